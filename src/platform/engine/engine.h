@@ -1,0 +1,198 @@
+#pragma once
+// The engine: owns the scene objects and runs the frame loop.
+//
+// One frame, in this order:
+//   1. focus and pause notices, then the main-thread queue;
+//   2. input for this frame, then the interface event system (the Input stage);
+//   3. Start of components that have not started;
+//   4. Update;
+//   5. delayed calls that are due;
+//   6. timed sequences whose wait is over;
+//   7. tweens advance;
+//   8. animators advance and fire their events (the Animation stage);
+//   9. a scene change requested during the frame takes effect;
+//  10. rendering, done by the caller after RunFrame returns.
+//
+// Within one step, components run in hierarchy order: top-level objects in the order they
+// were added (the persistent set first), each depth first as its scene file lists it.
+// A destroyed object or component is gone at once for every handle; its memory is kept
+// until the end of the frame, so code still running inside it stays valid.
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/assets.h"
+#include "platform/engine/component.h"
+#include "platform/engine/delayed_calls.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+#include "platform/engine/main_thread_queue.h"
+#include "platform/engine/random.h"
+#include "platform/engine/sequence.h"
+#include "platform/engine/time.h"
+#include "platform/engine/tween.h"
+
+namespace engine {
+
+class ClassInfo;
+class Engine;
+class Preferences;
+
+class SceneManager {
+ public:
+  explicit SceneManager(Engine& engine) : engine_(engine) {}
+
+  // Requests a scene by name; it replaces the current one at the end of this frame.
+  // A name without a scene file logs an error and changes nothing.
+  void LoadScene(const std::string& name);
+  bool IsLoaded(std::string_view name) const { return active_ == name; }
+  const std::string& activeScene() const { return active_; }
+  bool HasPending() const { return !pending_.empty(); }
+  const std::string& pending() const { return pending_; }
+
+  std::filesystem::path SceneFile(const std::string& name) const;  // empty when there is none
+
+ private:
+  friend class Engine;
+  Engine& engine_;
+  std::string active_;
+  std::string pending_;
+};
+
+struct EngineOptions {
+  std::vector<std::filesystem::path> assetFolders;
+  std::optional<uint64_t> seed;   // entropy when absent
+  Preferences* prefs = nullptr;   // the preferences store; not owned
+  Logger* log = nullptr;          // an outside logger; the engine has its own otherwise
+};
+
+enum class FrameStage { Input, Animation };
+
+class Engine {
+ public:
+  explicit Engine(EngineOptions options = {});
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  Time& time() { return time_; }
+  Random& random() { return random_; }
+  Logger& log() { return *log_; }
+  Tweener& tweens() { return tweens_; }
+  SceneManager& scenes() { return scenes_; }
+  MainThreadQueue& mainThread() { return mainThread_; }
+  Scheduler& scheduler() { return scheduler_; }
+  DelayedCalls& delayedCalls() { return delayed_; }
+  Assets& assets() { return assets_; }
+  Preferences& prefs();  // throws std::logic_error when the engine has no store
+  bool hasPrefs() const { return prefs_ != nullptr; }
+
+  // Builds the persistent set ("scenes/Autoload.json" when an asset folder has it), then
+  // the first scene, at once.
+  void Boot(const std::string& firstScene);
+  // Builds a scene file's objects now, in place of the current scene (tests, tools).
+  void LoadSceneNow(const std::string& name);
+
+  void RunFrame(double realDelta);
+  // Frees destroyed objects now. Only for callers that know no component code is running
+  // (the frame loop does it at the end of every frame).
+  void CollectGarbage() { FreeGraveyard(); }
+  void AddStage(FrameStage stage, std::function<void()> work);
+  uint64_t frameCount() const { return time_.frameCount(); }
+  bool inFrame() const { return inFrame_; }
+
+  // The app's focus and pause; delivered to every active component at the start of the next frame.
+  void SetFocus(bool hasFocus);
+  void SetPause(bool paused);
+
+  // Objects.
+  GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
+  std::unique_ptr<GameObject> CreateDetached(std::string name);
+  GameObject& AttachRoot(std::unique_ptr<GameObject> root, bool persistent = false);
+  // A copy of `original` and its children under `parent`, named like it plus "(Clone)".
+  GameObject& Instantiate(const GameObject& original, GameObject* parent = nullptr);
+  void Destroy(GameObject& object);
+  void Destroy(Component& component);
+  void DontDestroyOnLoad(GameObject& object);
+
+  GameObject* Find(std::string_view nameOrPath) const;  // active objects only
+  GameObject* FindPath(std::string_view path) const;    // by full path, inactive ones too
+  std::vector<GameObject*> FindAll(std::string_view name) const;  // active objects only
+  const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+
+  // Every live component in hierarchy order.
+  const std::vector<Component*>& OrderedComponents();
+  std::vector<Component*> FindComponents(const ClassInfo& info, bool activeOnly);
+  template <class T>
+  T* FindObjectOfType() {
+    for (Component* c : OrderedComponents()) {
+      if (auto* t = dynamic_cast<T*>(c); t && c->isActiveAndEnabled()) return t;
+    }
+    return nullptr;
+  }
+
+  // Runs a callback of a component; a failure is logged and the frame goes on.
+  template <class F>
+  void Guard(Component& c, const char* what, F&& f) {
+    try {
+      f();
+    } catch (const std::exception& e) {
+      LogCallbackError(c, what, e);
+    }
+  }
+
+ private:
+  friend class GameObject;
+  friend class Component;
+
+  void OnActiveChanged(GameObject& object);
+  void OnEnabledChanged(Component& component);
+  void OnComponentAdded(Component& component);
+  void OnHierarchyChanged() { orderDirty_ = true; }
+  void Activate(GameObject& object);  // Awake and OnEnable where due, depth first
+  void SendEnable(Component& c);
+  void SendDisable(Component& c);
+  void SetWorldFlags(GameObject& object, bool inWorld);
+  void RefreshActive(GameObject& object, std::vector<Ref<GameObject>>& on, std::vector<Ref<GameObject>>& off);
+  void DestroyTree(GameObject& object);
+  std::unique_ptr<GameObject> Detach(GameObject& object);
+  void ApplySceneChange();
+  std::vector<std::unique_ptr<GameObject>> BuildScene(const std::string& name);
+  void ReplaceScene(const std::string& name, std::vector<std::unique_ptr<GameObject>> built);
+  void DeliverNotices();
+  void LogCallbackError(Component& c, const char* what, const std::exception& e);
+  void FreeGraveyard();
+
+  std::unique_ptr<Logger> ownLog_;
+  Logger* log_;
+  Preferences* prefs_;
+  Time time_;
+  Random random_;
+  Scheduler scheduler_;
+  DelayedCalls delayed_;
+  Tweener tweens_;
+  MainThreadQueue mainThread_;
+  SceneManager scenes_;
+  Assets assets_;
+
+  struct Notice {
+    bool focus;  // else pause
+    bool value;
+  };
+  std::vector<Notice> notices_;
+  std::vector<std::function<void()>> inputStage_, animationStage_;
+
+  std::vector<std::unique_ptr<GameObject>> roots_;
+  std::vector<std::unique_ptr<Object>> graveyard_;
+  std::vector<Component*> ordered_;
+  bool orderDirty_ = true;
+  bool inFrame_ = false;
+};
+
+}  // namespace engine

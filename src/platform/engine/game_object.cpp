@@ -1,0 +1,170 @@
+#include "platform/engine/game_object.h"
+
+#include <stdexcept>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/registry.h"
+
+namespace engine {
+
+Vec3 Transform::position() const {
+  const GameObject* parent = owner_.parent();
+  if (!parent) return localPosition_;
+  return parent->transform().position() + Scale(localPosition_, parent->transform().lossyScale());
+}
+
+void Transform::setPosition(Vec3 world) {
+  const GameObject* parent = owner_.parent();
+  if (!parent) {
+    localPosition_ = world;
+    return;
+  }
+  Vec3 origin = parent->transform().position();
+  Vec3 scale = parent->transform().lossyScale();
+  auto safeDiv = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
+  Vec3 d = world - origin;
+  localPosition_ = {safeDiv(d.x, scale.x), safeDiv(d.y, scale.y), safeDiv(d.z, scale.z)};
+}
+
+Vec3 Transform::lossyScale() const {
+  const GameObject* parent = owner_.parent();
+  if (!parent) return localScale_;
+  return Scale(parent->transform().lossyScale(), localScale_);
+}
+
+GameObject::GameObject(Engine& engine, std::string name)
+    : engine_(&engine), name_(std::move(name)), transform_(*this) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  if (inWorld_ && !destroyed_) engine_->OnActiveChanged(*this);
+}
+
+GameObject& GameObject::root() {
+  GameObject* o = this;
+  while (o->parent_) o = o->parent_;
+  return *o;
+}
+
+bool GameObject::persistent() const {
+  const GameObject* o = this;
+  while (o->parent_) o = o->parent_;
+  return o->persistent_;
+}
+
+GameObject* GameObject::GetChild(size_t index) const {
+  if (index >= children_.size()) {
+    throw std::out_of_range("\"" + name_ + "\" has no child " + std::to_string(index) + " (it has " +
+                            std::to_string(children_.size()) + ")");
+  }
+  return children_[index].get();
+}
+
+GameObject* GameObject::FindChild(std::string_view path) const {
+  const GameObject* at = this;
+  size_t start = 0;
+  while (at && start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    std::string_view part = path.substr(start, end - start);
+    const GameObject* next = nullptr;
+    for (auto& child : at->children_) {
+      if (child->name_ == part) {
+        next = child.get();
+        break;
+      }
+    }
+    at = next;
+    start = end + 1;
+  }
+  return const_cast<GameObject*>(at);
+}
+
+int GameObject::GetSiblingIndex() const {
+  const auto& siblings = parent_ ? parent_->children_ : engine_->roots();
+  for (size_t i = 0; i < siblings.size(); ++i) {
+    if (siblings[i].get() == this) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void GameObject::SetSiblingIndex(int index) {
+  auto& siblings = parent_ ? parent_->children_ : engine_->roots_;
+  int current = GetSiblingIndex();
+  if (current < 0) return;
+  std::unique_ptr<GameObject> self = std::move(siblings[static_cast<size_t>(current)]);
+  siblings.erase(siblings.begin() + current);
+  int count = static_cast<int>(siblings.size());
+  if (index < 0 || index > count) index = count;
+  siblings.insert(siblings.begin() + index, std::move(self));
+  engine_->OnHierarchyChanged();
+}
+
+void GameObject::SetParent(GameObject* parent, bool keepWorldPosition) {
+  if (parent == parent_) return;
+  for (GameObject* p = parent; p; p = p->parent_) {
+    if (p == this) throw std::invalid_argument("cannot move \"" + name_ + "\" under its own child");
+  }
+  if (parent && parent->inWorld_ != inWorld_) throw std::logic_error("cannot move an object between scenes being built and the world");
+  Vec3 world = transform_.position();
+  std::unique_ptr<GameObject> self;
+  if (parent_ || inWorld_) {
+    self = engine_->Detach(*this);
+  }
+  if (!self) throw std::logic_error("\"" + name_ + "\" is not owned by a parent or the world");
+  parent_ = parent;
+  if (parent) {
+    parent->children_.push_back(std::move(self));
+  } else {
+    engine_->roots_.push_back(std::move(self));
+  }
+  engine_->OnHierarchyChanged();
+  if (keepWorldPosition) transform_.setPosition(world);
+  if (inWorld_) engine_->OnActiveChanged(*this);
+}
+
+GameObject& GameObject::AddChild(std::unique_ptr<GameObject> child) {
+  if (child->parent_ || child->inWorld_) throw std::logic_error("\"" + child->name_ + "\" already has a place");
+  GameObject& ref = *child;
+  child->parent_ = this;
+  children_.push_back(std::move(child));
+  engine_->OnHierarchyChanged();
+  if (inWorld_) {
+    engine_->SetWorldFlags(ref, true);
+    engine_->OnActiveChanged(ref);
+  }
+  return ref;
+}
+
+std::string GameObject::Path() const {
+  std::string path = name_;
+  for (const GameObject* p = parent_; p; p = p->parent_) path = p->name_ + "/" + path;
+  return path;
+}
+
+Component* GameObject::Adopt(std::unique_ptr<Component> component, const ClassInfo* info) {
+  Component* c = component.get();
+  c->Attach(*this, info);
+  components_.push_back(std::move(component));
+  if (inWorld_) engine_->OnComponentAdded(*c);
+  return c;
+}
+
+Component* GameObject::AddComponent(const ClassInfo& info) {
+  if (!info.create) throw std::logic_error("class " + info.name + " cannot be created");
+  return Adopt(info.create(), &info);
+}
+
+Component* GameObject::GetComponent(const ClassInfo& info) const {
+  for (auto& c : components_) {
+    if (c->IsAlive() && info.isInstance(c.get())) return c.get();
+  }
+  return nullptr;
+}
+
+const ClassInfo* FindClassInfo(const std::type_info& type) { return Registry::Get().Find(std::type_index(type)); }
+
+}  // namespace engine

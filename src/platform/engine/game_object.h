@@ -1,0 +1,135 @@
+#pragma once
+// Scene objects: a name, an own active flag, a transform, children in order, components.
+// Objects are owned by their parent (or by the engine for roots); everything else holds
+// them through Ref handles.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/engine/component.h"
+#include "platform/engine/math.h"
+#include "platform/engine/ref.h"
+
+namespace engine {
+
+class ClassInfo;
+class Engine;
+class GameObject;
+
+// Position and scale relative to the parent. Interface objects lay themselves out from
+// their rect; world objects use the position directly.
+class Transform {
+ public:
+  explicit Transform(GameObject& owner) : owner_(owner) {}
+
+  Vec3 localPosition() const { return localPosition_; }
+  void setLocalPosition(Vec3 p) { localPosition_ = p; }
+  Vec3 localScale() const { return localScale_; }
+  void setLocalScale(Vec3 s) { localScale_ = s; }
+
+  Vec3 position() const;  // world position
+  void setPosition(Vec3 world);
+  Vec3 lossyScale() const;  // world scale
+
+  GameObject& gameObject() const { return owner_; }
+
+ private:
+  GameObject& owner_;
+  Vec3 localPosition_{};
+  Vec3 localScale_{1, 1, 1};
+};
+
+class GameObject : public Object {
+ public:
+  GameObject(Engine& engine, std::string name);
+  ~GameObject() override;
+
+  const std::string& name() const { return name_; }
+  void set_name(std::string name) { name_ = std::move(name); }
+  Engine& engine() const { return *engine_; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  void SetActive(bool active);
+
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+
+  // Hierarchy.
+  GameObject* parent() const { return parent_; }
+  GameObject& root();
+  size_t childCount() const { return children_.size(); }
+  GameObject* GetChild(size_t index) const;  // throws std::out_of_range
+  GameObject* FindChild(std::string_view path) const;  // "a/b" below this object, inactive ones too
+  const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+  int GetSiblingIndex() const;
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling() { SetSiblingIndex(-1); }
+  // Moves this object under `parent` (nullptr: to the top level), as the last child.
+  void SetParent(GameObject* parent, bool keepWorldPosition = true);
+  // Takes a newly made object (from Engine::CreateDetached) as the last child.
+  GameObject& AddChild(std::unique_ptr<GameObject> child);
+  std::string Path() const;  // names joined by "/" from the top level
+  bool persistent() const;
+  bool inWorld() const { return inWorld_; }
+
+  // Components.
+  template <class T>
+  T* AddComponent();
+  Component* AddComponent(const ClassInfo& info);
+  template <class T>
+  T* GetComponent() const {
+    for (auto& c : components_) {
+      if (auto* t = dynamic_cast<T*>(c.get()); t && t->IsAlive()) return t;
+    }
+    return nullptr;
+  }
+  Component* GetComponent(const ClassInfo& info) const;
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_) {
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+    return out;
+  }
+  // Depth first from this object; inactive objects only when asked.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy_) return nullptr;
+    if (T* t = GetComponent<T>()) return t;
+    for (auto& child : children_) {
+      if (T* t = child->GetComponentInChildren<T>(includeInactive)) return t;
+    }
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+ private:
+  friend class Engine;
+  Component* Adopt(std::unique_ptr<Component> component, const ClassInfo* info);
+
+  Engine* engine_;
+  std::string name_;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;
+  bool inWorld_ = false;
+  bool persistent_ = false;  // meaningful on top-level objects
+  bool destroyed_ = false;
+  GameObject* parent_ = nullptr;
+  std::vector<std::unique_ptr<GameObject>> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  Transform transform_;
+};
+
+const ClassInfo* FindClassInfo(const std::type_info& type);
+
+template <class T>
+T* GameObject::AddComponent() {
+  return static_cast<T*>(Adopt(std::make_unique<T>(), FindClassInfo(typeid(T))));
+}
+
+}  // namespace engine

@@ -1,0 +1,229 @@
+#include "platform/engine/scene_loader.h"
+
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/registry.h"
+
+namespace engine {
+
+namespace {
+
+using json = nlohmann::json;
+
+struct PendingField {
+  Component* component;
+  const FieldInfo* field;
+  const json* value;
+  std::string where;  // "Object/Path: Class.field"
+};
+
+class Loader {
+ public:
+  Loader(Engine& engine, std::string fileLabel) : engine_(engine), file_(std::move(fileLabel)) {}
+
+  std::vector<std::unique_ptr<GameObject>> Load(const json& doc) {
+    if (!doc.is_object()) Fail("", "the file must hold an object with \"objects\"");
+    for (auto& [key, value] : doc.items()) {
+      if (key != "objects") Fail("", "unknown key \"" + key + "\"");
+    }
+    const json* objects = doc.contains("objects") ? &doc["objects"] : nullptr;
+    if (!objects || !objects->is_array()) Fail("", "\"objects\" must be an array");
+    for (const json& o : *objects) roots_.push_back(Build(o, nullptr, ""));
+    for (const PendingField& p : pending_) Assign(p);
+    return std::move(roots_);
+  }
+
+ private:
+  [[noreturn]] void Fail(const std::string& where, const std::string& message) const {
+    throw SceneError(file_ + ": " + (where.empty() ? "" : where + ": ") + message);
+  }
+
+  std::unique_ptr<GameObject> Build(const json& o, GameObject* parent, const std::string& parentPath) {
+    if (!o.is_object()) Fail(parentPath, "an object must be a JSON object");
+    if (!o.contains("name") || !o["name"].is_string()) Fail(parentPath, "an object needs a \"name\" text");
+    const std::string name = o["name"].get<std::string>();
+    const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    static const std::set<std::string> known = {"name", "active", "position", "scale", "components", "children"};
+    for (auto& [key, value] : o.items()) {
+      if (!known.count(key)) Fail(path, "unknown key \"" + key + "\"");
+    }
+    auto object = engine_.CreateDetached(name);
+    if (o.contains("active")) {
+      if (!o["active"].is_boolean()) Fail(path + ": active", "expected a boolean");
+      object->SetActive(o["active"].get<bool>());
+    }
+    if (o.contains("position")) object->transform().setLocalPosition(Vector(o["position"], path + ": position"));
+    if (o.contains("scale")) object->transform().setLocalScale(Vector(o["scale"], path + ": scale"));
+    if (o.contains("components")) {
+      if (!o["components"].is_array()) Fail(path + ": components", "expected an array");
+      for (const json& c : o["components"]) AddComponent(*object, c, path);
+    }
+    GameObject* raw = object.get();
+    (void)parent;
+    if (o.contains("children")) {
+      if (!o["children"].is_array()) Fail(path + ": children", "expected an array");
+      for (const json& child : o["children"]) raw->AddChild(Build(child, raw, path));
+    }
+    return object;
+  }
+
+  Vec3 Vector(const json& v, const std::string& where) const {
+    if (!v.is_array() || v.size() < 2 || v.size() > 3) Fail(where, "expected [x, y] or [x, y, z]");
+    for (const json& n : v) {
+      if (!n.is_number()) Fail(where, "expected numbers");
+    }
+    return {v[0].get<float>(), v[1].get<float>(), v.size() > 2 ? v[2].get<float>() : 0.0f};
+  }
+
+  void AddComponent(GameObject& object, const json& c, const std::string& path) {
+    if (!c.is_object() || !c.contains("class") || !c["class"].is_string()) {
+      Fail(path + ": components", "a component needs a \"class\" text");
+    }
+    const std::string className = c["class"].get<std::string>();
+    const ClassInfo* info = Registry::Get().Find(className);
+    if (!info) Fail(path + ": " + className, "unknown class \"" + className + "\"");
+    if (!info->create) Fail(path + ": " + className, "class \"" + className + "\" cannot be created");
+    for (auto& [key, value] : c.items()) {
+      if (key != "class" && key != "enabled" && key != "fields") Fail(path + ": " + className, "unknown key \"" + key + "\"");
+    }
+    Component* component = object.AddComponent(*info);
+    if (c.contains("enabled")) {
+      if (!c["enabled"].is_boolean()) Fail(path + ": " + className + ".enabled", "expected a boolean");
+      component->set_enabled(c["enabled"].get<bool>());
+    }
+    if (c.contains("fields")) {
+      const json& fields = c["fields"];
+      if (!fields.is_object()) Fail(path + ": " + className + ".fields", "expected an object");
+      for (auto it = fields.begin(); it != fields.end(); ++it) {
+        const std::string where = path + ": " + className + "." + it.key();
+        const FieldInfo* field = info->FindField(it.key());
+        if (!field) Fail(where, "unknown field");
+        if (!field->set) Fail(where, "the field cannot be written");
+        pending_.push_back({component, field, &it.value(), where});
+      }
+    }
+  }
+
+  void Assign(const PendingField& p) {
+    Value value = Convert(*p.value, p.field->type, p.where);
+    try {
+      p.field->set(*p.component, value);
+    } catch (const std::exception& e) {
+      Fail(p.where, e.what());
+    }
+  }
+
+  GameObject* Resolve(const std::string& path) const {
+    // Paths name objects of this file first, then objects already in the world (the persistent set).
+    std::vector<std::string> parts;
+    std::stringstream ss(path);
+    for (std::string part; std::getline(ss, part, '/');) parts.push_back(part);
+    if (parts.empty()) return nullptr;
+    std::function<GameObject*(const std::vector<std::unique_ptr<GameObject>>&, size_t)> match =
+        [&](const std::vector<std::unique_ptr<GameObject>>& level, size_t i) -> GameObject* {
+      for (auto& o : level) {
+        if (o->name() != parts[i]) continue;
+        if (i + 1 == parts.size()) return o.get();
+        if (GameObject* g = match(o->children(), i + 1)) return g;
+      }
+      return nullptr;
+    };
+    if (GameObject* g = match(roots_, 0)) return g;
+    return engine_.FindPath(path);
+  }
+
+  Value Convert(const json& v, const TypeDesc& type, const std::string& where) {
+    using Kind = TypeDesc::Kind;
+    auto expect = [&](bool ok) {
+      if (!ok) Fail(where, "expected " + type.Describe() + ", got " + v.dump());
+    };
+    switch (type.kind) {
+      case Kind::Bool: expect(v.is_boolean()); return v.get<bool>();
+      case Kind::Int: {
+        expect(v.is_number_integer());
+        auto n = v.get<int64_t>();
+        if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) Fail(where, "integer out of range");
+        return static_cast<int>(n);
+      }
+      case Kind::Float: expect(v.is_number()); return v.get<double>();
+      case Kind::Text: expect(v.is_string()); return v.get<std::string>();
+      case Kind::Vec2:
+      case Kind::Vec3:
+      case Kind::Color: {
+        expect(v.is_array());
+        ValueList list;
+        for (const json& n : v) {
+          expect(n.is_number());
+          list.emplace_back(n.get<double>());
+        }
+        return list;
+      }
+      case Kind::Object:
+      case Kind::Component: {
+        if (v.is_null()) return {};
+        expect(v.is_string());
+        const std::string path = v.get<std::string>();
+        GameObject* target = Resolve(path);
+        if (!target) Fail(where, "no object at \"" + path + "\"");
+        if (type.kind == Kind::Object) return Ref<Object>(target);
+        for (auto& c : target->components()) {
+          if (type.accepts(c.get())) return Ref<Object>(c.get());
+        }
+        Fail(where, "\"" + path + "\" has no " + type.Describe());
+      }
+      case Kind::Asset: {
+        if (v.is_null()) return {};
+        expect(v.is_string());
+        const std::string name = v.get<std::string>();
+        AssetPtr asset;
+        try {
+          asset = engine_.assets().Get(name);
+        } catch (const std::exception& e) {
+          Fail(where, e.what());
+        }
+        if (type.acceptsAsset && !type.acceptsAsset(asset.get())) Fail(where, "\"" + name + "\" is not " + type.Describe());
+        return asset;
+      }
+      case Kind::List: {
+        if (v.is_null()) return ValueList{};
+        expect(v.is_array());
+        ValueList list;
+        for (size_t i = 0; i < v.size(); ++i) {
+          list.push_back(Convert(v[i], *type.element, where + "[" + std::to_string(i) + "]"));
+        }
+        return list;
+      }
+    }
+    Fail(where, "unsupported field type");
+  }
+
+  Engine& engine_;
+  std::string file_;
+  std::vector<std::unique_ptr<GameObject>> roots_;
+  std::vector<PendingField> pending_;
+};
+
+}  // namespace
+
+std::vector<std::unique_ptr<GameObject>> LoadSceneFile(Engine& engine, const std::filesystem::path& file) {
+  std::string label = file.filename().string();
+  if (file.has_parent_path()) label = file.parent_path().filename().string() + "/" + label;
+  std::ifstream in(file);
+  if (!in) throw SceneError(label + ": cannot be read");
+  json doc;
+  try {
+    doc = json::parse(in);
+  } catch (const json::parse_error& e) {
+    throw SceneError(label + ": not valid JSON: " + e.what());
+  }
+  return Loader(engine, label).Load(doc);
+}
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+#include "platform/engine/value.h"
+
+#include <cmath>
+#include <limits>
+
+namespace engine {
+
+const char* ValueKindName(const Value& value) {
+  switch (value.v.index()) {
+    case 0: return "nothing";
+    case 1: return "a boolean";
+    case 2: return "an integer";
+    case 3: return "a number";
+    case 4: return "a text";
+    case 5: return "a 2D vector";
+    case 6: return "a 3D vector";
+    case 7: return "a colour";
+    case 8: return "an object";
+    case 9: return "an asset";
+    case 10: return "a list";
+  }
+  return "a value";
+}
+
+std::string TypeDesc::Describe() const {
+  switch (kind) {
+    case Kind::Bool: return "a boolean";
+    case Kind::Int: return "an integer";
+    case Kind::Float: return "a number";
+    case Kind::Text: return "a text";
+    case Kind::Vec2: return "a 2D vector";
+    case Kind::Vec3: return "a 3D vector";
+    case Kind::Color: return "a colour";
+    case Kind::Object: return "an object";
+    case Kind::Component: return "a " + (typeName ? typeName() : std::string("component")) + " component";
+    case Kind::Asset: return "a " + (typeName ? typeName() : std::string("asset")) + " asset";
+    case Kind::List: return "a list of " + (element ? element->Describe() : std::string("values"));
+  }
+  return "a value";
+}
+
+int ValueToInt(const Value& value) {
+  if (const int* i = value.TryGet<int>()) return *i;
+  if (const double* d = value.TryGet<double>()) {
+    if (std::floor(*d) == *d && *d >= std::numeric_limits<int>::min() && *d <= std::numeric_limits<int>::max()) {
+      return static_cast<int>(*d);
+    }
+  }
+  throw TypeError(std::string("expected an integer, got ") + ValueKindName(value));
+}
+
+double ValueToDouble(const Value& value) {
+  if (const double* d = value.TryGet<double>()) return *d;
+  if (const int* i = value.TryGet<int>()) return *i;
+  throw TypeError(std::string("expected a number, got ") + ValueKindName(value));
+}
+
+bool ValueToBool(const Value& value) {
+  if (const bool* b = value.TryGet<bool>()) return *b;
+  throw TypeError(std::string("expected a boolean, got ") + ValueKindName(value));
+}
+
+const std::string& ValueToText(const Value& value) {
+  if (const std::string* s = value.TryGet<std::string>()) return *s;
+  throw TypeError(std::string("expected a text, got ") + ValueKindName(value));
+}
+
+}  // namespace engine

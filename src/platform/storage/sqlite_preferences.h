@@ -1,0 +1,95 @@
+#pragma once
+// Preferences kept in an SQLite file.
+//
+// The whole table is read into memory when the store opens; reads and writes work on
+// that copy and remember which keys changed. Save writes the changed keys in one
+// transaction with full syncing, so a saved value survives the process being killed
+// straight after, and an unsaved one never reaches the file.
+//
+// A store file that cannot be used is moved aside (never deleted) and the game starts
+// from defaults; if no file can be created at all the store lives in memory only.
+// Either way one error is logged and opening does not throw.
+//
+// Used from the game thread only; not safe to share between threads.
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/engine/log.h"
+#include "platform/storage/preferences.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+namespace storage_detail {
+struct CloseDb {
+  void operator()(sqlite3* db) const;
+};
+struct FinalizeStmt {
+  void operator()(sqlite3_stmt* stmt) const;
+};
+using Db = std::unique_ptr<sqlite3, CloseDb>;
+using Stmt = std::unique_ptr<sqlite3_stmt, FinalizeStmt>;
+using Value = std::variant<int, std::string>;
+using ValueTable = std::map<std::string, Value, std::less<>>;
+}  // namespace storage_detail
+
+struct PreferenceEntry {
+  std::string key;
+  std::variant<int, std::string> value;  // int for integer keys, std::string for text keys
+
+  bool operator==(const PreferenceEntry&) const = default;
+};
+
+class SqlitePreferences : public Preferences {
+ public:
+  // Never returns null and never throws for a bad file; see the top of this header.
+  // The logger must outlive the store (Save reports its failures there).
+  static std::unique_ptr<SqlitePreferences> Open(const std::filesystem::path& file, Logger& log);
+  static std::unique_ptr<SqlitePreferences> OpenInMemory(Logger& log);
+
+  ~SqlitePreferences() override;
+  SqlitePreferences(const SqlitePreferences&) = delete;
+  SqlitePreferences& operator=(const SqlitePreferences&) = delete;
+
+  int GetInt(const std::string& key, int defaultValue) override;
+  void SetInt(const std::string& key, int value) override;
+  std::string GetString(const std::string& key, const std::string& defaultValue) override;
+  void SetString(const std::string& key, const std::string& value) override;
+
+  // Writes every changed key in one transaction. On failure logs one error with
+  // SQLite's message and keeps the keys marked changed, so the next Save retries.
+  void Save() override;
+
+  // Every key with its current value (saved or not), sorted by key.
+  std::vector<PreferenceEntry> Dump() const;
+
+  bool HasUnsavedChanges() const { return !changed_.empty(); }
+  // True when nothing reaches a file: made by OpenInMemory, or the fallback of Open.
+  bool IsInMemory() const { return inMemory_; }
+
+ private:
+  SqlitePreferences(Logger& log, std::string location, bool inMemory, storage_detail::Db db,
+                    storage_detail::Stmt upsert, storage_detail::ValueTable values);
+
+  void Set(const std::string& key, storage_detail::Value value);
+  // Empty on success, else SQLite's message for the step that failed.
+  std::string WriteChanged();
+
+  Logger& log_;
+  std::string location_;
+  bool inMemory_;
+  storage_detail::Db db_;      // null only if even an in-memory database could not be made
+  storage_detail::Stmt upsert_;
+  storage_detail::ValueTable values_;
+  std::set<std::string, std::less<>> changed_;
+};
+
+}  // namespace engine

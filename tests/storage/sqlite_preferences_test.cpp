@@ -1,0 +1,445 @@
+#include "platform/storage/sqlite_preferences.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/storage/data_dir.h"
+#include "temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using engine::LogCapture;
+using engine::LogLevel;
+using engine::PreferenceEntry;
+using engine::SqlitePreferences;
+using ::testing::HasSubstr;
+
+std::string ReadBytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const fs::path& file, const std::string& bytes) {
+  std::ofstream out(file, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::string RandomBytes(size_t size, unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> byte(0, 255);
+  std::string bytes(size, '\0');
+  for (auto& b : bytes) b = static_cast<char>(byte(random));
+  return bytes;
+}
+
+// Runs SQL on its own connection, the way another program would touch the file.
+class RawDb {
+ public:
+  explicit RawDb(const fs::path& file) {
+    if (sqlite3_open(file.c_str(), &db_) != SQLITE_OK) ADD_FAILURE() << "cannot open " << file;
+  }
+  ~RawDb() { sqlite3_close(db_); }
+
+  void Exec(const std::string& sql) {
+    char* message = nullptr;
+    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK) {
+      ADD_FAILURE() << sql << ": " << (message ? message : "?");
+    }
+    sqlite3_free(message);
+  }
+  int Count(const std::string& sql) {
+    sqlite3_stmt* stmt = nullptr;
+    int n = -1;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW) {
+      n = sqlite3_column_int(stmt, 0);
+    }
+    sqlite3_finalize(stmt);
+    return n;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+class StoreTest : public ::testing::Test {
+ protected:
+  StoreTest() { log_.AddSink(capture_); }
+
+  std::unique_ptr<SqlitePreferences> Open() { return SqlitePreferences::Open(file_, log_); }
+
+  std::vector<fs::path> MovedAside() const {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(dir_.path())) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with("prefs.sqlite.corrupt-") && !name.ends_with("-journal")) found.push_back(entry.path());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  }
+
+  std::vector<std::string> Errors() {
+    std::vector<std::string> errors;
+    for (const auto& e : capture_->Entries()) {
+      if (e.level == LogLevel::Error) errors.push_back(e.text);
+    }
+    return errors;
+  }
+
+  storage_test::TempDir dir_;
+  fs::path file_ = engine::PrefsFile(dir_.path() / "data");
+  engine::Logger log_;
+  std::shared_ptr<LogCapture> capture_ = std::make_shared<LogCapture>();
+};
+
+// ---- Values ----
+
+TEST_F(StoreTest, ValuesRoundTripThroughSaveAndReopen) {
+  const std::vector<PreferenceEntry> entries = {
+      {"", std::string("the empty key is a key too")},
+      {"'; DROP TABLE prefs; --", 1},
+      {"Sound", 1},
+      {"a,b", std::string("a,b,,c,")},
+      {"big", INT_MAX},
+      {"bytes", std::string("\xff\xfe not UTF-8 \xc3")},
+      {"empty", std::string("")},
+      {"key with spaces", -1},
+      {"long", std::string(1 << 20, 'x') + "end"},
+      {"quotes", std::string("\"double\" 'single' `back`")},
+      {"small", INT_MIN},
+      {"unicode", std::string("ünïcødé ✓ 日本語 🔌")},
+      {"zero", 0},
+      {"ключ", std::string("line\nbreak\ttab")},
+  };
+  {
+    auto store = Open();
+    ASSERT_FALSE(store->IsInMemory());
+    // Written in reverse so the dump's order cannot come from the order of writes.
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+      if (const int* n = std::get_if<int>(&it->value)) {
+        store->SetInt(it->key, *n);
+      } else {
+        store->SetString(it->key, std::get<std::string>(it->value));
+      }
+    }
+    store->Save();
+    EXPECT_FALSE(store->HasUnsavedChanges());
+  }
+  auto store = Open();
+  EXPECT_EQ(store->Dump(), entries);
+  for (const auto& e : entries) {
+    if (const int* n = std::get_if<int>(&e.value)) {
+      EXPECT_EQ(store->GetInt(e.key, 12345), *n) << e.key;
+    } else {
+      EXPECT_EQ(store->GetString(e.key, "default"), std::get<std::string>(e.value)) << e.key;
+    }
+  }
+  EXPECT_THAT(Errors(), ::testing::IsEmpty());
+}
+
+TEST_F(StoreTest, WritesAreReadAtOnceButOnlySavedOnesReachTheFile) {
+  {
+    auto store = Open();
+    store->SetInt("saved", 1);
+    store->SetString("text", "first");
+    store->Save();
+
+    store->SetInt("saved", 2);
+    store->SetInt("unsaved", 3);
+    store->SetString("text", "second");
+    EXPECT_TRUE(store->HasUnsavedChanges());
+    EXPECT_EQ(store->GetInt("saved", 0), 2);
+    EXPECT_EQ(store->GetInt("unsaved", 0), 3);
+    EXPECT_EQ(store->GetString("text", ""), "second");
+  }
+  auto store = Open();
+  EXPECT_EQ(store->GetInt("saved", 0), 1);
+  EXPECT_EQ(store->GetInt("unsaved", -7), -7);
+  EXPECT_EQ(store->GetString("text", ""), "first");
+}
+
+TEST_F(StoreTest, AbsentKeysAndKeysOfTheOtherTypeGiveTheDefault) {
+  {
+    auto store = Open();
+    EXPECT_EQ(store->GetInt("absent", 42), 42);
+    EXPECT_EQ(store->GetString("absent", "en"), "en");
+    store->SetInt("number", 5);
+    store->SetString("text", "7");
+    store->Save();
+  }
+  auto store = Open();
+  EXPECT_EQ(store->GetString("number", "dflt"), "dflt");
+  EXPECT_EQ(store->GetInt("text", -1), -1);
+  // The mismatched reads leave the stored values alone.
+  EXPECT_EQ(store->GetInt("number", 0), 5);
+  EXPECT_EQ(store->GetString("text", ""), "7");
+  EXPECT_FALSE(store->HasUnsavedChanges());
+}
+
+TEST_F(StoreTest, WritingTheOtherTypeReplacesTheValueWithAWarning) {
+  {
+    auto store = Open();
+    store->SetString("k", "text");
+    store->Save();
+    store->SetInt("k", 3);
+    EXPECT_EQ(capture_->Count(LogLevel::Warning), 1u);
+    EXPECT_EQ(store->GetString("k", "dflt"), "dflt");
+    store->Save();
+  }
+  auto store = Open();
+  EXPECT_EQ(store->GetInt("k", 0), 3);
+  EXPECT_EQ(store->Dump(), (std::vector<PreferenceEntry>{{"k", 3}}));
+}
+
+// ---- Durability ----
+
+TEST_F(StoreTest, SavedValuesSurviveSigkillAndUnsavedOnesDoNot) {
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    // No gtest in here: report trouble through the exit code instead.
+    engine::Logger log;
+    auto store = SqlitePreferences::Open(file_, log);
+    if (store->IsInMemory()) _exit(2);
+    store->SetInt("saved", 7);
+    store->SetString("savedText", "kept, \"all\" of it");
+    store->SetInt("overwritten", 1);
+    store->Save();
+    if (store->HasUnsavedChanges()) _exit(3);
+    store->SetInt("unsaved", 9);
+    store->SetInt("overwritten", 2);
+    kill(getpid(), SIGKILL);
+    _exit(4);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "child exited with " << WEXITSTATUS(status);
+  ASSERT_EQ(WTERMSIG(status), SIGKILL);
+
+  auto store = Open();
+  EXPECT_EQ(store->GetInt("saved", 0), 7);
+  EXPECT_EQ(store->GetString("savedText", ""), "kept, \"all\" of it");
+  EXPECT_EQ(store->GetInt("overwritten", 0), 1);
+  EXPECT_EQ(store->GetInt("unsaved", -1), -1);
+  EXPECT_THAT(Errors(), ::testing::IsEmpty());
+}
+
+// ---- Bad store files ----
+
+void MakeStore(const fs::path& file, const std::function<void(SqlitePreferences&)>& fill) {
+  engine::Logger quiet;
+  auto store = SqlitePreferences::Open(file, quiet);
+  fill(*store);
+  store->Save();
+}
+
+struct BadFileCase {
+  const char* name;
+  std::function<void(const fs::path& file)> make;
+};
+
+class BadStoreFile : public StoreTest, public ::testing::WithParamInterface<BadFileCase> {};
+
+TEST_P(BadStoreFile, IsMovedAsideWithOneErrorAndTheGameStartsFromDefaults) {
+  fs::create_directories(file_.parent_path());
+  GetParam().make(file_);
+  const bool isFile = fs::is_regular_file(file_);
+  const std::string before = isFile ? ReadBytes(file_) : "";
+
+  {
+    auto store = Open();
+    EXPECT_FALSE(store->IsInMemory());
+    EXPECT_EQ(store->GetInt("Sound", 0), 0);
+    EXPECT_EQ(store->GetString("Language", "en"), "en");
+    EXPECT_THAT(store->Dump(), ::testing::IsEmpty());
+    store->SetInt("Sound", 1);
+    store->Save();
+  }
+
+  const auto moved = MovedAside();
+  ASSERT_EQ(moved.size(), 1u);
+  const auto errors = Errors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_THAT(errors[0], HasSubstr(file_.string()));
+  EXPECT_THAT(errors[0], HasSubstr(moved[0].string()));
+  if (isFile) {
+    EXPECT_EQ(ReadBytes(moved[0]), before) << "the moved-aside file must keep its exact bytes";
+  } else {
+    EXPECT_TRUE(fs::is_directory(moved[0]));
+  }
+
+  auto store = Open();
+  EXPECT_EQ(store->GetInt("Sound", 0), 1);
+  EXPECT_EQ(Errors().size(), 1u) << "the new store opens cleanly";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadStoreFile,
+    ::testing::Values(
+        BadFileCase{"Garbage", [](const fs::path& f) { WriteBytes(f, RandomBytes(8192, 1)); }},
+        BadFileCase{"WrongTableShape",
+                    [](const fs::path& f) {
+                      RawDb db(f);
+                      db.Exec("CREATE TABLE prefs (k TEXT, v INTEGER); INSERT INTO prefs VALUES ('Sound', 1);"
+                              " PRAGMA user_version = 1;");
+                    }},
+        BadFileCase{"SomeoneElsesDatabase",
+                    [](const fs::path& f) {
+                      RawDb db(f);
+                      db.Exec("CREATE TABLE scores (name TEXT, points INTEGER);");
+                    }},
+        BadFileCase{"RowOfUnknownKind",
+                    [](const fs::path& f) {
+                      MakeStore(f, [](SqlitePreferences& s) { s.SetInt("Sound", 1); });
+                      RawDb db(f);
+                      db.Exec("INSERT INTO prefs VALUES ('Light', 'float', 1.5);");
+                    }},
+        BadFileCase{"IntegerBeyond32Bits",
+                    [](const fs::path& f) {
+                      MakeStore(f, [](SqlitePreferences& s) { s.SetInt("Sound", 1); });
+                      RawDb db(f);
+                      db.Exec("INSERT INTO prefs VALUES ('Light', 'int', 4294967296);");
+                    }},
+        BadFileCase{"DamagedPage",
+                    [](const fs::path& f) {
+                      MakeStore(f, [](SqlitePreferences& s) {
+                        for (int i = 0; i < 300; ++i) s.SetString("key" + std::to_string(i), std::string(100, 'v'));
+                      });
+                      std::string bytes = ReadBytes(f);
+                      // The page size sits big-endian at offset 16 of the header; damage page 2.
+                      const size_t page = (static_cast<unsigned char>(bytes[16]) << 8) |
+                                          static_cast<unsigned char>(bytes[17]);
+                      ASSERT_GT(bytes.size(), 3 * page);
+                      bytes.replace(page, page, RandomBytes(page, 2));
+                      WriteBytes(f, bytes);
+                    }},
+        BadFileCase{"DirectoryInItsPlace", [](const fs::path& f) { fs::create_directory(f); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(StoreTest, ASecondBadFileDoesNotClobberTheFirstMovedAside) {
+  fs::create_directories(file_.parent_path());
+  const std::string first = RandomBytes(4096, 10);
+  const std::string second = RandomBytes(4096, 11);
+
+  WriteBytes(file_, first);
+  Open();
+  WriteBytes(file_, second);
+  Open();
+
+  // Usually both land in the same second, so the second name needs the counter.
+  const auto moved = MovedAside();
+  ASSERT_EQ(moved.size(), 2u);
+  std::vector<std::string> contents = {ReadBytes(moved[0]), ReadBytes(moved[1])};
+  EXPECT_THAT(contents, ::testing::UnorderedElementsAre(first, second));
+  EXPECT_EQ(Errors().size(), 2u);
+}
+
+TEST_F(StoreTest, AStoreLockedByAnotherProgramIsLeftAloneAndTheGameRunsInMemory) {
+  MakeStore(file_, [](SqlitePreferences& s) { s.SetInt("Sound", 1); });
+  const std::string before = ReadBytes(file_);
+  {
+    RawDb other(file_);
+    other.Exec("BEGIN EXCLUSIVE");
+    auto store = Open();
+    EXPECT_TRUE(store->IsInMemory());
+    store->SetInt("Vibration", 1);
+    EXPECT_EQ(store->GetInt("Vibration", 0), 1);
+    store->Save();
+    other.Exec("ROLLBACK");
+  }
+  const auto errors = Errors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_THAT(errors[0], HasSubstr("locked"));
+  EXPECT_THAT(errors[0], HasSubstr("memory"));
+  EXPECT_THAT(MovedAside(), ::testing::IsEmpty());
+  EXPECT_EQ(ReadBytes(file_), before);
+  EXPECT_EQ(Open()->GetInt("Sound", 0), 1);
+}
+
+TEST_F(StoreTest, WithoutAPlaceForTheFileTheGameRunsInMemory) {
+  // A plain file where the data folder should be: no folder, no store file (works as root too).
+  WriteBytes(dir_.path() / "data", "not a folder");
+  auto store = Open();
+  EXPECT_TRUE(store->IsInMemory());
+  const auto errors = Errors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_THAT(errors[0], HasSubstr(file_.string()));
+  EXPECT_THAT(errors[0], HasSubstr("memory"));
+
+  store->SetString("Language", "de");
+  store->Save();
+  EXPECT_EQ(store->GetString("Language", "en"), "de");
+  EXPECT_EQ(Errors().size(), 1u);
+}
+
+// ---- Failing saves ----
+
+TEST_F(StoreTest, ASaveThatFailsKeepsTheValuesAndTheNextSaveRetries) {
+  auto store = Open();
+  store->SetInt("Sound", 1);
+  store->Save();
+  store->SetInt("Sound", 0);
+  store->SetString("Language", "pt");
+
+  // Swap the folder for a plain file: the open database file still works, but its journal
+  // cannot be created any more. Permissions would not stop root; this does.
+  const fs::path folder = file_.parent_path();
+  const fs::path away = dir_.path() / "away";
+  fs::rename(folder, away);
+  WriteBytes(folder, "in the way");
+  store->Save();
+  const auto errors = Errors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_THAT(errors[0], HasSubstr("Could not save preferences to \"" + file_.string() + "\": "));
+  EXPECT_TRUE(store->HasUnsavedChanges());
+  EXPECT_EQ(store->GetInt("Sound", -1), 0);
+  EXPECT_EQ(store->GetString("Language", ""), "pt");
+
+  fs::remove(folder);
+  fs::rename(away, folder);
+  EXPECT_EQ(Open()->GetInt("Sound", 0), 1) << "nothing of the failed save reached the file";
+
+  store->Save();
+  EXPECT_FALSE(store->HasUnsavedChanges());
+  EXPECT_EQ(Errors().size(), 1u);
+  auto reopened = Open();
+  EXPECT_EQ(reopened->GetInt("Sound", -1), 0);
+  EXPECT_EQ(reopened->GetString("Language", ""), "pt");
+}
+
+TEST_F(StoreTest, ASaveIsOneTransaction) {
+  auto store = Open();
+  for (int i = 0; i < 10; ++i) store->SetInt("k" + std::to_string(i), i);
+  {
+    // Another program refuses one of the rows; none of the ten may land.
+    RawDb other(file_);
+    other.Exec("CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'k7'"
+               " BEGIN SELECT RAISE(ABORT, 'refused by the test'); END;");
+    store->Save();
+    EXPECT_EQ(other.Count("SELECT count(*) FROM prefs"), 0);
+    other.Exec("DROP TRIGGER refuse");
+  }
+  const auto errors = Errors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_THAT(errors[0], HasSubstr("refused by the test"));
+  EXPECT_TRUE(store->HasUnsavedChanges());
+
+  store->Save();
+  EXPECT_EQ(Errors().size(), 1u);
+  auto reopened = Open();
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(reopened->GetInt("k" + std::to_string(i), -1), i);
+}
+
+}  // namespace
