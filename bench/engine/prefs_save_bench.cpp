@@ -39,6 +39,7 @@ void BM_PrefsSaveTenKeys(benchmark::State& state) {
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
 }
-BENCHMARK(BM_PrefsSaveTenKeys)->Unit(benchmark::kMicrosecond);
+// Wall time: the cost is waiting for the disk, not CPU.
+BENCHMARK(BM_PrefsSaveTenKeys)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

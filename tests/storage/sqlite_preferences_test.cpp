@@ -7,10 +7,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -82,7 +84,7 @@ class StoreTest : public ::testing::Test {
 
   std::vector<fs::path> MovedAside() const {
     std::vector<fs::path> found;
-    for (const auto& entry : fs::directory_iterator(dir_.path())) {
+    for (const auto& entry : fs::directory_iterator(file_.parent_path())) {
       const std::string name = entry.path().filename().string();
       if (name.starts_with("prefs.sqlite.corrupt-") && !name.ends_with("-journal")) found.push_back(entry.path());
     }
@@ -249,6 +251,9 @@ struct BadFileCase {
   const char* name;
   std::function<void(const fs::path& file)> make;
 };
+
+// Keeps gtest from printing the case as raw bytes.
+void PrintTo(const BadFileCase& c, std::ostream* out) { *out << c.name; }
 
 class BadStoreFile : public StoreTest, public ::testing::WithParamInterface<BadFileCase> {};
 

@@ -370,8 +370,8 @@ void SqlitePreferences::Save() {
   if (changed_.empty() || db_ == nullptr) return;
   const std::string error = WriteChanged();
   if (!error.empty()) {
-    log_.Error("Could not save preferences to \"" + location_ + "\": " + error + " (" +
-               std::to_string(changed_.size()) + " changed keys kept for the next save)");
+    log_.Error("Could not save preferences to \"" + location_ + "\": " + error +
+               " (the changes are kept for the next save)");
     return;
   }
   changed_.clear();

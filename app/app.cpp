@@ -1,0 +1,95 @@
+// The app's body: reads the command line, sets up logging, the preferences store and the engine,
+// then runs the automation script (headless) or the window.
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "driver/driver.h"
+#include "options.h"
+#include "platform/engine/engine.h"
+#include "platform/engine/scene_loader.h"
+#include "platform/storage/data_dir.h"
+#include "platform/storage/sqlite_preferences.h"
+#include "run_shocker.h"
+
+#ifndef SHOCKER_ASSETS_DIR
+#error "SHOCKER_ASSETS_DIR must name the built-in asset folder"
+#endif
+
+namespace {
+
+int RunApp(const AppOptions& options) {
+  namespace fs = std::filesystem;
+  const fs::path dataDir = options.dataDir ? *options.dataDir : engine::DefaultDataDir();
+  std::error_code ec;
+  fs::create_directories(dataDir, ec);
+  if (ec) {
+    std::fprintf(stderr, "shocker: cannot use the data folder %s: %s\n", dataDir.string().c_str(), ec.message().c_str());
+    return 2;
+  }
+
+  engine::Logger log;
+  auto capture = std::make_shared<engine::LogCapture>();
+  log.AddSink(std::make_shared<engine::TerminalSink>());
+  log.AddSink(std::make_shared<engine::FileSink>(dataDir / "log.txt"));
+  log.AddSink(capture);
+
+  auto store = engine::SqlitePreferences::Open(engine::PrefsFile(dataDir), log);
+
+  engine::EngineOptions engineOptions;
+  engineOptions.assetFolders = options.assetFolders;
+  engineOptions.assetFolders.emplace_back(SHOCKER_ASSETS_DIR);
+  engineOptions.seed = options.seed;
+  engineOptions.prefs = store.get();
+  engineOptions.log = &log;
+  engine::Engine engine(engineOptions);
+
+  std::unique_ptr<std::ifstream> file;
+  std::istream* script = nullptr;
+  if (options.script) {
+    if (*options.script == "-") {
+      script = &std::cin;
+    } else {
+      file = std::make_unique<std::ifstream>(*options.script);
+      if (!*file) {
+        std::fprintf(stderr, "shocker: cannot read the script %s\n", options.script->c_str());
+        return 2;
+      }
+      script = file.get();
+    }
+  }
+
+  try {
+    engine.Boot(options.scene);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "shocker: cannot start in scene \"%s\": %s\n", options.scene.c_str(), e.what());
+    return 2;
+  }
+
+  if (!options.headless) {
+    std::fprintf(stderr, "shocker: this build has no window yet; run with --headless --script FILE\n");
+    return 2;
+  }
+
+  driver::Driver drv({engine, *capture, *store, store.get()}, std::cout);
+  return drv.Run(*script);
+}
+
+}  // namespace
+
+int RunShocker(int argc, char** argv) {
+  AppOptions options;
+  try {
+    options = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const UsageError& e) {
+    std::fprintf(stderr, "shocker: %s\n%s", e.what(), UsageText());
+    return 2;
+  }
+  if (options.help) {
+    std::fputs(UsageText(), stdout);
+    return 0;
+  }
+  return RunApp(options);
+}

@@ -1,0 +1,3 @@
+#include "run_shocker.h"
+
+int main(int argc, char** argv) { return RunShocker(argc, argv); }

@@ -1,0 +1,48 @@
+#include "options.h"
+
+#include <charconv>
+
+AppOptions ParseOptions(const std::vector<std::string>& args) {
+  AppOptions o;
+  auto value = [&](size_t& i, const std::string& flag) -> const std::string& {
+    if (i + 1 >= args.size()) throw UsageError(flag + " needs a value");
+    return args[++i];
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--script") {
+      o.script = value(i, a);
+    } else if (a == "--data-dir") {
+      o.dataDir = std::filesystem::path(value(i, a));
+    } else if (a == "--seed") {
+      const std::string& s = value(i, a);
+      uint64_t seed = 0;
+      auto res = std::from_chars(s.data(), s.data() + s.size(), seed);
+      if (res.ec != std::errc() || res.ptr != s.data() + s.size()) throw UsageError("--seed needs a whole number, not \"" + s + "\"");
+      o.seed = seed;
+    } else if (a == "--scene") {
+      o.scene = value(i, a);
+      if (o.scene.empty()) throw UsageError("--scene needs a scene name");
+    } else if (a == "--assets") {
+      o.assetFolders.emplace_back(value(i, a));
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else {
+      throw UsageError("unknown argument \"" + a + "\"");
+    }
+  }
+  if (o.headless && !o.script) throw UsageError("--headless needs --script FILE (or --script - for standard input)");
+  return o;
+}
+
+const char* UsageText() {
+  return "usage: shocker [--headless] [--script FILE|-] [--data-dir DIR] [--seed N] [--scene NAME] [--assets DIR]\n"
+         "  --headless      run without a window (needs --script)\n"
+         "  --script FILE   run an automation script (- reads standard input)\n"
+         "  --data-dir DIR  where preferences and logs live (default: $XDG_DATA_HOME/shocker)\n"
+         "  --seed N        seed the shared random generator\n"
+         "  --scene NAME    start in this scene instead of LoadingScene\n"
+         "  --assets DIR    an extra asset folder, searched before the built-in one\n";
+}

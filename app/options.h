@@ -1,0 +1,26 @@
+#pragma once
+// The app's command line.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct AppOptions {
+  bool headless = false;
+  std::optional<std::string> script;  // a file, or "-" for standard input
+  std::optional<std::filesystem::path> dataDir;
+  std::optional<uint64_t> seed;
+  std::string scene = "LoadingScene";
+  std::vector<std::filesystem::path> assetFolders;  // searched before the built-in assets
+  bool help = false;
+};
+
+AppOptions ParseOptions(const std::vector<std::string>& args);  // throws UsageError
+const char* UsageText();

@@ -1,0 +1,279 @@
+// The driver against the test scene, in-process: each script's output lines are parsed back.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "driver/driver.h"
+#include "platform/engine/engine.h"
+#include "platform/storage/sqlite_preferences.h"
+#include "probe.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+class DriverTest : public ::testing::Test {
+ protected:
+  DriverTest()
+      : capture_(std::make_shared<engine::LogCapture>()),
+        store_((log_.AddSink(capture_), engine::SqlitePreferences::OpenInMemory(log_))),
+        engine_(MakeOptions()),
+        driver_({engine_, *capture_, *store_, store_.get()}, out_) {
+    engine_.Boot("DriverScene");
+  }
+
+  engine::EngineOptions MakeOptions() {
+    engine::EngineOptions o;
+    o.assetFolders = {SHOCKER_TEST_DATA_DIR};
+    o.seed = 7;
+    o.log = &log_;
+    o.prefs = store_.get();
+    return o;
+  }
+
+  // Runs the script and returns every output line, parsed.
+  std::vector<Json> Run(const std::string& script) {
+    out_.str("");
+    std::istringstream in(script);
+    status_ = driver_.Run(in);
+    std::vector<Json> lines;
+    std::istringstream output(out_.str());
+    for (std::string line; std::getline(output, line);) lines.push_back(Json::parse(line));
+    return lines;
+  }
+  Json RunOne(const std::string& script) {
+    auto lines = Run(script);
+    EXPECT_EQ(lines.size(), 1u) << out_.str();
+    return lines.empty() ? Json() : lines.back();
+  }
+
+  engine::Logger log_;
+  std::shared_ptr<engine::LogCapture> capture_;
+  std::unique_ptr<engine::SqlitePreferences> store_;
+  engine::Engine engine_;
+  std::ostringstream out_;
+  driver::Driver driver_;
+  int status_ = -1;
+};
+
+TEST_F(DriverTest, TimeCommandsAdvanceGameAndRealTime) {
+  auto lines = Run(
+      "frames 60\n"
+      "dt 0.5\n"
+      "wait 1.2\n"
+      "timescale 2\n"
+      "wait 2\n"
+      "scene\n");
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[0], Json::parse(R"({"frames": 60, "time": 1})"));
+  EXPECT_EQ(lines[1], Json::parse(R"({"dt": 0.5})"));
+  EXPECT_EQ(lines[2], Json::parse(R"({"frames": 3, "time": 2.5})"));  // 1.0 + 3 * 0.5 is the first to reach 1.2
+  EXPECT_EQ(lines[3], Json::parse(R"({"timescale": 2})"));
+  EXPECT_EQ(lines[4], Json::parse(R"({"frames": 2, "time": 4.5})"));   // each frame is 1 s of game time now
+  EXPECT_EQ(lines[5], Json::parse(R"({"scene": "DriverScene"})"));
+  EXPECT_EQ(status_, 0);
+  EXPECT_DOUBLE_EQ(engine_.time().realtimeSinceStartup(), 1.0 + 5 * 0.5);
+}
+
+TEST_F(DriverTest, WaitWithStoppedGameTimeFailsInsteadOfHanging) {
+  auto lines = Run("timescale 0\nwait 1\n");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_TRUE(lines[1].contains("error"));
+  EXPECT_EQ(lines[1]["line"], 2);
+  EXPECT_EQ(status_, 1);
+}
+
+TEST_F(DriverTest, UntilSceneFollowsTheDeferredSceneChange) {
+  auto lines = Run(
+      "call DriverProbe.GoTo \"DriverScene2\"\n"
+      "scene\n"
+      "until-scene DriverScene2\n"
+      "get DriverProbe.label\n"
+      "until-scene DriverScene 0.5\n");
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[1]["scene"], "DriverScene");  // the request waits for the end of a frame
+  EXPECT_EQ(lines[2], Json::parse(R"({"scene": "DriverScene2", "frames": 1})"));
+  EXPECT_EQ(lines[3]["value"], "second");  // the slot's old holder is gone, so the new probe answers
+  EXPECT_EQ(lines[4]["line"], 5);
+  EXPECT_NE(lines[4]["error"].get<std::string>().find("DriverScene"), std::string::npos);
+  EXPECT_EQ(status_, 1);
+}
+
+TEST_F(DriverTest, CallPassesEachArgumentKindAndReturnsValues) {
+  auto lines = Run(
+      "frames 3\n"
+      "call DriverProbe.Add 10\n"
+      "call DriverProbe.Scale 2\n"
+      "call DriverProbe.Scale 0.5\n"
+      "call DriverProbe.SetLabel \"two words \\\"quoted\\\"\"\n"
+      "call DriverProbe.Toggle true\n"
+      "get DriverProbe.label\n"
+      "get DriverProbe.flag\n");
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(lines[1], Json::parse(R"({"call": "DriverProbe.Add", "ok": true, "value": 13})"));
+  EXPECT_EQ(lines[2]["value"], 5);
+  EXPECT_EQ(lines[3]["value"], 1.25);
+  EXPECT_EQ(lines[4], Json::parse(R"({"call": "DriverProbe.SetLabel", "ok": true})"));
+  EXPECT_EQ(lines[6]["value"], "two words \"quoted\"");
+  EXPECT_EQ(lines[7]["value"], true);
+  EXPECT_EQ(status_, 0);
+}
+
+TEST_F(DriverTest, FailedCallsReportAndTheScriptGoesOn) {
+  struct Case {
+    std::string line;
+    bool callShape;  // {"call", "ok": false} rather than {"error", "line"}
+  };
+  const std::vector<Case> cases = {
+      {"call DriverProbe.Fail", true},             // the operation throws
+      {"call DriverProbe.Add \"ten\"", true},      // wrong argument kind
+      {"call DriverProbe.Add", true},              // missing argument
+      {"call DriverProbe.Nope", false},            // no such operation
+      {"call NoSuchClass.Add 1", false},           // no such class
+      {"call DriverProbe.Add 1 2", false},         // too many words
+      {"call DriverProbe.Add ten", false},         // not a value
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    Json out = RunOne(c.line + "\n");
+    EXPECT_EQ(status_, 1);
+    if (c.callShape) {
+      EXPECT_EQ(out["ok"], false);
+      EXPECT_TRUE(out["error"].is_string());
+    } else {
+      EXPECT_EQ(out["line"], 1);
+      EXPECT_TRUE(out["error"].is_string());
+    }
+  }
+  auto lines = Run("call DriverProbe.Fail\necho still here\n");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[1]["echo"], "still here");
+}
+
+TEST_F(DriverTest, GetWalksIntoFieldsObjectsAndLists) {
+  auto lines = Run(
+      "get DriverProbe.speed\n"
+      "get DriverProbe.offset\n"
+      "get DriverProbe.tint\n"
+      "get DriverProbe.target\n"
+      "get DriverProbe.target.position\n"
+      "get DriverProbe.targets.1.name\n"
+      "get DriverProbe.targets.0.Hidden.activeSelf\n"
+      "get DriverProbe.Child.activeInHierarchy\n"
+      "get DriverProbe.targets.2\n");
+  ASSERT_EQ(lines.size(), 9u);
+  EXPECT_EQ(lines[0], Json::parse(R"({"get": "DriverProbe.speed", "value": 2.5})"));
+  EXPECT_EQ(lines[1]["value"], Json::parse("[1, 2, 3]"));
+  EXPECT_EQ(lines[2]["value"], Json::parse("[1, 0.5, 0, 1]"));
+  EXPECT_EQ(lines[3]["value"],
+            Json::parse(R"({"name": "Button", "path": "Panel/Button", "activeSelf": true, "activeInHierarchy": true})"));
+  EXPECT_EQ(lines[4]["value"], Json::parse("[1, 2, 0]"));
+  EXPECT_EQ(lines[5]["value"], "Button");
+  EXPECT_EQ(lines[6]["value"], false);
+  EXPECT_EQ(lines[7]["value"], false);
+  EXPECT_EQ(lines[8]["line"], 9);  // past the end of the list
+  EXPECT_EQ(status_, 1);
+}
+
+TEST_F(DriverTest, SetWritesFieldsAndObjectParts) {
+  auto lines = Run(
+      "set DriverProbe.speed 4\n"
+      "set DriverProbe.label \"set\"\n"
+      "set DriverProbe.target \"Panel\"\n"
+      "set DriverProbe.Child.activeSelf true\n"
+      "set DriverProbe.tint [0, 1, 0, 0.25]\n"
+      "set DriverProbe.target \"No/Such\"\n"
+      "set DriverProbe.speed \"fast\"\n");
+  ASSERT_EQ(lines.size(), 7u);
+  EXPECT_EQ(lines[0], Json::parse(R"({"set": "DriverProbe.speed", "ok": true})"));
+  DriverProbe* probe = DriverProbe::instance.get();
+  ASSERT_NE(probe, nullptr);
+  EXPECT_FLOAT_EQ(probe->speed, 4);
+  EXPECT_EQ(probe->label, "set");
+  EXPECT_EQ(probe->target->name(), "Panel");
+  EXPECT_TRUE(probe->gameObject().FindChild("Child")->activeInHierarchy());
+  EXPECT_FLOAT_EQ(probe->tint.a, 0.25f);
+  EXPECT_TRUE(lines[5].contains("error"));
+  EXPECT_TRUE(lines[6].contains("error"));
+  EXPECT_EQ(status_, 1);
+}
+
+TEST_F(DriverTest, ObjAndFindSeeTheHierarchy) {
+  auto lines = Run(
+      "find Button\n"
+      "obj Panel/Hidden/Button\n"
+      "obj Probe\n"
+      "obj Nowhere\n");
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], Json::parse(R"({"find": "Button", "paths": ["Panel/Button"]})"));  // active ones only
+  EXPECT_EQ(lines[1]["activeSelf"], true);
+  EXPECT_EQ(lines[1]["activeInHierarchy"], false);
+  EXPECT_EQ(lines[2]["components"]["DriverProbe"]["label"], "hello");
+  EXPECT_EQ(lines[2]["components"]["DriverProbe"]["enabled"], true);
+  EXPECT_EQ(lines[3]["line"], 4);
+}
+
+TEST_F(DriverTest, SequencesStartedByCallRunOnLaterFrames) {
+  auto lines = Run(
+      "call DriverProbe.Blink\n"
+      "get DriverProbe.Child.activeSelf\n"
+      "wait 0.5\n"
+      "get DriverProbe.Child.activeSelf\n");
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[1]["value"], true);
+  EXPECT_EQ(lines[2]["frames"], 30);
+  EXPECT_EQ(lines[3]["value"], false);
+}
+
+TEST_F(DriverTest, PrefsReadWriteAndDump) {
+  auto lines = Run(
+      "prefs get Sound int\n"
+      "prefs set Sound int 1\n"
+      "prefs get Sound int\n"
+      "prefs set Language text \"de\"\n"
+      "prefs get Language text\n"
+      "prefs get Language int\n"
+      "prefs set Language text de\n"
+      "prefs dump\n");
+  ASSERT_EQ(lines.size(), 9u);
+  EXPECT_EQ(lines[0], Json::parse(R"({"key": "Sound", "value": null})"));
+  EXPECT_EQ(lines[1], Json::parse(R"({"key": "Sound", "ok": true})"));
+  EXPECT_EQ(lines[2]["value"], 1);
+  EXPECT_EQ(lines[4]["value"], "de");
+  EXPECT_EQ(lines[5]["value"], nullptr);  // a text key read as an integer is absent
+  EXPECT_TRUE(lines[6].contains("error"));  // texts must be quoted
+  EXPECT_EQ(lines[7], Json::parse(R"({"key": "Language", "type": "text", "value": "de"})"));
+  EXPECT_EQ(lines[8], Json::parse(R"({"key": "Sound", "type": "int", "value": 1})"));
+  EXPECT_FALSE(store_->HasUnsavedChanges());
+}
+
+TEST_F(DriverTest, LogPrintsWhatWasLoggedSinceTheLastLog) {
+  capture_->Take();
+  auto lines = Run("call DriverProbe.Shout\nlog\nlog\necho done\n");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[1], Json::parse(R"({"level": "warning", "text": "probe shout"})"));
+  EXPECT_EQ(lines[2]["echo"], "done");
+}
+
+TEST_F(DriverTest, ScriptSyntax) {
+  auto lines = Run(
+      "# a comment\n"
+      "\n"
+      "   \n"
+      "echo   spaced   words\n"
+      "echo \"quoted  text\"\n"
+      "bogus 1 2\n"
+      "echo \"open\n"
+      "quit\n"
+      "echo never\n");
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[0]["echo"], "spaced   words");
+  EXPECT_EQ(lines[1]["echo"], "quoted  text");
+  EXPECT_EQ(lines[2]["line"], 6);
+  EXPECT_EQ(lines[3]["line"], 7);
+  EXPECT_EQ(lines[4], Json::parse(R"({"quit": true})"));
+  EXPECT_EQ(status_, 1);
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+// The real app binary (with the probe component) run as a separate process: exit statuses,
+// standard output holding only JSON, the data folder across runs, the seed, standard input.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+struct Result {
+  int status = -1;
+  std::vector<std::string> lines;
+};
+
+class EndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device rd;
+    dir_ = fs::temp_directory_path() / ("shocker-e2e-" + std::to_string(rd()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs a shell command line and captures standard output (standard error is dropped).
+  static Result Shell(const std::string& command) {
+    Result r;
+    FILE* p = popen((command + " 2>/dev/null").c_str(), "r");
+    if (!p) return r;
+    std::string out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    int raw = pclose(p);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) r.lines.push_back(line);
+    return r;
+  }
+
+  Result RunScript(const std::string& script, const std::string& extra = "") {
+    fs::path file = dir_ / "script.txt";
+    std::ofstream(file) << script;
+    return Shell(App() + " --headless --script " + file.string() + " " + Common() + " " + extra);
+  }
+
+  static std::string App() { return SHOCKER_FIXTURE_APP; }
+  std::string Common() const {
+    return "--data-dir " + (dir_ / "data").string() + " --assets " + SHOCKER_TEST_DATA_DIR + " --scene DriverScene";
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(EndToEnd, EveryLineOfStandardOutputIsJson) {
+  Result r = RunScript("frames 2\ncall DriverProbe.Shout\nlog\nobj Probe\nbogus\necho ok\n");
+  EXPECT_EQ(r.status, 1);  // the unknown command failed; the rest still ran
+  ASSERT_EQ(r.lines.size(), 6u);
+  for (const std::string& line : r.lines) {
+    EXPECT_TRUE(Json::accept(line)) << line;
+  }
+  EXPECT_EQ(Json::parse(r.lines[2])["text"], "probe shout");
+  EXPECT_EQ(Json::parse(r.lines.back())["echo"], "ok");
+}
+
+TEST_F(EndToEnd, ExitStatuses) {
+  EXPECT_EQ(RunScript("frames 1\n").status, 0);
+  EXPECT_EQ(RunScript("call DriverProbe.Fail\n").status, 1);
+  EXPECT_EQ(Shell(App() + " --headless --script " + (dir_ / "missing.txt").string() + " " + Common()).status, 2);
+  EXPECT_EQ(Shell(App() + " --headless " + Common()).status, 2);             // no script
+  EXPECT_EQ(RunScript("frames 1\n", "--no-such-flag").status, 2);
+  EXPECT_EQ(RunScript("frames 1\n", "--seed many").status, 2);
+  EXPECT_EQ(RunScript("frames 1\n", "--scene NoSuchScene").status, 2);
+}
+
+TEST_F(EndToEnd, TheDataFolderKeepsPreferencesBetweenRuns) {
+  Result first = RunScript("prefs set Vibration int 1\ncall DriverProbe.Remember 9\n");
+  ASSERT_EQ(first.status, 0);
+  Result second = RunScript("prefs get Vibration int\ncall DriverProbe.Recall\n");
+  ASSERT_EQ(second.status, 0);
+  ASSERT_EQ(second.lines.size(), 2u);
+  EXPECT_EQ(Json::parse(second.lines[0])["value"], 1);
+  EXPECT_EQ(Json::parse(second.lines[1])["value"], 9);
+  EXPECT_TRUE(fs::exists(dir_ / "data" / "prefs.sqlite"));
+  EXPECT_TRUE(fs::exists(dir_ / "data" / "log.txt"));
+}
+
+TEST_F(EndToEnd, TheSeedFixesTheRandomSequence) {
+  auto roll = [&](const std::string& seed) {
+    Result r = RunScript("call DriverProbe.Roll\ncall DriverProbe.Roll\n", seed);
+    EXPECT_EQ(r.lines.size(), 2u);
+    return r.lines;
+  };
+  EXPECT_EQ(roll("--seed 42"), roll("--seed 42"));
+  EXPECT_NE(roll("--seed 42"), roll("--seed 43"));
+}
+
+TEST_F(EndToEnd, ScriptFromStandardInput) {
+  Result r = Shell("printf 'echo from stdin\\nscene\\n' | " + App() + " --headless --script - " + Common());
+  EXPECT_EQ(r.status, 0);
+  ASSERT_EQ(r.lines.size(), 2u);
+  EXPECT_EQ(Json::parse(r.lines[0])["echo"], "from stdin");
+  EXPECT_EQ(Json::parse(r.lines[1])["scene"], "DriverScene");
+}
+
+}  // namespace

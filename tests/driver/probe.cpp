@@ -1,0 +1,4 @@
+#include "probe.h"
+
+engine::Ref<DriverProbe> DriverProbe::instance;
+ENGINE_REGISTER(DriverProbe);
