@@ -10,6 +10,7 @@
 #include "options.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_loader.h"
+#include "platform/input/input.h"
 #include "platform/storage/data_dir.h"
 #include "platform/storage/sqlite_preferences.h"
 #include "run_shocker.h"
@@ -45,6 +46,7 @@ int RunApp(const AppOptions& options) {
   engineOptions.prefs = store.get();
   engineOptions.log = &log;
   engine::Engine engine(engineOptions);
+  engine.Service<engine::Input>();  // touches and keys reach the game from the first frame on
 
   std::unique_ptr<std::ifstream> file;
   std::istream* script = nullptr;

@@ -1,5 +1,7 @@
 #include "driver/driver.h"
 
+#include "driver/commands.h"
+
 #include <cmath>
 #include <istream>
 #include <ostream>
@@ -72,7 +74,10 @@ void Command::ExpectArgs(size_t min, size_t max) const {
   }
 }
 
-Driver::Driver(DriverServices services, std::ostream& out) : services_(services), out_(out) { AddCoreCommands(); }
+Driver::Driver(DriverServices services, std::ostream& out) : services_(services), out_(out) {
+  AddCoreCommands();
+  AddInputCommands(*this);
+}
 
 void Driver::AddCommand(const std::string& name, Handler handler) { commands_[name] = std::move(handler); }
 

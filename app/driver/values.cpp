@@ -6,6 +6,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "platform/engine/binding.h"
 #include "platform/engine/engine.h"
 
 namespace driver {
@@ -84,6 +85,13 @@ Json ToJson(const Value& value) {
     Json operator()(const engine::AssetPtr& a) const {
       if (!a) return nullptr;
       return a->name();
+    }
+    Json operator()(const engine::BindingPtr& b) const {
+      if (!b) return nullptr;
+      Json j{{"target", b->target ? Json(b->target->gameObject().Path()) : Json(nullptr)}, {"class", b->targetClass}, {"op", b->op}};
+      if (b->passesValue) j["arg"] = "$value";
+      else if (!b->arg.IsNone()) j["arg"] = ToJson(b->arg);
+      return j;
     }
     Json operator()(const ValueList& list) const {
       Json j = Json::array();

@@ -23,11 +23,13 @@ void Component::set_enabled(bool enabled) {
 bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
 
 SequenceId Component::StartSequence(Sequence sequence, std::string label) {
+  // One "Class.label" form for every message about the sequence, however it was started.
+  std::string full = className() + "." + label;
   if (!IsAlive() || !owner_->activeInHierarchy()) {
-    log().Error("Sequence " + className() + "." + label + " cannot start: the object \"" + name() + "\" is inactive");
+    log().Error("Sequence " + full + " cannot start: the object \"" + name() + "\" is inactive");
     return 0;
   }
-  return engine().scheduler().Start(*this, std::move(sequence), std::move(label));
+  return engine().scheduler().Start(*this, std::move(sequence), std::move(full));
 }
 
 SequenceId Component::StartSequence(std::string_view operation) {
@@ -36,7 +38,7 @@ SequenceId Component::StartSequence(std::string_view operation) {
     log().Error("Sequence " + className() + "." + std::string(operation) + " cannot start: no such sequence");
     return 0;
   }
-  return StartSequence(op->makeSequence(*this), className() + "." + std::string(operation));
+  return StartSequence(op->makeSequence(*this), std::string(operation));
 }
 
 void Component::StopSequence(SequenceId id) {

@@ -10,7 +10,10 @@
 namespace engine {
 
 namespace {
-constexpr double kTimeEpsilon = 1e-9;
+// Times are sums of frame durations, and delays often come as floats that round up (by up
+// to 6e-8 of their value): without this slack a wait of a whole number of frames would
+// often end one frame late. Ten microseconds is far below any frame.
+constexpr double kTimeEpsilon = 1e-5;
 }
 
 void DelayedCalls::Add(Component& target, std::string operation, double delay) {

@@ -57,8 +57,7 @@ void Engine::AddStage(FrameStage stage, std::function<void()> work) {
 
 void Engine::Boot(const std::string& firstScene) {
   if (std::filesystem::path autoload = assets_.Locate("scenes/Autoload.json"); !autoload.empty()) {
-    auto built = LoadSceneFile(*this, autoload);
-    for (auto& root : built) AttachRoot(std::move(root), true);
+    AttachRoots(LoadSceneFile(*this, autoload), true);
   }
   LoadSceneNow(firstScene);
 }
@@ -82,7 +81,7 @@ void Engine::ReplaceScene(const std::string& name, std::vector<std::unique_ptr<G
     if (GameObject* o = r.get()) Destroy(*o);
   }
   scenes_.active_ = name;
-  for (auto& root : built) AttachRoot(std::move(root), false);
+  AttachRoots(std::move(built), false);
 }
 
 void Engine::ApplySceneChange() {
@@ -300,6 +299,27 @@ GameObject& Engine::AttachRoot(std::unique_ptr<GameObject> root, bool persistent
   SetWorldFlags(ref, true);
   OnActiveChanged(ref);
   return ref;
+}
+
+void Engine::AttachRoots(std::vector<std::unique_ptr<GameObject>> built, bool persistent) {
+  // The whole set goes into the world before anyone wakes, so that Awake and OnEnable can
+  // reach every object of the file, not only those listed before their own.
+  std::vector<Ref<GameObject>> added;
+  for (auto& root : built) {
+    added.emplace_back(root.get());
+    root->persistent_ = persistent;
+    root->parent_ = nullptr;
+    SetWorldFlags(*root, true);
+    roots_.push_back(std::move(root));
+  }
+  orderDirty_ = true;
+  std::vector<Ref<GameObject>> on, off;
+  for (auto& r : added) {
+    if (GameObject* o = r.get()) RefreshActive(*o, on, off);
+  }
+  for (auto& ref : on) {
+    if (GameObject* o = ref.get()) Activate(*o);
+  }
 }
 
 void Engine::DontDestroyOnLoad(GameObject& object) { object.root().persistent_ = true; }

@@ -25,6 +25,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/assets.h"
@@ -107,6 +109,28 @@ class Engine {
   uint64_t frameCount() const { return time_.frameCount(); }
   bool inFrame() const { return inFrame_; }
 
+  // Services: one object per type that components of a kind share (the audio backend, the
+  // animation system, the interface event system...). The app provides backends; systems
+  // that need nothing from outside are made on first use with T(Engine&) and owned here.
+  template <class T>
+  void ProvideService(T* service) {
+    services_[typeid(T)] = service;
+  }
+  template <class T>
+  T* FindService() const {
+    auto it = services_.find(typeid(T));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+  }
+  template <class T>
+  T& Service() {
+    if (T* existing = FindService<T>()) return *existing;
+    auto owned = std::make_shared<T>(*this);
+    T* raw = owned.get();
+    ownedServices_.push_back(owned);
+    services_[typeid(T)] = raw;
+    return *raw;
+  }
+
   // The app's focus and pause; delivered to every active component at the start of the next frame.
   void SetFocus(bool hasFocus);
   void SetPause(bool paused);
@@ -159,6 +183,7 @@ class Engine {
   void SendEnable(Component& c);
   void SendDisable(Component& c);
   void SetWorldFlags(GameObject& object, bool inWorld);
+  void AttachRoots(std::vector<std::unique_ptr<GameObject>> built, bool persistent);
   void RefreshActive(GameObject& object, std::vector<Ref<GameObject>>& on, std::vector<Ref<GameObject>>& off);
   void DestroyTree(GameObject& object);
   std::unique_ptr<GameObject> Detach(GameObject& object);
@@ -188,6 +213,8 @@ class Engine {
   std::vector<Notice> notices_;
   std::vector<std::function<void()>> inputStage_, animationStage_;
 
+  std::unordered_map<std::type_index, void*> services_;
+  std::vector<std::shared_ptr<void>> ownedServices_;
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<std::unique_ptr<Object>> graveyard_;
   std::vector<Component*> ordered_;

@@ -7,23 +7,103 @@
 
 namespace engine {
 
+namespace {
+const Transform* ParentRect(const GameObject& owner) {
+  const GameObject* parent = owner.parent();
+  return parent && parent->transform().isRect() ? &parent->transform() : nullptr;
+}
+}  // namespace
+
+void Transform::MakeRect() {
+  if (isRect_) return;
+  isRect_ = true;
+  rect_ = RectLayout{};
+  rect_.anchoredPosition = {localPosition_.x, localPosition_.y};
+  if (const Transform* parent = ParentRect(owner_)) {
+    Vec2 ref = anchorReference();
+    rect_.anchoredPosition = rect_.anchoredPosition - ref;
+    (void)parent;
+  }
+}
+
+RectLayout& Transform::rect() {
+  if (!isRect_) throw std::logic_error("\"" + owner_.name() + "\" has no rect");
+  return rect_;
+}
+
+const RectLayout& Transform::rect() const {
+  if (!isRect_) throw std::logic_error("\"" + owner_.name() + "\" has no rect");
+  return rect_;
+}
+
+Vec2 Transform::rectSize() const {
+  if (!isRect_) return {};
+  Vec2 size = rect_.sizeDelta;
+  if (const Transform* parent = ParentRect(owner_)) {
+    Vec2 p = parent->rectSize();
+    size.x += (rect_.anchorMax.x - rect_.anchorMin.x) * p.x;
+    size.y += (rect_.anchorMax.y - rect_.anchorMin.y) * p.y;
+  }
+  return size;
+}
+
+Vec2 Transform::anchorReference() const {
+  const Transform* parent = ParentRect(owner_);
+  if (!parent) return {};
+  const Vec2 p = parent->rectSize();
+  const RectLayout& pr = parent->rect_;
+  const Vec2 parentMin{-pr.pivot.x * p.x, -pr.pivot.y * p.y};
+  const Vec2 lo{parentMin.x + rect_.anchorMin.x * p.x, parentMin.y + rect_.anchorMin.y * p.y};
+  const Vec2 hi{parentMin.x + rect_.anchorMax.x * p.x, parentMin.y + rect_.anchorMax.y * p.y};
+  return {lo.x + (hi.x - lo.x) * rect_.pivot.x, lo.y + (hi.y - lo.y) * rect_.pivot.y};
+}
+
+Vec3 Transform::localPosition() const {
+  if (!isRect_) return localPosition_;
+  Vec2 ref = anchorReference();
+  return {ref.x + rect_.anchoredPosition.x, ref.y + rect_.anchoredPosition.y, localPosition_.z};
+}
+
+void Transform::setLocalPosition(Vec3 p) {
+  if (!isRect_) {
+    localPosition_ = p;
+    return;
+  }
+  Vec2 ref = anchorReference();
+  rect_.anchoredPosition = {p.x - ref.x, p.y - ref.y};
+  localPosition_.z = p.z;
+}
+
+Vec2 Transform::worldRectSize() const {
+  Vec2 size = rectSize();
+  Vec3 scale = lossyScale();
+  return {size.x * scale.x, size.y * scale.y};
+}
+
+Vec2 Transform::worldRectMin() const {
+  Vec3 pos = position();
+  Vec2 size = worldRectSize();
+  Vec2 pivot = isRect_ ? rect_.pivot : Vec2{0.5f, 0.5f};
+  return {pos.x - size.x * pivot.x, pos.y - size.y * pivot.y};
+}
+
 Vec3 Transform::position() const {
   const GameObject* parent = owner_.parent();
-  if (!parent) return localPosition_;
-  return parent->transform().position() + Scale(localPosition_, parent->transform().lossyScale());
+  if (!parent) return localPosition();
+  return parent->transform().position() + Scale(localPosition(), parent->transform().lossyScale());
 }
 
 void Transform::setPosition(Vec3 world) {
   const GameObject* parent = owner_.parent();
   if (!parent) {
-    localPosition_ = world;
+    setLocalPosition(world);
     return;
   }
   Vec3 origin = parent->transform().position();
   Vec3 scale = parent->transform().lossyScale();
   auto safeDiv = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
   Vec3 d = world - origin;
-  localPosition_ = {safeDiv(d.x, scale.x), safeDiv(d.y, scale.y), safeDiv(d.z, scale.z)};
+  setLocalPosition({safeDiv(d.x, scale.x), safeDiv(d.y, scale.y), safeDiv(d.z, scale.z)});
 }
 
 Vec3 Transform::lossyScale() const {

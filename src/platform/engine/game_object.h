@@ -18,14 +18,36 @@ class ClassInfo;
 class Engine;
 class GameObject;
 
-// Position and scale relative to the parent. Interface objects lay themselves out from
-// their rect; world objects use the position directly.
+// The rectangle of an interface object, relative to its parent's rectangle: the anchors
+// are fractions of the parent's size, the pivot a fraction of this object's own size.
+struct RectLayout {
+  Vec2 anchorMin{0.5f, 0.5f};
+  Vec2 anchorMax{0.5f, 0.5f};
+  Vec2 anchoredPosition{};  // pivot relative to the anchors' reference point
+  Vec2 sizeDelta{100, 100};  // size minus the anchors' span
+  Vec2 pivot{0.5f, 0.5f};
+};
+
+// Position and scale relative to the parent. Interface objects (with a rect) derive their
+// position from the rect and the parent's rect; world objects keep it directly.
 class Transform {
  public:
   explicit Transform(GameObject& owner) : owner_(owner) {}
 
-  Vec3 localPosition() const { return localPosition_; }
-  void setLocalPosition(Vec3 p) { localPosition_ = p; }
+  Vec3 localPosition() const;
+  void setLocalPosition(Vec3 p);
+
+  // Interface rectangle. MakeRect keeps the object where it is: the anchored position takes
+  // the local position's x and y when there is no parent rectangle to lay out against.
+  bool isRect() const { return isRect_; }
+  void MakeRect();
+  RectLayout& rect();  // throws std::logic_error for a plain transform
+  const RectLayout& rect() const;
+  Vec2 rectSize() const;             // own size in local units (0 for a plain transform)
+  Vec2 anchorReference() const;      // where anchoredPosition (0, 0) puts the pivot, in the parent's space
+  // The rectangle in world units: lower-left corner and size (scale applied).
+  Vec2 worldRectMin() const;
+  Vec2 worldRectSize() const;
   Vec3 localScale() const { return localScale_; }
   void setLocalScale(Vec3 s) { localScale_ = s; }
 
@@ -39,6 +61,8 @@ class Transform {
   GameObject& owner_;
   Vec3 localPosition_{};
   Vec3 localScale_{1, 1, 1};
+  bool isRect_ = false;
+  RectLayout rect_;
 };
 
 class GameObject : public Object {

@@ -95,4 +95,15 @@ class Ref {
   std::shared_ptr<Life> life_;
 };
 
+// Static instance slots: a class that others reach keeps its one live component in a
+// `static Ref<T>`. A candidate takes the slot when it is empty or its holder is gone; a live
+// holder is never replaced. True when the candidate holds the slot afterwards.
+template <class T, class U>
+  requires std::is_base_of_v<T, U>
+bool ClaimSlot(Ref<T>& slot, U& candidate) {
+  if (T* holder = slot.get()) return holder == &candidate;
+  slot = Ref<T>(&candidate);
+  return true;
+}
+
 }  // namespace engine

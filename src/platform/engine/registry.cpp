@@ -123,6 +123,11 @@ Vec3 FieldTraits<Vec3>::From(const Value& v) {
   return {static_cast<float>(n[0]), static_cast<float>(n[1]), n.size() > 2 ? static_cast<float>(n[2]) : 0.0f};
 }
 
+Rect FieldTraits<Rect>::From(const Value& v) {
+  auto n = Numbers(v, 4, 4, "a rect [x, y, width, height]");
+  return {static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2]), static_cast<float>(n[3])};
+}
+
 Color FieldTraits<Color>::From(const Value& v) {
   if (const Color* p = v.TryGet<Color>()) return *p;
   auto n = Numbers(v, 3, 4, "a colour [r, g, b] or [r, g, b, a]");

@@ -143,6 +143,18 @@ struct FieldTraits<Color> {
   static Color From(const Value& v);
 };
 
+// A rect travels as [x, y, width, height].
+template <>
+struct FieldTraits<Rect> {
+  static TypeDesc Desc() {
+    TypeDesc d{TypeDesc::Kind::List};
+    d.element = std::make_shared<TypeDesc>(TypeDesc{TypeDesc::Kind::Float});
+    return d;
+  }
+  static Value To(Rect r) { return ValueList{r.x, r.y, r.width, r.height}; }
+  static Rect From(const Value& v);
+};
+
 Ref<Object> ValueToObject(const Value& v);  // none gives an empty handle
 
 template <>
@@ -196,6 +208,18 @@ struct FieldTraits<std::shared_ptr<A>, std::enable_if_t<std::is_base_of_v<Asset,
     auto typed = std::dynamic_pointer_cast<A>(*a);
     if (!typed) throw TypeError(std::string("expected a ") + A::kKind + ", got " + (*a)->name());
     return typed;
+  }
+};
+
+template <>
+struct FieldTraits<BindingPtr> {
+  static TypeDesc Desc() { return {TypeDesc::Kind::Binding}; }
+  static Value To(const BindingPtr& b) { return b; }
+  static BindingPtr From(const Value& v) {
+    if (v.IsNone()) return nullptr;
+    const BindingPtr* b = v.TryGet<BindingPtr>();
+    if (!b) throw TypeError("expected a binding");
+    return *b;
   }
 };
 
@@ -321,7 +345,7 @@ class ClassBuilder {
     if constexpr (sizeof...(A) == 1) o.arg = (ArgKindOf<A>(), ...);
     o.returnsSequence = std::is_same_v<R, Sequence>;
     o.returnsValue = !std::is_void_v<R> && !o.returnsSequence;
-    std::string label = info_.name + "." + name;
+    std::string label = name;
     o.invoke = [call, label](Component& c, const Value& arg) -> Value {
       T& t = static_cast<T&>(c);
       auto run = [&]() -> decltype(auto) {

@@ -3,11 +3,13 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
 #include <set>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/binding.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/registry.h"
 
@@ -50,17 +52,19 @@ class Loader {
     if (!o.contains("name") || !o["name"].is_string()) Fail(parentPath, "an object needs a \"name\" text");
     const std::string name = o["name"].get<std::string>();
     const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-    static const std::set<std::string> known = {"name", "active", "position", "scale", "components", "children"};
+    static const std::set<std::string> known = {"name",       "active",   "position", "scale",    "rect",
+                                                "components", "children", "prefab",   "overrides"};
     for (auto& [key, value] : o.items()) {
       if (!known.count(key)) Fail(path, "unknown key \"" + key + "\"");
     }
-    auto object = engine_.CreateDetached(name);
-    if (o.contains("active")) {
-      if (!o["active"].is_boolean()) Fail(path + ": active", "expected a boolean");
-      object->SetActive(o["active"].get<bool>());
+    std::unique_ptr<GameObject> object;
+    if (o.contains("prefab")) {
+      object = Instance(o, path);
+    } else {
+      if (o.contains("overrides")) Fail(path + ": overrides", "only a prefab instance has overrides");
+      object = engine_.CreateDetached(name);
     }
-    if (o.contains("position")) object->transform().setLocalPosition(Vector(o["position"], path + ": position"));
-    if (o.contains("scale")) object->transform().setLocalScale(Vector(o["scale"], path + ": scale"));
+    ApplyObjectKeys(*object, o, path);
     if (o.contains("components")) {
       if (!o["components"].is_array()) Fail(path + ": components", "expected an array");
       for (const json& c : o["components"]) AddComponent(*object, c, path);
@@ -71,7 +75,111 @@ class Loader {
       if (!o["children"].is_array()) Fail(path + ": children", "expected an array");
       for (const json& child : o["children"]) raw->AddChild(Build(child, raw, path));
     }
+    if (o.contains("overrides")) ApplyOverrides(*raw, o["overrides"], path);
     return object;
+  }
+
+  // Name, shown state, transform and rect as an object entry (or an override) gives them.
+  void ApplyObjectKeys(GameObject& object, const json& o, const std::string& path) {
+    if (o.contains("name") && o["name"].is_string()) object.set_name(o["name"].get<std::string>());
+    if (o.contains("active")) {
+      if (!o["active"].is_boolean()) Fail(path + ": active", "expected a boolean");
+      object.SetActive(o["active"].get<bool>());
+    }
+    if (o.contains("rect")) ApplyRect(object, o["rect"], path + ": rect");
+    if (o.contains("position")) object.transform().setLocalPosition(Vector(o["position"], path + ": position"));
+    if (o.contains("scale")) object.transform().setLocalScale(Vector(o["scale"], path + ": scale"));
+  }
+
+  void ApplyRect(GameObject& object, const json& r, const std::string& where) {
+    if (!r.is_object()) Fail(where, "expected an object");
+    object.transform().MakeRect();
+    RectLayout& rect = object.transform().rect();
+    for (auto& [key, value] : r.items()) {
+      Vec3 v = Vector(value, where + "." + key);
+      Vec2 xy{v.x, v.y};
+      if (key == "anchorMin") rect.anchorMin = xy;
+      else if (key == "anchorMax") rect.anchorMax = xy;
+      else if (key == "anchoredPosition") rect.anchoredPosition = xy;
+      else if (key == "sizeDelta") rect.sizeDelta = xy;
+      else if (key == "pivot") rect.pivot = xy;
+      else Fail(where, "unknown key \"" + key + "\"");
+    }
+  }
+
+  // A prefab instance: the prefab file's object, built here under the instance's own path.
+  std::unique_ptr<GameObject> Instance(const json& o, const std::string& path) {
+    if (!o["prefab"].is_string()) Fail(path + ": prefab", "expected a prefab file name");
+    const std::string prefab = o["prefab"].get<std::string>();
+    for (const std::string& open : prefabStack_) {
+      if (open == prefab) {
+        std::string chain;
+        for (const std::string& p : prefabStack_) chain += p + " -> ";
+        Fail(path + ": prefab", "a cycle of prefabs: " + chain + prefab);
+      }
+    }
+    const json& doc = Prefab(prefab, path);
+    prefabStack_.push_back(prefab);
+    std::string savedFile = file_;
+    file_ = savedFile + " (prefab " + prefab + ")";
+    std::string parentPath = path.substr(0, path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/'));
+    auto object = Build(doc["object"], nullptr, parentPath);
+    file_ = savedFile;
+    prefabStack_.pop_back();
+    return object;
+  }
+
+  const json& Prefab(const std::string& name, const std::string& path) {
+    if (auto it = prefabs_.find(name); it != prefabs_.end()) return it->second;
+    std::filesystem::path file = engine_.assets().Locate(std::filesystem::path("prefabs") / name);
+    if (file.empty() || name.find("..") != std::string::npos) Fail(path + ": prefab", "no prefab named \"" + name + "\"");
+    std::ifstream in(file);
+    json doc;
+    try {
+      doc = json::parse(in);
+    } catch (const json::parse_error& e) {
+      Fail(path + ": prefab", "prefab \"" + name + "\" is not valid JSON: " + e.what());
+    }
+    if (!doc.is_object() || !doc.contains("object") || doc.size() != 1) {
+      Fail(path + ": prefab", "prefab \"" + name + "\" must hold {\"object\": {...}}");
+    }
+    return prefabs_.emplace(name, std::move(doc)).first->second;
+  }
+
+  // "overrides": {"Child/Path": {"active": false, "fields": {"Image": {"sprite": "x.png"}}}}
+  void ApplyOverrides(GameObject& instance, const json& overrides, const std::string& path) {
+    if (!overrides.is_object()) Fail(path + ": overrides", "expected an object of paths");
+    for (auto it = overrides.begin(); it != overrides.end(); ++it) {
+      const std::string where = path + (it.key().empty() ? "" : "/" + it.key());
+      GameObject* target = it.key().empty() ? &instance : instance.FindChild(it.key());
+      if (!target) Fail(path + ": overrides", "no object \"" + it.key() + "\" in the prefab");
+      const json& o = it.value();
+      if (!o.is_object()) Fail(where, "an override must be an object");
+      for (auto& [key, value] : o.items()) {
+        if (key != "active" && key != "position" && key != "scale" && key != "rect" && key != "fields" && key != "name") {
+          Fail(where, "unknown override \"" + key + "\"");
+        }
+      }
+      ApplyObjectKeys(*target, o, where);
+      if (!o.contains("fields")) continue;
+      if (!o["fields"].is_object()) Fail(where + ": fields", "expected {\"Class\": {fields}}");
+      for (auto c = o["fields"].begin(); c != o["fields"].end(); ++c) {
+        const ClassInfo* info = Registry::Get().Find(c.key());
+        Component* component = info ? target->GetComponent(*info) : nullptr;
+        if (!component) Fail(where + ": " + c.key(), "the object has no " + c.key() + " component");
+        if (!c.value().is_object()) Fail(where + ": " + c.key(), "expected an object of fields");
+        for (auto f = c.value().begin(); f != c.value().end(); ++f) QueueField(*component, *info, f.key(), f.value(), where);
+      }
+    }
+  }
+
+  void QueueField(Component& component, const ClassInfo& info, const std::string& name, const json& value,
+                  const std::string& path) {
+    const std::string where = path + ": " + info.name + "." + name;
+    const FieldInfo* field = info.FindField(name);
+    if (!field) Fail(where, "unknown field");
+    if (!field->set) Fail(where, "the field cannot be written");
+    pending_.push_back({&component, field, &value, where});
   }
 
   Vec3 Vector(const json& v, const std::string& where) const {
@@ -101,13 +209,7 @@ class Loader {
     if (c.contains("fields")) {
       const json& fields = c["fields"];
       if (!fields.is_object()) Fail(path + ": " + className + ".fields", "expected an object");
-      for (auto it = fields.begin(); it != fields.end(); ++it) {
-        const std::string where = path + ": " + className + "." + it.key();
-        const FieldInfo* field = info->FindField(it.key());
-        if (!field) Fail(where, "unknown field");
-        if (!field->set) Fail(where, "the field cannot be written");
-        pending_.push_back({component, field, &it.value(), where});
-      }
+      for (auto it = fields.begin(); it != fields.end(); ++it) QueueField(*component, *info, it.key(), it.value(), path);
     }
   }
 
@@ -191,6 +293,7 @@ class Loader {
         if (type.acceptsAsset && !type.acceptsAsset(asset.get())) Fail(where, "\"" + name + "\" is not " + type.Describe());
         return asset;
       }
+      case Kind::Binding: return ConvertBinding(v, where);
       case Kind::List: {
         if (v.is_null()) return ValueList{};
         expect(v.is_array());
@@ -204,8 +307,56 @@ class Loader {
     Fail(where, "unsupported field type");
   }
 
+  Value ConvertBinding(const json& v, const std::string& where) {
+    if (v.is_null()) return {};
+    if (!v.is_object()) Fail(where, "expected a binding {\"target\", \"class\", \"op\", \"arg\"}");
+    for (auto& [key, value] : v.items()) {
+      if (key != "target" && key != "class" && key != "op" && key != "arg") Fail(where, "unknown binding key \"" + key + "\"");
+    }
+    if (!v.contains("target") || !v["target"].is_string() || !v.contains("class") || !v["class"].is_string() ||
+        !v.contains("op") || !v["op"].is_string()) {
+      Fail(where, "a binding needs \"target\", \"class\" and \"op\" texts");
+    }
+    const std::string path = v["target"].get<std::string>();
+    const std::string className = v["class"].get<std::string>();
+    const std::string opName = v["op"].get<std::string>();
+    GameObject* target = Resolve(path);
+    if (!target) Fail(where, "no object at \"" + path + "\"");
+    const ClassInfo* info = Registry::Get().Find(className);
+    if (!info) Fail(where, "unknown class \"" + className + "\"");
+    Component* component = target->GetComponent(*info);
+    if (!component) Fail(where, "\"" + path + "\" has no " + className + " component");
+    const OpInfo* op = info->FindOp(opName);
+    if (!op) Fail(where, "unknown operation " + className + "." + opName);
+    auto binding = std::make_shared<Binding>();
+    binding->target = Ref<Component>(component);
+    binding->targetClass = className;
+    binding->op = opName;
+    const bool hasArg = v.contains("arg");
+    if (op->arg == OpInfo::Arg::None) {
+      if (hasArg) Fail(where, className + "." + opName + " takes no argument");
+    } else {
+      if (!hasArg) Fail(where, className + "." + opName + " takes " + OpArgName(op->arg));
+      const json& a = v["arg"];
+      if (a.is_string() && a.get<std::string>() == "$value") {
+        binding->passesValue = true;
+      } else {
+        bool ok = (op->arg == OpInfo::Arg::Bool && a.is_boolean()) || (op->arg == OpInfo::Arg::Int && a.is_number_integer()) ||
+                  (op->arg == OpInfo::Arg::Float && a.is_number()) || (op->arg == OpInfo::Arg::Text && a.is_string());
+        if (!ok) Fail(where, className + "." + opName + " takes " + OpArgName(op->arg) + ", not " + a.dump());
+        if (a.is_boolean()) binding->arg = a.get<bool>();
+        else if (a.is_number_integer() && op->arg == OpInfo::Arg::Int) binding->arg = a.get<int>();
+        else if (a.is_number()) binding->arg = a.get<double>();
+        else binding->arg = a.get<std::string>();
+      }
+    }
+    return BindingPtr(binding);
+  }
+
   Engine& engine_;
   std::string file_;
+  std::vector<std::string> prefabStack_;
+  std::map<std::string, json> prefabs_;
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<PendingField> pending_;
 };

@@ -8,8 +8,10 @@
 namespace engine {
 
 namespace {
-// Waits compare accumulated frame times; this absorbs the rounding of summed durations.
-constexpr double kTimeEpsilon = 1e-9;
+// Times are sums of frame durations, and delays often come as floats that round up (by up
+// to 6e-8 of their value): without this slack a wait of a whole number of frames would
+// often end one frame late. Ten microseconds is far below any frame.
+constexpr double kTimeEpsilon = 1e-5;
 }  // namespace
 
 Sequence& Sequence::operator=(Sequence&& other) noexcept {

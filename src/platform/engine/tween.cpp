@@ -80,9 +80,12 @@ void Tweener::Step(Tween& t, double scaledDelta, double realDelta) {
     return;
   }
   t.elapsed_ += t.realtime_ ? realDelta : scaledDelta;
-  const float progress = t.duration_ <= 0 ? 1.0f : static_cast<float>(std::min(1.0, t.elapsed_ / t.duration_));
+  // Durations arrive as floats, often rounded up from a whole number of frames; without some
+  // slack such a tween would finish one frame late.
+  constexpr double kDoneSlack = 1e-6;  // relative
+  const bool finished = t.duration_ <= 0 || t.elapsed_ >= t.duration_ * (1 - kDoneSlack);
+  const float progress = finished ? 1.0f : static_cast<float>(t.elapsed_ / t.duration_);
   const float eased = ApplyEase(t.ease_, progress);
-  const bool finished = progress >= 1.0f;
   try {
     if (t.kind_ == Tween::Kind::Position) {
       t.target_->transform().setPosition(finished ? t.toPos_ : Lerp(t.fromPos_, t.toPos_, eased));

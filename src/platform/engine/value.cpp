@@ -18,6 +18,7 @@ const char* ValueKindName(const Value& value) {
     case 8: return "an object";
     case 9: return "an asset";
     case 10: return "a list";
+    case 11: return "a binding";
   }
   return "a value";
 }
@@ -35,6 +36,7 @@ std::string TypeDesc::Describe() const {
     case Kind::Component: return "a " + (typeName ? typeName() : std::string("component")) + " component";
     case Kind::Asset: return "a " + (typeName ? typeName() : std::string("asset")) + " asset";
     case Kind::List: return "a list of " + (element ? element->Describe() : std::string("values"));
+    case Kind::Binding: return "a binding {\"target\", \"class\", \"op\", \"arg\"}";
   }
   return "a value";
 }

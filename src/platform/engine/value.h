@@ -19,10 +19,12 @@ namespace engine {
 
 struct Value;
 using ValueList = std::vector<Value>;
+struct Binding;
+using BindingPtr = std::shared_ptr<const Binding>;
 
 struct Value {
   using Variant = std::variant<std::monostate, bool, int, double, std::string, Vec2, Vec3, Color,
-                               Ref<Object>, AssetPtr, ValueList>;
+                               Ref<Object>, AssetPtr, ValueList, BindingPtr>;
   Variant v;
 
   Value() = default;
@@ -38,6 +40,7 @@ struct Value {
   Value(Ref<Object> r) : v(std::move(r)) {}      // NOLINT
   Value(AssetPtr a) : v(std::move(a)) {}         // NOLINT
   Value(ValueList l) : v(std::move(l)) {}        // NOLINT
+  Value(BindingPtr b) : v(std::move(b)) {}       // NOLINT
 
   bool IsNone() const { return std::holds_alternative<std::monostate>(v); }
   template <class T>
@@ -54,7 +57,7 @@ struct TypeError : std::invalid_argument {
 // What a field holds, for the scene loader (which must know whether a text names an
 // asset, or a path names an object or one of its components) and for error messages.
 struct TypeDesc {
-  enum class Kind { Bool, Int, Float, Text, Vec2, Vec3, Color, Object, Component, Asset, List };
+  enum class Kind { Bool, Int, Float, Text, Vec2, Vec3, Color, Object, Component, Asset, List, Binding };
   Kind kind = Kind::Int;
   // Component and Asset: tells whether an object is of the wanted class.
   std::function<bool(const Object*)> accepts;

@@ -1,0 +1,116 @@
+// Driver commands that touch the game as a person would: through the input queue and the
+// interface event system, at the next frame.
+
+#include <cmath>
+
+#include "driver/commands.h"
+#include "platform/engine/engine.h"
+#include "platform/input/event_system.h"
+#include "platform/input/input.h"
+
+namespace driver {
+
+namespace {
+
+float ParseNumber(const Command& c, size_t index, const char* what) {
+  const std::string& text = c.Arg(index, what);
+  try {
+    double d = engine::ValueToDouble(ParseLiteral(Word{text, false}));
+    if (!std::isfinite(d)) throw std::runtime_error("not finite");
+    return static_cast<float>(d);
+  } catch (const std::exception&) {
+    throw CommandError(std::string(what) + " must be a number, not \"" + text + "\"");
+  }
+}
+
+engine::Vec2 PointOf(Driver& d, const std::string& path) {
+  engine::GameObject* object = d.engine().FindPath(path);
+  if (!object) throw CommandError("no object at \"" + path + "\"");
+  auto point = d.engine().Service<engine::EventSystem>().ScreenPointOf(*object);
+  if (!point) throw CommandError("\"" + path + "\" is not on the screen (no camera sees it)");
+  return *point;
+}
+
+Json InputLine(const Command& c) { return Json{{"input", c.name + (c.rest.empty() ? "" : " " + c.rest)}}; }
+
+}  // namespace
+
+void AddInputCommands(Driver& d) {
+  // The driver's one finger: whether it is down after what has been queued so far.
+  auto down = std::make_shared<bool>(false);
+
+  d.AddCommand("press", [&d, down](Command& c) {
+    c.ExpectArgs(1, 1);
+    engine::Vec2 p = PointOf(d, c.args[0].text);
+    d.engine().Service<engine::Input>().QueueTouch(engine::TouchPhase::Began, p);
+    *down = true;
+    c.Print(InputLine(c));
+  });
+  d.AddCommand("release", [&d, down](Command& c) {
+    c.ExpectArgs(1, 1);
+    engine::Vec2 p = PointOf(d, c.args[0].text);
+    auto& input = d.engine().Service<engine::Input>();
+    if (!*down) input.QueueTouch(engine::TouchPhase::Began, p);  // a release needs a finger to lift
+    input.QueueTouch(engine::TouchPhase::Ended, p);
+    *down = false;
+    c.Print(InputLine(c));
+  });
+  d.AddCommand("click", [&d, down](Command& c) {
+    c.ExpectArgs(1, 1);
+    engine::Vec2 p = PointOf(d, c.args[0].text);
+    auto& input = d.engine().Service<engine::Input>();
+    input.QueueTouch(engine::TouchPhase::Began, p);
+    input.QueueTouch(engine::TouchPhase::Ended, p);
+    *down = false;
+    c.Print(InputLine(c));
+  });
+  d.AddCommand("drag", [&d, down](Command& c) {
+    c.ExpectArgs(3, 3);
+    engine::Vec2 start = PointOf(d, c.args[0].text);
+    engine::Vec2 to{ParseNumber(c, 1, "X"), ParseNumber(c, 2, "Y")};
+    auto& input = d.engine().Service<engine::Input>();
+    if (!*down) input.QueueTouch(engine::TouchPhase::Began, start);
+    input.QueueTouch(engine::TouchPhase::Moved, to);
+    *down = true;
+    c.Print(InputLine(c));
+  });
+  d.AddCommand("touch", [&d, down](Command& c) {
+    c.ExpectArgs(3, 5);
+    if (c.args.size() == 4) throw CommandError("touch takes both DX and DY, or neither");
+    const std::string& name = c.args[0].text;
+    engine::TouchPhase phase;
+    if (name == "began") phase = engine::TouchPhase::Began;
+    else if (name == "moved") phase = engine::TouchPhase::Moved;
+    else if (name == "stationary") phase = engine::TouchPhase::Stationary;
+    else if (name == "ended") phase = engine::TouchPhase::Ended;
+    else throw CommandError("the phase must be began, moved, stationary or ended, not \"" + name + "\"");
+    engine::Vec2 p{ParseNumber(c, 1, "X"), ParseNumber(c, 2, "Y")};
+    const bool explicitDelta = c.args.size() == 5;
+    engine::Vec2 delta = explicitDelta ? engine::Vec2{ParseNumber(c, 3, "DX"), ParseNumber(c, 4, "DY")} : engine::Vec2{};
+    d.engine().Service<engine::Input>().QueueTouch(phase, p, 0, delta, explicitDelta);
+    *down = phase != engine::TouchPhase::Ended;
+    c.Print(InputLine(c));
+  });
+  d.AddCommand("key", [&d](Command& c) {
+    c.ExpectArgs(1, 1);
+    if (c.args[0].text != "back") throw CommandError("the only key is back");
+    d.engine().Service<engine::Input>().QueueKeyUp(engine::Key::Escape);
+    c.Print(InputLine(c));
+  });
+  d.AddCommand("focus", [&d](Command& c) {
+    c.ExpectArgs(1, 1);
+    const std::string& v = c.args[0].text;
+    if (v != "gained" && v != "lost") throw CommandError("focus takes gained or lost");
+    d.engine().SetFocus(v == "gained");
+    c.Print(InputLine(c));
+  });
+  d.AddCommand("pause", [&d](Command& c) {
+    c.ExpectArgs(1, 1);
+    const std::string& v = c.args[0].text;
+    if (v != "on" && v != "off") throw CommandError("pause takes on or off");
+    d.engine().SetPause(v == "on");
+    c.Print(InputLine(c));
+  });
+}
+
+}  // namespace driver

@@ -1,0 +1,72 @@
+#include "platform/ui/canvas.h"
+
+#include <cmath>
+
+#include "platform/engine/engine.h"
+#include "platform/ui/display.h"
+
+namespace engine {
+
+void Canvas::Awake() { transform().MakeRect(); }
+
+bool Canvas::isRootCanvas() const {
+  for (GameObject* p = gameObject().parent(); p; p = p->parent()) {
+    if (p->GetComponent<Canvas>()) return false;
+  }
+  return true;
+}
+
+const Canvas& Canvas::sortingCanvas() const {
+  const Canvas* c = this;
+  while (!c->overrideSorting && !c->isRootCanvas()) {
+    GameObject* p = c->gameObject().parent();
+    const Canvas* up = nullptr;
+    for (; p && !up; p = p->parent()) up = p->GetComponent<Canvas>();
+    if (!up) break;
+    c = up;
+  }
+  return *c;
+}
+
+Canvas* CanvasOf(GameObject& object) {
+  for (GameObject* o = &object; o; o = o->parent()) {
+    if (Canvas* c = o->GetComponent<Canvas>()) return c;
+  }
+  return nullptr;
+}
+
+void LayoutCanvases(Engine& engine) {
+  const Display& display = engine.Service<Display>();
+  const float w = static_cast<float>(display.width), h = static_cast<float>(display.height);
+  for (Component* c : engine.OrderedComponents()) {
+    auto* canvas = dynamic_cast<Canvas*>(c);
+    if (!canvas || canvas->renderMode != Canvas::kScreenSpaceOverlay || !canvas->isRootCanvas()) continue;
+    // Match width and height in log space, as scalers of well-known engines do.
+    const float logW = std::log2(w / std::max(1.0f, canvas->referenceResolution.x));
+    const float logH = std::log2(h / std::max(1.0f, canvas->referenceResolution.y));
+    const float scale = std::exp2(logW + (logH - logW) * canvas->matchWidthOrHeight);
+    canvas->scaleFactor_ = scale;
+    Transform& t = canvas->transform();
+    t.MakeRect();
+    RectLayout& r = t.rect();
+    r.anchorMin = r.anchorMax = {0.5f, 0.5f};
+    r.pivot = {0.5f, 0.5f};
+    r.sizeDelta = {w / scale, h / scale};
+    t.setLocalScale({scale, scale, 1});
+    // A screen canvas is a top-level object; its pivot sits at the screen's centre in pixels.
+    t.setPosition({w / 2, h / 2, 0});
+  }
+}
+
+void Canvas::Register(ClassBuilder<Canvas>& c) {
+  c.field("renderMode", &Canvas::renderMode)
+      .field("sortingOrder", &Canvas::sortingOrder)
+      .field("overrideSorting", &Canvas::overrideSorting)
+      .field("referenceResolution", &Canvas::referenceResolution)
+      .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
+      .summary({"sortingOrder", "enabled"});
+}
+
+ENGINE_REGISTER(Canvas);
+
+}  // namespace engine

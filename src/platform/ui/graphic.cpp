@@ -1,0 +1,47 @@
+#include "platform/ui/graphic.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+void Graphic::Register(ClassBuilder<Graphic>& c) {
+  c.field("color", &Graphic::color).field("raycastTarget", &Graphic::raycastTarget);
+}
+
+void Image::set_fillAmount(float amount) {
+  if (std::isnan(amount)) amount = 0;
+  fillAmount_ = std::clamp(amount, 0.0f, 1.0f);
+}
+
+void Image::Register(ClassBuilder<Image>& c) {
+  c.base<Graphic>()
+      .field("sprite", &Image::sprite)
+      .field("type", &Image::type)
+      .field("fillMethod", &Image::fillMethod)
+      .field("fillOrigin", &Image::fillOrigin)
+      .field("preserveAspect", &Image::preserveAspect)
+      .property<float>("fillAmount", [](const Image& i) { return i.fillAmount(); },
+                       [](Image& i, float v) { i.set_fillAmount(v); })
+      .summary({"fillAmount", "color", "sprite", "enabled"});
+}
+
+void RawImage::Register(ClassBuilder<RawImage>& c) {
+  c.base<Graphic>().field("texture", &RawImage::texture).summary({"texture", "color", "enabled"});
+}
+
+void Text::Register(ClassBuilder<Text>& c) {
+  c.base<Graphic>()
+      .field("text", &Text::text)
+      .field("fontSize", &Text::fontSize)
+      .field("alignment", &Text::alignment)
+      .field("bold", &Text::bold)
+      .summary({"text", "enabled"});
+}
+
+ENGINE_REGISTER(Graphic);
+ENGINE_REGISTER(Image);
+ENGINE_REGISTER(RawImage);
+ENGINE_REGISTER(Text);
+
+}  // namespace engine

@@ -1,0 +1,67 @@
+#pragma once
+// Pixels: textures (loaded or made in code) and sprites, which show a texture at a size in
+// world units.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/engine/asset.h"
+#include "platform/ui/color.h"
+
+namespace engine {
+
+class Assets;
+
+class Texture2D : public Asset {
+ public:
+  static constexpr const char* kKind = "texture";
+
+  Texture2D(std::string name, int width, int height, bool madeInCode = true);
+  int width() const { return width_; }
+  int height() const { return height_; }
+  bool madeInCode() const { return madeInCode_; }
+
+  // Pixel (0, 0) is the lower-left corner. Reads outside the texture clamp to the edge;
+  // writes outside it are ignored.
+  void SetPixel(int x, int y, Color c);
+  Color GetPixel(int x, int y) const;
+  Color32 GetPixel32(int x, int y) const;
+  // Bilinear or nearest sample at texture coordinates u, v in 0..1 (clamped edges).
+  Color32 Sample(float u, float v) const;
+  bool filterPoint = false;
+
+  // Makes the pixels set so far visible to the renderer.
+  void Apply() { ++version_; uploaded_ = pixels_; }
+  uint64_t version() const { return version_; }
+  const std::vector<Color32>& pixels() const { return uploaded_; }   // what the renderer sees
+  std::vector<Color32>& editablePixels() { return pixels_; }         // for loaders
+
+ private:
+  int width_, height_;
+  bool madeInCode_;
+  std::vector<Color32> pixels_;
+  std::vector<Color32> uploaded_;
+  uint64_t version_ = 0;
+};
+
+class Sprite : public Asset {
+ public:
+  static constexpr const char* kKind = "sprite";
+
+  Sprite(std::string name, std::shared_ptr<Texture2D> texture, float pixelsPerUnit = 100);
+  const std::shared_ptr<Texture2D>& texture() const { return texture_; }
+  float pixelsPerUnit() const { return pixelsPerUnit_; }
+  float width() const { return static_cast<float>(texture_->width()); }   // pixels
+  float height() const { return static_cast<float>(texture_->height()); }
+
+ private:
+  std::shared_ptr<Texture2D> texture_;
+  float pixelsPerUnit_;
+};
+
+using TexturePtr = std::shared_ptr<Texture2D>;
+using SpritePtr = std::shared_ptr<Sprite>;
+
+}  // namespace engine

@@ -1,0 +1,4 @@
+#include "ui_fixture.h"
+
+std::vector<std::string>* PointerProbe::journal = nullptr;
+ENGINE_REGISTER(PointerProbe);
