@@ -1,5 +1,6 @@
 #include "platform/engine/engine.h"
 
+#include <algorithm>
 #include <map>
 #include <stdexcept>
 
@@ -40,9 +41,7 @@ Engine::Engine(EngineOptions options)
 Engine::~Engine() {
   std::vector<Ref<GameObject>> all;
   for (auto& root : roots_) all.emplace_back(root.get());
-  for (auto& root : all) {
-    if (GameObject* r = root.get()) Destroy(*r);
-  }
+  DestroyRoots(all);
   FreeGraveyard();
 }
 
@@ -77,9 +76,7 @@ void Engine::ReplaceScene(const std::string& name, std::vector<std::unique_ptr<G
   for (auto& root : roots_) {
     if (!root->persistent_) old.emplace_back(root.get());
   }
-  for (auto& r : old) {
-    if (GameObject* o = r.get()) Destroy(*o);
-  }
+  DestroyRoots(old);
   scenes_.active_ = name;
   AttachRoots(std::move(built), false);
 }
@@ -108,8 +105,8 @@ void Engine::DeliverNotices() {
   std::vector<Notice> notices;
   notices.swap(notices_);
   for (const Notice& n : notices) {
-    std::vector<Component*> snapshot = OrderedComponents();
-    for (Component* c : snapshot) {
+    auto snapshot = OrderedSnapshot();
+    for (Component* c : *snapshot) {
       if (!c->IsAlive() || !c->isActiveAndEnabled()) continue;
       if (n.focus) {
         Guard(*c, "OnApplicationFocus", [&] { c->OnApplicationFocus(n.value); });
@@ -130,8 +127,8 @@ void Engine::RunFrame(double realDelta) {
   for (auto& stage : inputStage_) stage();
 
   {
-    std::vector<Component*> snapshot = OrderedComponents();
-    for (Component* c : snapshot) {
+    auto snapshot = OrderedSnapshot();
+    for (Component* c : *snapshot) {
       if (c->IsAlive() && !c->started_ && c->isActiveAndEnabled()) {
         c->started_ = true;
         Guard(*c, "Start", [c] { c->Start(); });
@@ -139,8 +136,8 @@ void Engine::RunFrame(double realDelta) {
     }
   }
   {
-    std::vector<Component*> snapshot = OrderedComponents();
-    for (Component* c : snapshot) {
+    auto snapshot = OrderedSnapshot();
+    for (Component* c : *snapshot) {
       if (c->IsAlive() && c->started_ && c->isActiveAndEnabled()) Guard(*c, "Update", [c] { c->Update(); });
     }
   }
@@ -169,20 +166,22 @@ void Engine::LogCallbackError(Component& c, const char* what, const std::excepti
 
 // ---------------------------------------------------------------- hierarchy order
 
-const std::vector<Component*>& Engine::OrderedComponents() {
-  if (!orderDirty_) return ordered_;
-  ordered_.clear();
+std::shared_ptr<const std::vector<Component*>> Engine::OrderedSnapshot() {
+  if (!orderDirty_ && ordered_) return ordered_;
+  auto ordered = std::make_shared<std::vector<Component*>>();
+  ordered->reserve(ordered_ ? ordered_->size() : 0);
   std::vector<GameObject*> stack;
   for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) stack.push_back(it->get());
   while (!stack.empty()) {
     GameObject* o = stack.back();
     stack.pop_back();
     for (auto& c : o->components_) {
-      if (c->IsAlive()) ordered_.push_back(c.get());
+      if (c->IsAlive()) ordered->push_back(c.get());
     }
     for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
   }
   orderDirty_ = false;
+  ordered_ = std::move(ordered);
   return ordered_;
 }
 
@@ -431,6 +430,18 @@ void Engine::DestroyTree(GameObject& object) {
     }
     o->MarkDestroyed();
   }
+}
+
+void Engine::DestroyRoots(const std::vector<Ref<GameObject>>& roots) {
+  // Callbacks for every tree first, then one pass over the top level: erasing roots one by
+  // one from the front would shift the rest each time.
+  for (auto& r : roots) {
+    if (GameObject* o = r.get()) DestroyTree(*o);
+  }
+  auto dead = std::stable_partition(roots_.begin(), roots_.end(), [](const std::unique_ptr<GameObject>& o) { return !o->destroyed_; });
+  for (auto it = dead; it != roots_.end(); ++it) graveyard_.push_back(std::move(*it));
+  roots_.erase(dead, roots_.end());
+  orderDirty_ = true;
 }
 
 void Engine::Destroy(GameObject& object) {

@@ -150,8 +150,10 @@ class Engine {
   std::vector<GameObject*> FindAll(std::string_view name) const;  // active objects only
   const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
 
-  // Every live component in hierarchy order.
-  const std::vector<Component*>& OrderedComponents();
+  // Every live component in hierarchy order. The snapshot stays valid while the hierarchy
+  // changes under it (the engine makes a new list rather than changing a shared one).
+  const std::vector<Component*>& OrderedComponents() { return *OrderedSnapshot(); }
+  std::shared_ptr<const std::vector<Component*>> OrderedSnapshot();
   std::vector<Component*> FindComponents(const ClassInfo& info, bool activeOnly);
   template <class T>
   T* FindObjectOfType() {
@@ -186,6 +188,7 @@ class Engine {
   void AttachRoots(std::vector<std::unique_ptr<GameObject>> built, bool persistent);
   void RefreshActive(GameObject& object, std::vector<Ref<GameObject>>& on, std::vector<Ref<GameObject>>& off);
   void DestroyTree(GameObject& object);
+  void DestroyRoots(const std::vector<Ref<GameObject>>& roots);
   std::unique_ptr<GameObject> Detach(GameObject& object);
   void ApplySceneChange();
   std::vector<std::unique_ptr<GameObject>> BuildScene(const std::string& name);
@@ -217,7 +220,7 @@ class Engine {
   std::vector<std::shared_ptr<void>> ownedServices_;
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<std::unique_ptr<Object>> graveyard_;
-  std::vector<Component*> ordered_;
+  std::shared_ptr<const std::vector<Component*>> ordered_;
   bool orderDirty_ = true;
   bool inFrame_ = false;
 };

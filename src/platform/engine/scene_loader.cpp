@@ -4,8 +4,8 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <unordered_map>
 #include <set>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
 
@@ -38,6 +38,7 @@ class Loader {
     const json* objects = doc.contains("objects") ? &doc["objects"] : nullptr;
     if (!objects || !objects->is_array()) Fail("", "\"objects\" must be an array");
     for (const json& o : *objects) roots_.push_back(Build(o, nullptr, ""));
+    IndexPaths();
     for (const PendingField& p : pending_) Assign(p);
     return std::move(roots_);
   }
@@ -222,23 +223,20 @@ class Loader {
     }
   }
 
+  // Paths name objects of this file first (the first in file order when two share a path),
+  // then objects already in the world (the persistent set).
   GameObject* Resolve(const std::string& path) const {
-    // Paths name objects of this file first, then objects already in the world (the persistent set).
-    std::vector<std::string> parts;
-    std::stringstream ss(path);
-    for (std::string part; std::getline(ss, part, '/');) parts.push_back(part);
-    if (parts.empty()) return nullptr;
-    std::function<GameObject*(const std::vector<std::unique_ptr<GameObject>>&, size_t)> match =
-        [&](const std::vector<std::unique_ptr<GameObject>>& level, size_t i) -> GameObject* {
-      for (auto& o : level) {
-        if (o->name() != parts[i]) continue;
-        if (i + 1 == parts.size()) return o.get();
-        if (GameObject* g = match(o->children(), i + 1)) return g;
-      }
-      return nullptr;
-    };
-    if (GameObject* g = match(roots_, 0)) return g;
+    if (auto it = paths_.find(path); it != paths_.end()) return it->second;
     return engine_.FindPath(path);
+  }
+
+  void IndexPaths() {
+    std::function<void(GameObject&, const std::string&)> walk = [&](GameObject& o, const std::string& prefix) {
+      std::string path = prefix.empty() ? o.name() : prefix + "/" + o.name();
+      paths_.try_emplace(path, &o);
+      for (auto& child : o.children()) walk(*child, path);
+    };
+    for (auto& root : roots_) walk(*root, "");
   }
 
   Value Convert(const json& v, const TypeDesc& type, const std::string& where) {
@@ -357,6 +355,7 @@ class Loader {
   std::string file_;
   std::vector<std::string> prefabStack_;
   std::map<std::string, json> prefabs_;
+  std::unordered_map<std::string, GameObject*> paths_;
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<PendingField> pending_;
 };

@@ -56,6 +56,7 @@ SequenceId Scheduler::Start(Component& owner, Sequence sequence, std::string lab
   entry->label = std::move(label);
   entry->handle.promise().scheduler = this;
   Entry& e = *entry;
+  byOwner_[&owner].push_back(&e);
   entries_.push_back(std::move(entry));
   const SequenceId id = e.id;
   Run(e);
@@ -82,6 +83,10 @@ void Scheduler::Finish(Entry& e) {
   e.handle.destroy();
   e.handle = {};
   e.stopped = true;
+  if (auto it = byOwner_.find(e.owner); it != byOwner_.end()) {
+    std::erase(it->second, &e);
+    if (it->second.empty()) byOwner_.erase(it);
+  }
 }
 
 void Scheduler::Stop(SequenceId id) {
@@ -95,11 +100,13 @@ void Scheduler::Stop(SequenceId id) {
 }
 
 void Scheduler::StopAll(const Component& owner) {
-  for (auto& e : entries_) {
-    if (e->owner == &owner && e->handle) {
-      e->stopped = true;
-      if (!e->executing) Finish(*e);
-    }
+  auto it = byOwner_.find(&owner);
+  if (it == byOwner_.end()) return;
+  std::vector<Entry*> owned = it->second;  // Finish edits the index
+  for (Entry* e : owned) {
+    if (!e->handle) continue;
+    e->stopped = true;
+    if (!e->executing) Finish(*e);
   }
 }
 
@@ -158,9 +165,9 @@ size_t Scheduler::Count() const {
 }
 
 size_t Scheduler::CountFor(const Component& owner) const {
-  return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [&](const auto& e) {
-    return e->owner == &owner && e->handle && !e->stopped;
-  }));
+  auto it = byOwner_.find(&owner);
+  if (it == byOwner_.end()) return 0;
+  return static_cast<size_t>(std::count_if(it->second.begin(), it->second.end(), [](const Entry* e) { return e->handle && !e->stopped; }));
 }
 
 }  // namespace engine

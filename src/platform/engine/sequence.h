@@ -19,6 +19,7 @@
 #include <exception>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -124,6 +125,9 @@ class Scheduler {
   const Time& time_;
   Logger& log_;
   std::vector<std::unique_ptr<Entry>> entries_;
+  // Live entries by owner, so that stopping a component's sequences (every hide and every
+  // destroy does) costs what that component has, not what the whole game has.
+  std::unordered_map<const Component*, std::vector<Entry*>> byOwner_;
   SequenceId nextId_ = 1;
   int iterating_ = 0;
 };
