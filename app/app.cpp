@@ -11,12 +11,17 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/input/input.h"
+#include "platform/render/image_io.h"
+#include "platform/sdl/sdl_window.h"
 #include "platform/storage/data_dir.h"
 #include "platform/storage/sqlite_preferences.h"
 #include "run_shocker.h"
 
 #ifndef SHOCKER_ASSETS_DIR
 #error "SHOCKER_ASSETS_DIR must name the built-in asset folder"
+#endif
+#ifndef SHOCKER_COOKED_DIR
+#error "SHOCKER_COOKED_DIR must name the folder of assets cooked at build time"
 #endif
 
 namespace {
@@ -42,11 +47,13 @@ int RunApp(const AppOptions& options) {
   engine::EngineOptions engineOptions;
   engineOptions.assetFolders = options.assetFolders;
   engineOptions.assetFolders.emplace_back(SHOCKER_ASSETS_DIR);
+  engineOptions.assetFolders.emplace_back(SHOCKER_COOKED_DIR);  // sprites and sounds made by the build
   engineOptions.seed = options.seed;
   engineOptions.prefs = store.get();
   engineOptions.log = &log;
   engine::Engine engine(engineOptions);
   engine.Service<engine::Input>();  // touches and keys reach the game from the first frame on
+  engine::RegisterImageLoaders(engine.assets());
 
   std::unique_ptr<std::ifstream> file;
   std::istream* script = nullptr;
@@ -70,13 +77,38 @@ int RunApp(const AppOptions& options) {
     return 2;
   }
 
+  std::unique_ptr<engine::SdlWindow> window;
   if (!options.headless) {
-    std::fprintf(stderr, "shocker: this build has no window yet; run with --headless --script FILE\n");
-    return 2;
+    engine::WindowOptions windowOptions;
+    if (script) {
+      // A script runs as fast as it can; the window only shows where it is.
+      windowOptions.vsync = false;
+      windowOptions.frameCap = 0;
+    }
+    try {
+      window = std::make_unique<engine::SdlWindow>(engine, windowOptions);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "shocker: %s (use --headless --script FILE without a display)\n", e.what());
+      return 2;
+    }
+    if (!script) {
+      window->Present();
+      window->Run();
+      return 0;
+    }
   }
 
   driver::Driver drv({engine, *capture, *store, store.get()}, std::cout);
-  return drv.Run(*script);
+  if (window) {
+    // Each frame the script runs is shown; the script keeps its own input.
+    drv.OnEveryFrame([&window] {
+      window->PumpEvents(false);
+      window->Present();
+    });
+  }
+  const int status = drv.Run(*script);
+  if (window) window->Present();
+  return status;
 }
 
 }  // namespace

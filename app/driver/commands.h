@@ -6,5 +6,6 @@
 namespace driver {
 
 void AddInputCommands(Driver& driver);
+void AddRenderCommands(Driver& driver);
 
 }  // namespace driver

@@ -77,6 +77,7 @@ void Command::ExpectArgs(size_t min, size_t max) const {
 Driver::Driver(DriverServices services, std::ostream& out) : services_(services), out_(out) {
   AddCoreCommands();
   AddInputCommands(*this);
+  AddRenderCommands(*this);
 }
 
 void Driver::AddCommand(const std::string& name, Handler handler) { commands_[name] = std::move(handler); }
@@ -241,9 +242,9 @@ void Driver::AddCoreCommands() {
     const std::string& text = c.args[0].text;
     Target t = SplitTarget(text);
     engine::Component& target = ResolveClass(t.className);
-    engine::Value value = engine::Ref<engine::Object>(&target);
+    engine::Value value;
     try {
-      for (const std::string& part : t.parts) value = Navigate(value, part);
+      value = NavigatePath(engine::Ref<engine::Object>(&target), t.parts, t.parts.size());
     } catch (const std::exception& e) {
       throw CommandError(e.what());
     }
@@ -257,8 +258,7 @@ void Driver::AddCoreCommands() {
     engine::Component& target = ResolveClass(t.className);
     try {
       engine::Value literal = ParseLiteral(c.args[1]);
-      engine::Value container = engine::Ref<engine::Object>(&target);
-      for (size_t i = 0; i + 1 < t.parts.size(); ++i) container = Navigate(container, t.parts[i]);
+      engine::Value container = NavigatePath(engine::Ref<engine::Object>(&target), t.parts, t.parts.size() - 1);
       Assign(engine(), container, t.parts.back(), literal);
     } catch (const std::exception& e) {
       throw CommandError(e.what());

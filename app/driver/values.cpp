@@ -8,6 +8,7 @@
 
 #include "platform/engine/binding.h"
 #include "platform/engine/engine.h"
+#include "platform/ui/texture.h"
 
 namespace driver {
 
@@ -84,6 +85,10 @@ Json ToJson(const Value& value) {
     }
     Json operator()(const engine::AssetPtr& a) const {
       if (!a) return nullptr;
+      // A texture made in code has no file behind its name; its size says what it is.
+      if (auto* t = dynamic_cast<const engine::Texture2D*>(a.get()); t && t->madeInCode()) {
+        return Json{{"name", t->name()}, {"width", t->width()}, {"height", t->height()}};
+      }
       return a->name();
     }
     Json operator()(const engine::BindingPtr& b) const {
@@ -153,6 +158,15 @@ Value Navigate(const Value& from, std::string_view part) {
     }
     return NavigateObject(c->gameObject(), part);
   }
+  if (const auto* asset = from.TryGet<engine::AssetPtr>()) {
+    auto* texture = dynamic_cast<const engine::Texture2D*>(asset->get());
+    if (!texture) {
+      if (auto* sprite = dynamic_cast<const engine::Sprite*>(asset->get())) texture = sprite->texture().get();
+    }
+    if (texture && part == "width") return texture->width();
+    if (texture && part == "height") return texture->height();
+    if (texture && part == "name") return (*asset)->name();
+  }
   if (const auto* v = from.TryGet<engine::Vec3>()) {
     if (part == "x") return v->x;
     if (part == "y") return v->y;
@@ -165,6 +179,33 @@ Value Navigate(const Value& from, std::string_view part) {
     if (part == "a") return v->a;
   }
   throw std::runtime_error(std::string("cannot go into ") + engine::ValueKindName(from) + " with \"" + std::string(part) + "\"");
+}
+
+Value NavigatePath(const Value& from, const std::vector<std::string>& parts, size_t count) {
+  Value value = from;
+  for (size_t i = 0; i < count; ++i) {
+    // ".pixel.X.Y" reads one pixel of a texture (or of a sprite's texture) as a colour.
+    if (parts[i] == "pixel") {
+      if (const auto* asset = value.TryGet<engine::AssetPtr>()) {
+        const engine::Texture2D* texture = dynamic_cast<const engine::Texture2D*>(asset->get());
+        if (auto* sprite = dynamic_cast<const engine::Sprite*>(asset->get())) texture = sprite->texture().get();
+        if (texture) {
+          if (i + 2 >= count) throw std::runtime_error("pixel needs .X.Y");
+          size_t x, y;
+          if (!ParseIndex(parts[i + 1], x) || !ParseIndex(parts[i + 2], y)) throw std::runtime_error("pixel needs whole numbers .X.Y");
+          if (x >= static_cast<size_t>(texture->width()) || y >= static_cast<size_t>(texture->height())) {
+            throw std::runtime_error("pixel " + parts[i + 1] + "," + parts[i + 2] + " is outside the " +
+                                     std::to_string(texture->width()) + "x" + std::to_string(texture->height()) + " texture");
+          }
+          value = engine::ToColor(texture->pixels()[y * static_cast<size_t>(texture->width()) + x]);
+          i += 2;
+          continue;
+        }
+      }
+    }
+    value = Navigate(value, parts[i]);
+  }
+  return value;
 }
 
 Value ConvertForField(engine::Engine& engine, const Value& literal, const engine::TypeDesc& type) {

@@ -2,7 +2,9 @@
 // How the driver shows engine values as JSON, walks into them by name, and turns script
 // words into values.
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -29,6 +31,8 @@ Json ComponentFields(const engine::Component& component);  // every registered f
 
 // One step into a value: a field of a component, a part of an object, an index of a list.
 engine::Value Navigate(const engine::Value& from, std::string_view part);
+// Walks the first `count` parts; ".pixel.X.Y" reads a texture's pixel (as uploaded).
+engine::Value NavigatePath(const engine::Value& from, const std::vector<std::string>& parts, size_t count);
 // Writes `part` of `container` as `set` does.
 void Assign(engine::Engine& engine, const engine::Value& container, std::string_view part, const engine::Value& literal);
 

@@ -176,6 +176,21 @@ TEST_F(DriverTest, GetWalksIntoFieldsObjectsAndLists) {
   EXPECT_EQ(status_, 1);
 }
 
+TEST_F(DriverTest, TexturesMadeInCodeShowTheirSizeAndPixels) {
+  auto lines = Run(
+      "call DriverProbe.MakeTexture\n"
+      "get DriverProbe.texture\n"
+      "get DriverProbe.texture.pixel.1.0\n"
+      "get DriverProbe.texture.pixel.0.2\n"
+      "get DriverProbe.texture.pixel.2.0\n");
+  ASSERT_EQ(lines.size(), 5u);
+  EXPECT_EQ(lines[1]["value"], Json::parse(R"({"name": "made", "width": 2, "height": 3})"));
+  EXPECT_EQ(lines[2]["value"], Json::parse("[1, 0, 0, 1]"));
+  EXPECT_EQ(lines[3]["value"][2], 1);
+  EXPECT_NEAR(lines[3]["value"][3].get<double>(), 0.5, 0.01);
+  EXPECT_EQ(lines[4]["line"], 5);  // outside the texture
+}
+
 TEST_F(DriverTest, SetWritesFieldsAndObjectParts) {
   auto lines = Run(
       "set DriverProbe.speed 4\n"
@@ -274,6 +289,41 @@ TEST_F(DriverTest, ScriptSyntax) {
   EXPECT_EQ(lines[3]["line"], 7);
   EXPECT_EQ(lines[4], Json::parse(R"({"quit": true})"));
   EXPECT_EQ(status_, 1);
+}
+
+}  // namespace
+
+namespace {
+
+class DriverUiTest : public DriverTest {
+ protected:
+  DriverUiTest() { engine_.LoadSceneNow("DriverUi"); }
+};
+
+TEST_F(DriverUiTest, InputCommandsGoThroughTheEventSystemAtTheNextFrame) {
+  auto lines = Run(
+      "click Canvas/Button\n"
+      "get DriverProbe.label\n"
+      "frames 1\n"
+      "get DriverProbe.label\n"
+      "press Canvas/Hold\n"
+      "frames 1\n"
+      "get DriverProbe.flag\n"
+      "release Canvas/Hold\n"
+      "frames 1\n"
+      "get DriverProbe.flag\n"
+      "focus lost\n"
+      "frames 1\n"
+      "get DriverProbe.focus\n"
+      "click Canvas/Nowhere\n");
+  ASSERT_EQ(lines.size(), 14u);
+  EXPECT_EQ(lines[0], Json::parse(R"({"input": "click Canvas/Button"})"));
+  EXPECT_EQ(lines[1]["value"], "idle");  // nothing happens before the frame runs
+  EXPECT_EQ(lines[3]["value"], "clicked");
+  EXPECT_EQ(lines[6]["value"], true);
+  EXPECT_EQ(lines[9]["value"], false);
+  EXPECT_EQ(lines[12]["value"], false);
+  EXPECT_EQ(lines[13]["line"], 14);
 }
 
 }  // namespace

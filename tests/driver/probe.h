@@ -9,6 +9,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/registry.h"
 #include "platform/storage/preferences.h"
+#include "platform/ui/texture.h"
 
 class DriverProbe : public engine::Component {
  public:
@@ -22,11 +23,14 @@ class DriverProbe : public engine::Component {
   engine::Color tint{};
   engine::Ref<engine::GameObject> target;
   std::vector<engine::Ref<engine::GameObject>> targets;
+  engine::TexturePtr texture;
 
   void Awake() override {
     if (!instance) instance = this;
   }
   void Update() override { ++updates; }
+  void OnApplicationFocus(bool hasFocus) override { focus = hasFocus; }
+  bool focus = true;
 
   int Add(int amount) { return updates + amount; }
   float Scale(float factor) { return speed * factor; }
@@ -40,6 +44,12 @@ class DriverProbe : public engine::Component {
     prefs().Save();
   }
   int Recall() { return prefs().GetInt("ProbeKey", -1); }
+  void MakeTexture() {
+    texture = std::make_shared<engine::Texture2D>("made", 2, 3);
+    texture->SetPixel(1, 0, {1, 0, 0, 1});
+    texture->SetPixel(0, 2, {0, 0, 1, 0.5f});
+    texture->Apply();
+  }
   int Roll() { return random().Range(0, 1000000); }
   engine::Sequence Blink() {
     engine::GameObject* child = gameObject().FindChild("Child");
@@ -53,6 +63,7 @@ class DriverProbe : public engine::Component {
         .field("speed", &DriverProbe::speed)
         .field("label", &DriverProbe::label)
         .field("flag", &DriverProbe::flag)
+        .field("focus", &DriverProbe::focus)
         .field("offset", &DriverProbe::offset)
         .field("tint", &DriverProbe::tint)
         .field("target", &DriverProbe::target)
@@ -67,6 +78,8 @@ class DriverProbe : public engine::Component {
         .op("Remember", &DriverProbe::Remember)
         .op("Recall", &DriverProbe::Recall)
         .op("Roll", &DriverProbe::Roll)
+        .op("MakeTexture", &DriverProbe::MakeTexture)
+        .field("texture", &DriverProbe::texture)
         .op("Blink", &DriverProbe::Blink)
         .instanceSlot(&instance);
   }

@@ -110,9 +110,13 @@ TEST_F(Lifecycle, DisabledComponentSkipsUpdateAndStartsWhenEnabled) {
 
   ClearJournal();
   p.set_enabled(false);
+  Frames(2);
+  EXPECT_THAT(Journal(), ElementsAre("P.OnDisable")) << "a started component skips Update while disabled";
+
+  ClearJournal();
   p.set_enabled(true);
   Frames(1);
-  EXPECT_THAT(Journal(), ElementsAre("P.OnDisable", "P.OnEnable", "P.Update"));
+  EXPECT_THAT(Journal(), ElementsAre("P.OnEnable", "P.Update")) << "and does not start again";
 }
 
 TEST_F(Lifecycle, ComponentAddedToActiveObjectWakesAtOnce) {

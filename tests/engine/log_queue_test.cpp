@@ -28,7 +28,7 @@ TEST(Log, CaptureKeepsEveryLevelInOrderUntilTaken) {
   log.Error("four");
 
   EXPECT_TRUE(capture->Contains(engine::LogLevel::Warning, "two"));
-  EXPECT_FALSE(capture->Contains(engine::LogLevel::Error, "two")) << "the level is part of the match";
+  EXPECT_FALSE(capture->Contains(engine::LogLevel::Error, "two")) << "the level must match too";
   EXPECT_FALSE(capture->Contains(engine::LogLevel::Log, "on")) << "the whole text is matched";
   EXPECT_EQ(capture->Count(engine::LogLevel::Error), 2u);
   EXPECT_EQ(capture->Count(engine::LogLevel::Log), 1u);

@@ -89,7 +89,11 @@ class Loader {
     }
     if (o.contains("rect")) ApplyRect(object, o["rect"], path + ": rect");
     if (o.contains("position")) object.transform().setLocalPosition(Vector(o["position"], path + ": position"));
-    if (o.contains("scale")) object.transform().setLocalScale(Vector(o["scale"], path + ": scale"));
+    if (o.contains("scale")) {
+      Vec3 scale = Vector(o["scale"], path + ": scale");
+      if (o["scale"].size() == 2) scale.z = 1;  // a flat scale leaves depth alone
+      object.transform().setLocalScale(scale);
+    }
   }
 
   void ApplyRect(GameObject& object, const json& r, const std::string& where) {
