@@ -11,7 +11,11 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/input/input.h"
+#include "platform/audio/wav.h"
 #include "platform/render/image_io.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sim/simulated_platform.h"
+#include "platform/ui/animation/animator_controller.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/storage/data_dir.h"
 #include "platform/storage/sqlite_preferences.h"
@@ -43,6 +47,9 @@ int RunApp(const AppOptions& options) {
   log.AddSink(capture);
 
   auto store = engine::SqlitePreferences::Open(engine::PrefsFile(dataDir), log);
+  // The sound device outlives the engine; headless runs keep the same state without one.
+  std::unique_ptr<engine::SdlMixerBackend> mixer;
+  if (!options.headless) mixer = std::make_unique<engine::SdlMixerBackend>(log);
 
   engine::EngineOptions engineOptions;
   engineOptions.assetFolders = options.assetFolders;
@@ -54,6 +61,18 @@ int RunApp(const AppOptions& options) {
   engine::Engine engine(engineOptions);
   engine.Service<engine::Input>();  // touches and keys reach the game from the first frame on
   engine::RegisterImageLoaders(engine.assets());
+  engine::RegisterAudioLoaders(engine.assets());
+  engine::RegisterAnimationLoaders(engine.assets());
+  if (mixer) engine.ProvideService<engine::AudioBackend>(mixer.get());
+  sim::PlatformOptions platformOptions;
+  platformOptions.settingsFile = options.settingsFile;
+  platformOptions.editor = options.editor;
+  try {
+    sim::InstallSimulatedPlatform(engine, platformOptions);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "shocker: %s\n", e.what());
+    return 2;
+  }
 
   std::unique_ptr<std::ifstream> file;
   std::istream* script = nullptr;

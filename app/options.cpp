@@ -27,6 +27,10 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
       if (o.scene.empty()) throw UsageError("--scene needs a scene name");
     } else if (a == "--assets") {
       o.assetFolders.emplace_back(value(i, a));
+    } else if (a == "--settings") {
+      o.settingsFile = std::filesystem::path(value(i, a));
+    } else if (a == "--editor") {
+      o.editor = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else {
@@ -39,10 +43,13 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
 
 const char* UsageText() {
   return "usage: shocker [--headless] [--script FILE|-] [--data-dir DIR] [--seed N] [--scene NAME] [--assets DIR]\n"
+         "               [--settings FILE] [--editor]\n"
          "  --headless      run without a window (needs --script)\n"
          "  --script FILE   run an automation script (- reads standard input)\n"
          "  --data-dir DIR  where preferences and logs live (default: $XDG_DATA_HOME/shocker)\n"
          "  --seed N        seed the shared random generator\n"
          "  --scene NAME    start in this scene instead of LoadingScene\n"
-         "  --assets DIR    an extra asset folder, searched before the built-in one\n";
+         "  --assets DIR    an extra asset folder, searched before the built-in one\n"
+         "  --settings FILE deployment settings over the built-in assets/settings.json\n"
+         "  --editor        behave as inside the development editor (no device calls)\n";
 }

@@ -19,6 +19,8 @@ struct AppOptions {
   std::optional<uint64_t> seed;
   std::string scene = "LoadingScene";
   std::vector<std::filesystem::path> assetFolders;  // searched before the built-in assets
+  std::optional<std::filesystem::path> settingsFile;  // deployment settings over the built-in ones
+  bool editor = false;                                // behave as inside the development editor
   bool help = false;
 };
 

@@ -6,6 +6,7 @@
 namespace driver {
 
 void AddInputCommands(Driver& driver);
+void AddDeviceCommands(Driver& driver);
 void AddRenderCommands(Driver& driver);
 
 }  // namespace driver

@@ -77,6 +77,7 @@ void Command::ExpectArgs(size_t min, size_t max) const {
 Driver::Driver(DriverServices services, std::ostream& out) : services_(services), out_(out) {
   AddCoreCommands();
   AddInputCommands(*this);
+  AddDeviceCommands(*this);
   AddRenderCommands(*this);
 }
 
@@ -211,20 +212,32 @@ void Driver::AddCoreCommands() {
   });
 
   AddCommand("call", [this](Command& c) {
-    c.ExpectArgs(1, 2);
+    if (c.args.empty()) throw CommandError("call needs CLASS.OPERATION");
     const std::string& text = c.args[0].text;
     Target t = SplitTarget(text);
     if (t.parts.size() != 1) throw CommandError("call takes CLASS.OPERATION");
     engine::Component& target = ResolveClass(t.className);
     const engine::OpInfo* op = target.classInfo()->FindOp(t.parts[0]);
     if (!op) throw CommandError(t.className + " has no operation \"" + t.parts[0] + "\"");
+    const bool several = op->arg == engine::OpInfo::Arg::List;
+    if (!several && c.args.size() > 2) throw CommandError(text + " takes one argument at most");
     engine::Value arg;
-    if (c.args.size() > 1) {
-      try {
+    try {
+      if (several) {
+        // Each argument is made fit for its parameter, as a field would be (paths, asset names).
+        if (c.args.size() - 1 != op->argTypes.size()) {
+          throw CommandError(text + " takes " + std::to_string(op->argTypes.size()) + " arguments");
+        }
+        engine::ValueList list;
+        for (size_t i = 1; i < c.args.size(); ++i) list.push_back(ConvertForField(engine(), ParseLiteral(c.args[i]), op->argTypes[i - 1]));
+        arg = list;
+      } else if (c.args.size() > 1) {
         arg = ParseLiteral(c.args[1]);
-      } catch (const std::exception& e) {
-        throw CommandError(e.what());
       }
+    } catch (const CommandError&) {
+      throw;
+    } catch (const std::exception& e) {
+      throw CommandError(e.what());
     }
     try {
       engine::Value result = engine::InvokeOp(*op, target, arg);

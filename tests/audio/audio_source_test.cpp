@@ -359,6 +359,19 @@ TEST(AudioSourceAlone, WithoutABackendPlaysThroughTheSilentOne) {
   EXPECT_TRUE(source.isPlaying());
   eng.RunFrame(kDt);
   EXPECT_FALSE(source.isPlaying());
+
+  // A backend that comes after the first sound is not taken up: the voices already started
+  // live in the silent one. That is a set-up mistake, and it is said once.
+  auto capture = std::make_shared<engine::LogCapture>();
+  eng.log().AddSink(capture);
+  SilentAudioBackend late;
+  eng.ProvideService<engine::AudioBackend>(&late);
+  source.Play();
+  source.Play();
+  EXPECT_TRUE(source.isPlaying());
+  EXPECT_EQ(late.VoiceCount(), 0u);
+  EXPECT_EQ(capture->Count(engine::LogLevel::Warning), 1u);
+  eng.ProvideService<engine::AudioBackend>(nullptr);  // `late` goes before the engine
 }
 
 TEST(AudioSourceScene, SceneFileSetsUpASource) {

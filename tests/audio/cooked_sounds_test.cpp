@@ -25,6 +25,8 @@ const Cooked kSounds[] = {
     {"question.wav", 0.1, 1, false},   {"color_picker.wav", 0.1, 1, false}, {"bg_music.wav", 20, 30, true},
 };
 
+void PrintTo(const Cooked& c, std::ostream* os) { *os << c.file; }
+
 std::shared_ptr<engine::AudioClip> Load(const char* file) {
   return engine::ReadWav(std::filesystem::path(SHOCKER_COOKED_DIR) / "sounds" / file, file);
 }
@@ -66,16 +68,27 @@ class CookedLoop : public ::testing::TestWithParam<const char*> {};
 TEST_P(CookedLoop, JoinsWithoutASeam) {
   auto clip = Load(GetParam());
   const auto& s = clip->samples();
-  // Going from the last sample back to the first must be an ordinary step for this sound,
-  // not a jump; and the loudness must not change across the join.
-  std::vector<float> steps;
-  for (size_t i = 1; i < s.size(); ++i) steps.push_back(std::fabs(s[i] - s[i - 1]));
-  std::nth_element(steps.begin(), steps.begin() + steps.size() * 995 / 1000, steps.end());
-  const float ordinary = steps[steps.size() * 995 / 1000];
-  EXPECT_LE(std::fabs(s.front() - s.back()), ordinary);
+  const size_t n = s.size();
+  auto at = [&](size_t i) { return double(s[(i + n) % n]); };  // the loop played round
 
+  // The step from the last sample to the first is an ordinary one for this sound.
+  std::vector<double> steps;
+  for (size_t i = 1; i < n; ++i) steps.push_back(std::fabs(at(i) - at(i - 1)));
+  std::nth_element(steps.begin(), steps.begin() + n * 995 / 1000, steps.end());
+  EXPECT_LE(std::fabs(at(0) - at(n - 1)), steps[n * 995 / 1000]);
+
+  // A cut that something smoothed over still bends the wave sharply: near the join the
+  // curvature stays within what the sound has anywhere else.
+  auto curvature = [&](size_t i) { return std::fabs(at(i + 1) - 2 * at(i) + at(i - 1)); };
+  const size_t near = 88;  // 2 ms either side
+  double atJoin = 0, elsewhere = 0;
+  for (size_t i = n - near; i < n + near; ++i) atJoin = std::max(atJoin, curvature(i));
+  for (size_t i = near; i < n - near; ++i) elsewhere = std::max(elsewhere, curvature(i));
+  EXPECT_LE(atJoin, elsewhere);
+
+  // And the loudness carries on across it.
   const size_t window = 2205;  // 50 ms
-  const double head = Rms(s, 0, window), tail = Rms(s, s.size() - window, s.size());
+  const double head = Rms(s, 0, window), tail = Rms(s, n - window, n);
   EXPECT_LT(std::max(head, tail) / std::min(head, tail), 2.0);
 }
 

@@ -12,6 +12,7 @@ const char* OpArgName(OpInfo::Arg arg) {
     case OpInfo::Arg::Int: return "an integer";
     case OpInfo::Arg::Float: return "a number";
     case OpInfo::Arg::Text: return "a text";
+    case OpInfo::Arg::List: return "several arguments";
   }
   return "an argument";
 }

@@ -23,6 +23,7 @@
 #include <string_view>
 #include <type_traits>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/component.h"
@@ -40,9 +41,11 @@ struct FieldInfo {
 };
 
 struct OpInfo {
-  enum class Arg { None, Bool, Int, Float, Text };
+  // Several arguments travel as one list (the driver's `call` and code; bindings pass one).
+  enum class Arg { None, Bool, Int, Float, Text, List };
   std::string name;
   Arg arg = Arg::None;
+  std::vector<TypeDesc> argTypes;  // one per argument of a List operation
   bool returnsValue = false;
   bool returnsSequence = false;
   std::function<Value(Component&, const Value&)> invoke;
@@ -337,12 +340,20 @@ class ClassBuilder {
   template <class S>
   static Component* SlotGet(S* const& p) { return p; }
 
+  template <class... A, class Call, size_t... I>
+  static decltype(auto) CallWithList(Call& call, T& t, const ValueList& list, std::index_sequence<I...>) {
+    return call(t, FieldTraits<Bare<A>>::From(list[I])...);
+  }
+
   template <class R, class... A, class Call>
   ClassBuilder& AddOp(const char* name, Call call) {
-    static_assert(sizeof...(A) <= 1, "operations take at most one argument");
     OpInfo o;
     o.name = name;
     if constexpr (sizeof...(A) == 1) o.arg = (ArgKindOf<A>(), ...);
+    if constexpr (sizeof...(A) > 1) {
+      o.arg = OpInfo::Arg::List;
+      o.argTypes = {FieldTraits<Bare<A>>::Desc()...};
+    }
     o.returnsSequence = std::is_same_v<R, Sequence>;
     o.returnsValue = !std::is_void_v<R> && !o.returnsSequence;
     std::string label = name;
@@ -352,8 +363,14 @@ class ClassBuilder {
         if constexpr (sizeof...(A) == 0) {
           (void)arg;
           return call(t);
-        } else {
+        } else if constexpr (sizeof...(A) == 1) {
           return call(t, FieldTraits<Bare<A>>::From(arg)...);
+        } else {
+          const ValueList* list = arg.TryGet<ValueList>();
+          if (!list || list->size() != sizeof...(A)) {
+            throw TypeError(label + " takes " + std::to_string(sizeof...(A)) + " arguments");
+          }
+          return CallWithList<A...>(call, t, *list, std::index_sequence_for<A...>{});
         }
       };
       if constexpr (std::is_void_v<R>) {

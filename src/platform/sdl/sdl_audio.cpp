@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -56,13 +57,20 @@ Mix_Chunk* SdlMixerBackend::ChunkFor(const std::shared_ptr<const AudioClip>& cli
     log_.Warning("Cannot convert the sound \"" + clip->name() + "\": " + SDL_GetError());
     return nullptr;
   }
+  // The resampler holds back the last stretch of its input even when flushed, so a tenth of
+  // a second of silence pushes the clip's end through; the result is then cut to the
+  // clip's own length.
   const auto& samples = clip->samples();
+  const std::vector<float> push(static_cast<size_t>(clip->sampleRate() / 10 + 1) * clip->channels(), 0.0f);
+  const size_t frameBytes = static_cast<size_t>(deviceChannels_) * SDL_AUDIO_BITSIZE(deviceFormat_) / 8;
+  const auto frames = static_cast<size_t>(std::llround(double(clip->frames()) * deviceRate_ / clip->sampleRate()));
   std::vector<unsigned char> pcm;
   if (SDL_AudioStreamPut(stream, samples.data(), static_cast<int>(samples.size() * sizeof(float))) == 0 &&
+      SDL_AudioStreamPut(stream, push.data(), static_cast<int>(push.size() * sizeof(float))) == 0 &&
       SDL_AudioStreamFlush(stream) == 0) {
     pcm.resize(static_cast<size_t>(SDL_AudioStreamAvailable(stream)));
     const int got = SDL_AudioStreamGet(stream, pcm.data(), static_cast<int>(pcm.size()));
-    pcm.resize(got > 0 ? static_cast<size_t>(got) : 0);
+    pcm.resize(std::min(got > 0 ? static_cast<size_t>(got) : 0, frames * frameBytes));
   }
   SDL_FreeAudioStream(stream);
   if (pcm.empty()) {

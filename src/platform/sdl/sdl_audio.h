@@ -8,7 +8,7 @@
 // When no sound device can be opened (no audio server, a headless machine), the backend
 // logs one warning and then keeps voices exactly like the silent backend does, so the game
 // behaves the same with or without speakers. SDL_mixer is one per process: make one of
-// these at a time.
+// these at a time, and let it go before SDL_Quit. It opens SDL's audio part itself.
 
 #include <map>
 #include <memory>

@@ -28,6 +28,7 @@ bool ArgFits(OpInfo::Arg kind, const Value& arg) {
     case OpInfo::Arg::Int: return arg.Is<int>();
     case OpInfo::Arg::Float: return arg.Is<int>() || arg.Is<double>();
     case OpInfo::Arg::Text: return arg.Is<std::string>();
+    case OpInfo::Arg::List: return false;  // an event carries one argument at most
   }
   return false;
 }

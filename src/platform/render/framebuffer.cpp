@@ -1,0 +1,26 @@
+#include "platform/render/framebuffer.h"
+
+#include <algorithm>
+
+namespace engine {
+
+PixelRect PixelRect::Intersect(PixelRect o) const {
+  return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+}
+
+void Framebuffer::Resize(int width, int height) {
+  width = std::max(0, width);
+  height = std::max(0, height);
+  if (width == width_ && height == height_) return;
+  width_ = width;
+  height_ = height;
+  pixels_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), Color32{0, 0, 0, 255});
+}
+
+void Framebuffer::Fill(PixelRect area, Color32 c) {
+  area = area.Intersect(bounds());
+  if (area.empty()) return;
+  for (int y = area.y0; y < area.y1; ++y) std::fill(row(y) + area.x0, row(y) + area.x1, c);
+}
+
+}  // namespace engine

@@ -1,0 +1,28 @@
+#pragma once
+// Image files: PNG screenshots of a framebuffer, and sprites and textures loaded from image
+// files through SDL2_image.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/render/framebuffer.h"
+#include "platform/ui/texture.h"
+
+namespace engine {
+
+class Assets;
+
+// Writes the framebuffer as a PNG file; throws std::runtime_error when it cannot.
+void SavePng(const Framebuffer& framebuffer, const std::filesystem::path& file);
+
+// Reads an image file (PNG and the other formats SDL2_image knows) into a texture, pixel
+// (0, 0) at its lower-left corner, applied. Throws std::runtime_error when it cannot.
+std::shared_ptr<Texture2D> LoadTexture(const std::filesystem::path& file, const std::string& name);
+
+// ".png" files become sprites of 100 pixels per unit, named by their file name
+// ("battery.png"); a file inside a folder named "textures" becomes a texture instead, for
+// raw images.
+void RegisterImageLoaders(Assets& assets);
+
+}  // namespace engine

@@ -1,0 +1,67 @@
+#pragma once
+// The renderer's drawing primitives, in screen pixels (origin lower left), each clipped to a
+// rectangle: textured or plain quads (with the fills of interface images), alpha masks
+// (text), thick polylines with a colour and width gradient, and soft round dots.
+// Blending is source-over with premultiplied sources; everything runs in integer
+// arithmetic per pixel, without calls through tables.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/engine/math.h"
+#include "platform/render/framebuffer.h"
+
+namespace engine {
+
+// A texture prepared for drawing: premultiplied alpha, rows from the bottom up like
+// Texture2D, and a chain of half-size levels so that shrunken sprites do not shimmer.
+struct TextureLevel {
+  int width = 0, height = 0;
+  std::vector<Color32> pixels;
+};
+
+struct PreparedTexture {
+  std::vector<TextureLevel> levels;  // levels[0] is full size
+  bool point = false;                // nearest texel instead of bilinear
+
+  // The level to sample when one screen pixel spans this many texels of level 0.
+  const TextureLevel& LevelFor(float texelsPerPixel) const;
+};
+
+PreparedTexture PrepareTexture(const std::vector<Color32>& straight, int width, int height, bool point);
+
+struct Quad {
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // destination, x0 < x1 and y0 < y1
+  float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // texture coordinates at (x0, y0) and (x1, y1); reversed ones mirror
+  Color tint{1, 1, 1, 1};
+};
+
+// Shows only the wedge swept clockwise from `origin` (0 bottom, 1 right, 2 top, 3 left) through
+// `amount` of a full turn around the centre of the rectangle.
+struct RadialFill {
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  int origin = 0;
+  float amount = 1;
+};
+
+// Pixels whose centres fall inside the quad are drawn. `texture` may be null: a plain colour.
+void DrawQuad(Framebuffer& fb, PixelRect clip, const Quad& quad, const PreparedTexture* texture,
+              const RadialFill* radial = nullptr);
+
+// An 8-bit coverage mask, row 0 at the top, with its upper-left corner at pixel (left, top - 1).
+void DrawMask(Framebuffer& fb, PixelRect clip, int left, int top, int width, int height, const uint8_t* alpha,
+              Color tint);
+
+struct LineStyle {
+  Color startColor{1, 1, 1, 1}, endColor{1, 1, 1, 1};
+  float startWidth = 1, endWidth = 1;  // pixels
+  float glow = 0;                      // 0: none; else the strength of an added halo and a hot core
+};
+
+// A polyline through `points`; the colour and the width change along its length.
+void DrawPolyline(Framebuffer& fb, PixelRect clip, const std::vector<Vec2>& points, const LineStyle& style);
+
+// A round dot with a soft edge that fades to nothing at `radius`.
+void DrawDot(Framebuffer& fb, PixelRect clip, float cx, float cy, float radius, Color color);
+
+}  // namespace engine

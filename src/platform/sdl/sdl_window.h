@@ -1,0 +1,97 @@
+#pragma once
+// The desktop window: shows the game's picture as a portrait phone screen, scaled to fit the
+// window with bars around it, and turns the mouse and keyboard into the game's input.
+//
+//   mouse (left button)  the first touch: began, moved while held, ended
+//   Escape               the back key (released)
+//   typed text           the focused text field; Backspace deletes
+//   F1                   the app loses / regains focus
+//   F2                   the app pauses / resumes
+//
+// Frames follow vsync and a frame cap; while the window is hidden or minimised the loop
+// sleeps in the event queue, so an idle app does not keep a core busy.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/engine/math.h"
+#include "platform/render/framebuffer.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Texture;
+union SDL_Event;
+
+namespace engine {
+
+class Engine;
+
+// Where the picture sits in the window's drawable area (origin upper left): as large as fits,
+// keeping its shape, centred.
+struct Letterbox {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+Letterbox FitLetterbox(int outputWidth, int outputHeight, int pictureWidth, int pictureHeight);
+// A point of the drawable area to the picture's screen pixels (origin lower left).
+Vec2 DrawableToScreen(const Letterbox& box, int pictureWidth, int pictureHeight, float x, float y);
+// The frame duration handed to the engine for a measured one: at most 0.1 s, never negative.
+double ClampFrameDuration(double measuredSeconds);
+
+struct WindowOptions {
+  std::string title = "Shocker";
+  bool vsync = true;
+  int frameCap = 60;  // frames per second at most (0: no cap), for displays without vsync
+};
+
+class SdlWindow {
+ public:
+  // Opens the window, sized to the engine's display; throws std::runtime_error without video.
+  SdlWindow(Engine& engine, WindowOptions options = {});
+  ~SdlWindow();
+  SdlWindow(const SdlWindow&) = delete;
+  SdlWindow& operator=(const SdlWindow&) = delete;
+
+  // Handles the events waiting now; input goes to the game only when `deliverInput`
+  // (a script in the window keeps its own input). False once the window has been closed.
+  bool PumpEvents(bool deliverInput = true);
+  // Renders the engine's current state and shows it.
+  void Present();
+  // Runs frames until the window is closed.
+  void Run();
+
+  bool closed() const { return closed_; }
+  bool hidden() const;
+  bool vsync() const { return vsync_; }
+  Letterbox letterbox() const;
+
+  // Keys the window does not use itself (SDL key codes, on press), for other desktop devices.
+  void OnKey(std::function<void(int key)> handler) { keyHandlers_.push_back(std::move(handler)); }
+  // Drawing over the game's picture before it is shown.
+  void OnOverlay(std::function<void(Framebuffer&)> draw) { overlays_.push_back(std::move(draw)); }
+  // Moves the picture within the window by this many pixels (a shaking phone).
+  void SetShake(Vec2 offset) { shake_ = offset; }
+
+  void HandleEvent(const SDL_Event& event, bool deliverInput);
+
+ private:
+  Vec2 MouseToScreen(int x, int y) const;
+
+  Engine& engine_;
+  WindowOptions options_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  int textureWidth_ = 0, textureHeight_ = 0;
+  Framebuffer picture_;
+  bool vsync_ = false;
+  bool closed_ = false;
+  bool mouseDown_ = false;
+  bool focused_ = true;
+  bool paused_ = false;
+  Vec2 shake_{};
+  std::vector<std::function<void(int)>> keyHandlers_;
+  std::vector<std::function<void(Framebuffer&)>> overlays_;
+};
+
+}  // namespace engine

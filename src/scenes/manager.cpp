@@ -1,0 +1,411 @@
+#include "scenes/manager.h"
+
+#include <string>
+
+#include "platform/application/app_services.h"
+#include "platform/engine/engine.h"
+#include "platform/input/input.h"
+#include "platform/storage/preferences.h"
+#include "platform/ui/camera.h"
+#include "prefs/keys.h"
+#include "shocker/flash_manager.h"
+#include "shocker/shocker_manager.h"
+#include "shocker/sound_manager.h"
+
+engine::Ref<Manager> Manager::instance;
+
+namespace {
+
+int Read(engine::Preferences& p, std::string_view key) { return p.GetInt(std::string(key), 0); }
+void Write(engine::Preferences& p, std::string_view key, int value) { p.SetInt(std::string(key), value); }
+
+application::AppServices& Services(engine::Engine& e) {
+  auto* services = e.FindService<application::AppServices>();
+  if (!services) throw engine::MissingObject("the app services are not running");
+  return *services;
+}
+
+// Shows one of a setting's two images and hides the other.
+void ShowOneOf(engine::GameObject& shown, engine::GameObject& hidden) {
+  hidden.SetActive(false);
+  shown.SetActive(true);
+}
+
+}  // namespace
+
+void Manager::Effect(int clip) { SoundManager::instance->PlayEffect(clip, 1); }
+
+void Manager::OpenURL(const std::string& address) { Services(engine()).OpenURL(address); }
+
+void Manager::Awake() {
+  engine::ClaimSlot(instance, *this);
+  if (const auto* settings = engine().FindService<application::Settings>()) {
+    urlCrossPromo1 = settings->crossPromo[0];
+    urlCrossPromo2 = settings->crossPromo[1];
+    urlCrossPromo3 = settings->crossPromo[2];
+    recipientEmail = settings->feedbackEmail;
+  }
+}
+
+void Manager::Start() {
+  CheckForRateUsPanel();
+  CheckSettings();
+  if (SoundManager::instance->BgSoundIsActive) SoundManager::instance->PlayBGSound(0, 0.2f);
+  hueAndOutput->SetActive(false);
+  TurnOnShocker();
+  engine().Service<engine::Input>().multiTouchEnabled = false;
+  bateryPanelActive = true;
+  CheckPermisionOnStart();
+  permisionOnStart = false;
+}
+
+void Manager::Update() {
+  BannerUpdate();
+  if (engine().Service<engine::Input>().GetKeyUp(engine::Key::Escape)) BackButton();
+}
+
+void Manager::TurnOnShocker() {
+  shockerNum = Read(prefs(), prefs::kShocker);
+  if (shockerNum < 0 || static_cast<size_t>(shockerNum) >= shockers.size()) {
+    // A stored model that this build does not have: show the first one instead of failing.
+    log().Warning("Stored shocker " + std::to_string(shockerNum) + " is not among the " + std::to_string(shockers.size()) +
+                  " models; showing model 0");
+    shockerNum = 0;
+  }
+  // The analytics event for the opened model comes with analytics start-up.
+  engine::GameObject& model = *shockers[static_cast<size_t>(shockerNum)];
+  model.SetActive(true);
+  if (Read(prefs(), prefs::kSkin) == 1) {
+    for (size_t child : {0u, 1u, 4u, 5u}) model.GetChild(child)->SetActive(false);
+    model.GetChild(6)->SetActive(true);
+  }
+}
+
+void Manager::CheckSettings() {
+  soundActive = Read(prefs(), prefs::kSound) == 0;
+  if (soundActive) ShowOneOf(*SoundOnImage, *SoundOffImage); else ShowOneOf(*SoundOffImage, *SoundOnImage);
+  vibrationActive = Read(prefs(), prefs::kVibration) == 1;
+  if (vibrationActive) ShowOneOf(*VibrationOnImage, *VibrationOffImage); else ShowOneOf(*VibrationOffImage, *VibrationOnImage);
+  lightActive = Read(prefs(), prefs::kLight) == 1;
+  if (lightActive) ShowOneOf(*lightOnImage, *lightOffImage); else ShowOneOf(*lightOffImage, *lightOnImage);
+}
+
+void Manager::CheckPermisionOnStart() {
+  if (Read(prefs(), prefs::kPermisionForFirstTime) != 0) return;
+  Effect(10);
+  LightPermisionPanel->SetActive(true);
+}
+
+void Manager::BannerUpdate() {
+  // No banner of either network exists before the banner placements run, so only the
+  // departure branch can apply: the camera goes down once and waits for a banner.
+  const bool anyBannerLoaded = false;
+  if (!anyBannerLoaded && InElse) {
+    InIF = true;
+    MoveDownCamera();
+    InElse = false;
+  }
+}
+
+void Manager::MoveUpCamera(bool native) {
+  cam->GetComponent<engine::Camera>()->rect = {0, native ? OffsetForNativeBanner : OffsetForBannerAdMob, 1, 1};
+}
+
+void Manager::MoveDownCamera() { cam->GetComponent<engine::Camera>()->rect = {0, 0, 1, 1}; }
+
+void Manager::TurnOnAndOfHue() {
+  Effect(11);
+  hueButtonAnimator->Play("HueButtonAnimation");
+  if (onHue) {
+    hueAndOutput->SetActive(true);
+    // The colour picker's refresh comes with the colour picker.
+    hueAnimator->Play("HueAnimation");
+    onHue = false;
+  } else {
+    StartSequence(TurnOffHueWithAnimation(), "TurnOffHueWithAnimation");
+    onHue = true;
+  }
+}
+
+engine::Sequence Manager::TurnOffHueWithAnimation() {
+  hueAnimator->Play("HueBackAnimation");
+  co_await engine::Wait(0.2);
+  hueAndOutput->SetActive(false);
+}
+
+void Manager::SettingButton(int X) {
+  Effect(5);
+  if (X == 0) {
+    SettingsPanel->SetActive(true);
+  } else {
+    SettingsPanel->SetActive(false);
+    // The full-screen ad after closing the settings comes with the native full-screen ad.
+  }
+}
+
+void Manager::SoundButton() {
+  Effect(4);  // before the change: heard only when switching sound off
+  if (soundActive) {
+    ShowOneOf(*SoundOffImage, *SoundOnImage);
+    soundActive = false;
+    Write(prefs(), prefs::kSound, 1);
+  } else {
+    ShowOneOf(*SoundOnImage, *SoundOffImage);
+    soundActive = true;
+    Write(prefs(), prefs::kSound, 0);
+  }
+  prefs().Save();
+}
+
+void Manager::VibrationButton() {
+  Effect(4);
+  if (vibrationActive) {
+    ShowOneOf(*VibrationOffImage, *VibrationOnImage);
+    vibrationActive = false;
+    Write(prefs(), prefs::kVibration, 0);
+  } else {
+    ShowOneOf(*VibrationOnImage, *VibrationOffImage);
+    vibrationActive = true;
+    Write(prefs(), prefs::kVibration, 1);
+  }
+  prefs().Save();
+}
+
+void Manager::LightButton() {
+  if (lightActive) {
+    LightOnOFF(false);
+  } else if (Read(prefs(), prefs::kPermisionForFirstTime) != 0) {
+    permisionOnStart = true;
+    LightOnOFF(true);
+  } else {
+    Effect(10);
+    LightPermisionPanel->SetActive(true);
+  }
+}
+
+void Manager::AllowDenyForPermision(int i) {
+  if (i != 0) {
+    FlashManager::instance->CheckForVibrationPermission();
+  } else {
+    LightPermisionPanel->SetActive(false);
+  }
+}
+
+void Manager::LightOnOFF(bool on) {
+  Effect(4);
+  if (on) {
+    LightPermisionPanel->SetActive(false);
+    if (!SettingsPanel->activeSelf()) {
+      SettingsPanel->SetActive(true);
+      StartSequence(WaitToTurnOnLight(), "WaitToTurnOnLight");
+    } else if (permisionOnStart) {
+      Effect(4);
+      ShowOneOf(*lightOnImage, *lightOffImage);
+    } else {
+      StartSequence(WaitToTurnOnLight(), "WaitToTurnOnLight");
+    }
+    lightActive = true;
+    Write(prefs(), prefs::kLight, 1);
+    if (Read(prefs(), prefs::kPermisionForFirstTime) == 0) Write(prefs(), prefs::kPermisionForFirstTime, 1);
+  } else {
+    Effect(4);
+    ShowOneOf(*lightOffImage, *lightOnImage);
+    lightActive = false;
+    Write(prefs(), prefs::kLight, 0);
+  }
+  prefs().Save();
+}
+
+engine::Sequence Manager::WaitToTurnOnLight() {
+  co_await engine::Wait(0.3);
+  Effect(4);
+  ShowOneOf(*lightOnImage, *lightOffImage);
+}
+
+void Manager::CallCharge() {
+  ShockerManager::instance->ShockIsEnable = false;
+  StartSequence(ChargeButton(), "ChargeButton");
+  // A fresh native ad for the next battery panel and the banner's return come with the ad placements.
+  InIF = true;
+}
+
+engine::Sequence Manager::ChargeButton() {
+  if (bateryPanelActive) {
+    BatteryPanel->SetActive(false);
+    bateryPanelActive = false;
+  }
+  engine::Image& gauge = *ShockerManager::instance->batteryFill;
+  const float f = gauge.fillAmount();
+  if (f < 1) {
+    gauge.set_fillAmount(f + 2 * time().deltaTime());
+    co_await engine::Wait(0.001);
+    StartSequence(ChargeButton(), "ChargeButton");
+  } else if (f == 1) {
+    ShockerManager::instance->ShockIsEnable = true;
+    StopAllSequences();  // this chain, and a pending light image or hue panel close
+  }
+}
+
+void Manager::BackButton() {
+  Effect(5);
+  const int list = Read(prefs(), prefs::kRegularOrSkinGun);
+  if (list == 0) scenes().LoadScene("ChoseGun1");
+  else if (list == 1) scenes().LoadScene("ChoseGun2");
+  // The full-screen ad on the way back comes with the native full-screen ad.
+}
+
+void Manager::BackBtnOnMobile() {
+  if (engine().Service<engine::Input>().GetKeyUp(engine::Key::Escape)) BackButton();
+}
+
+void Manager::CrossPromoLinks(int i) {
+  // The left-app flag for the app-open ad comes with the selection scenes.
+  OpenURL(i == 0 ? urlCrossPromo1 : i == 1 ? urlCrossPromo2 : urlCrossPromo3);
+}
+
+// ---------------------------------------------------------------- rate-us and feedback
+
+void Manager::CheckForRateUsPanel() {
+  if (Read(prefs(), prefs::kNO) != 0) return;
+  num = Read(prefs(), prefs::kIN) + 1;
+  Write(prefs(), prefs::kIN, num);
+  prefs().Save();
+  if (Read(prefs(), prefs::kFirstTimePanel) == 0 && num == 4) {
+    Write(prefs(), prefs::kFirstTimePanel, 1);
+    Write(prefs(), prefs::kIN, 0);
+    prefs().Save();
+    TurnOnRatePanel();
+    num = 0;
+  }
+  if (Read(prefs(), prefs::kLatter) == 1 && num == 7) {
+    Write(prefs(), prefs::kLatter, 0);
+    Write(prefs(), prefs::kIN, 0);
+    prefs().Save();
+    TurnOnRatePanel();
+    num = 0;
+  }
+}
+
+void Manager::TurnOnRatePanel() {
+  Effect(10);
+  RateUSPanel->SetActive(true);
+}
+
+void Manager::ButtonsForRatePanel(int i) {
+  Effect(5);
+  if (i == 0) {
+    RateUSPanel->SetActive(false);
+    Write(prefs(), prefs::kLatter, 1);
+    prefs().Save();
+  } else if (i == 1) {
+    Write(prefs(), prefs::kNO, 1);
+    prefs().Save();
+    Effect(10);
+    TellUsWhyPanel->SetActive(true);
+  } else {
+    Write(prefs(), prefs::kNO, 1);
+    prefs().Save();
+    Rate();
+  }
+}
+
+void Manager::X() {
+  Effect(5);
+  RateUSPanel->SetActive(false);
+  TellUsWhyPanel->SetActive(false);
+}
+
+void Manager::Rate() {
+  RateUSPanel->SetActive(false);
+  TellUsWhyPanel->SetActive(false);
+  application::AppServices& services = Services(engine());
+  const std::string id = services.identifier();
+  try {
+    services.OpenURL("market://details?id=" + id);
+  } catch (const std::exception& e) {
+    services.OpenURL("http://play.google.com/store/apps/details?id=" + id);
+    log().Error(e.what());
+  }
+}
+
+void Manager::SendButton() {
+  engine::InputField& field = *InputFieldBox;
+  OpenEmailToSendFeedback(field.text());
+  field.set_text("");
+}
+
+void Manager::OpenEmailToSendFeedback(const std::string& feedback) {
+  // Both pieces go through the URL escaping so that a typed "&", "?" or "#" stays text in the
+  // body and cannot add fields to the address.
+  const std::string address = "mailto:" + recipientEmail + "?subject=" + application::EscapeURL("Feedback_for__Volkara") +
+                              "&body=" + application::EscapeURL(feedback);
+  RateUSPanel->SetActive(false);
+  TellUsWhyPanel->SetActive(false);
+  OpenURL(address);
+}
+
+void Manager::Register(engine::ClassBuilder<Manager>& c) {
+  c.field("hueAndOutput", &Manager::hueAndOutput)
+      .field("onHue", &Manager::onHue)
+      .field("hueAnimator", &Manager::hueAnimator)
+      .field("hueButtonAnimator", &Manager::hueButtonAnimator)
+      .field("shockers", &Manager::shockers)
+      .field("shockerNum", &Manager::shockerNum)
+      .field("SettingsPanel", &Manager::SettingsPanel)
+      .field("BatteryPanel", &Manager::BatteryPanel)
+      .field("bateryPanelActive", &Manager::bateryPanelActive)
+      .field("SoundOffImage", &Manager::SoundOffImage)
+      .field("SoundOnImage", &Manager::SoundOnImage)
+      .field("soundActive", &Manager::soundActive)
+      .field("VibrationOffImage", &Manager::VibrationOffImage)
+      .field("VibrationOnImage", &Manager::VibrationOnImage)
+      .field("vibrationActive", &Manager::vibrationActive)
+      .field("lightOnImage", &Manager::lightOnImage)
+      .field("lightOffImage", &Manager::lightOffImage)
+      .field("LightPermisionPanel", &Manager::LightPermisionPanel)
+      .field("lightActive", &Manager::lightActive)
+      .field("permisionOnStart", &Manager::permisionOnStart)
+      .field("RateUSPanel", &Manager::RateUSPanel)
+      .field("TellUsWhyPanel", &Manager::TellUsWhyPanel)
+      .field("InputFieldBox", &Manager::InputFieldBox)
+      .field("num", &Manager::num)
+      .field("recipientEmail", &Manager::recipientEmail)
+      .field("urlCrossPromo1", &Manager::urlCrossPromo1)
+      .field("urlCrossPromo2", &Manager::urlCrossPromo2)
+      .field("urlCrossPromo3", &Manager::urlCrossPromo3)
+      .field("cam", &Manager::cam)
+      .field("InIF", &Manager::InIF)
+      .field("InElse", &Manager::InElse)
+      .field("OffsetForNativeBanner", &Manager::OffsetForNativeBanner)
+      .field("OffsetForBannerAdMob", &Manager::OffsetForBannerAdMob)
+      .op("TurnOnShocker", &Manager::TurnOnShocker)
+      .op("CheckSettings", &Manager::CheckSettings)
+      .op("CheckPermisionOnStart", &Manager::CheckPermisionOnStart)
+      .op("BannerUpdate", &Manager::BannerUpdate)
+      .op("MoveUpCamera", &Manager::MoveUpCamera)
+      .op("MoveDownCamera", &Manager::MoveDownCamera)
+      .op("TurnOnAndOfHue", &Manager::TurnOnAndOfHue)
+      .op("TurnOffHueWithAnimation", &Manager::TurnOffHueWithAnimation)
+      .op("SettingButton", &Manager::SettingButton)
+      .op("SoundButton", &Manager::SoundButton)
+      .op("VibrationButton", &Manager::VibrationButton)
+      .op("LightButton", &Manager::LightButton)
+      .op("AllowDenyForPermision", &Manager::AllowDenyForPermision)
+      .op("LightOnOFF", &Manager::LightOnOFF)
+      .op("WaitToTurnOnLight", &Manager::WaitToTurnOnLight)
+      .op("CallCharge", &Manager::CallCharge)
+      .op("ChargeButton", &Manager::ChargeButton)
+      .op("BackButton", &Manager::BackButton)
+      .op("BackBtnOnMobile", &Manager::BackBtnOnMobile)
+      .op("CrossPromoLinks", &Manager::CrossPromoLinks)
+      .op("CheckForRateUsPanel", &Manager::CheckForRateUsPanel)
+      .op("TurnOnRatePanel", &Manager::TurnOnRatePanel)
+      .op("ButtonsForRatePanel", &Manager::ButtonsForRatePanel)
+      .op("X", &Manager::X)
+      .op("SendButton", &Manager::SendButton)
+      .op("OpenEmailToSendFeedback", &Manager::OpenEmailToSendFeedback)
+      .op("Rate", &Manager::Rate)
+      .instanceSlot(&instance);
+}
+
+ENGINE_REGISTER(Manager);

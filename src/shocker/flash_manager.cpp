@@ -1,0 +1,112 @@
+#include "shocker/flash_manager.h"
+
+#include <vector>
+
+#include "platform/android/host_activity.h"
+#include "platform/android/java_bridge.h"
+#include "platform/android/permissions.h"
+#include "platform/application/app_services.h"
+#include "platform/engine/engine.h"
+#include "scenes/manager.h"
+
+engine::Ref<FlashManager> FlashManager::instance;
+
+void FlashManager::Awake() { engine::ClaimSlot(instance, *this); }
+
+void FlashManager::Flashing(bool on) {
+  if (on) {
+    loop_ = StartSequence(FlashingLoop(), "FlashingLoop");
+    return;
+  }
+  StopSequence(loop_);
+  loop_ = 0;
+  FlashlightOff();
+  isFlashing = true;  // the next flashing starts with the torch on
+  log().Log("Zaustavlja treperenje");
+}
+
+engine::Sequence FlashManager::FlashingLoop() {
+  SetTorch(isFlashing);
+  co_await engine::Wait(0.03);
+  for (;;) {
+    isFlashing = !isFlashing;
+    SetTorch(isFlashing);
+    co_await engine::Wait(0.03);
+  }
+}
+
+void FlashManager::SetTorch(bool on) {
+  if (on) FlashlightOn(); else FlashlightOff();
+}
+
+void FlashManager::FlashlightOn() {
+  try {
+    const auto* services = engine().FindService<application::AppServices>();
+    if (!services || services->platform() != application::RuntimePlatform::Android) return;
+    android::JavaBridge& bridge = *engine().FindService<android::JavaBridge>();
+    android::JavaRef activity = android::CurrentActivity(bridge);
+    android::JavaRef camera = bridge.Call<android::JavaRef>(activity, "getSystemService", std::string("camera"));
+    std::vector<std::string> ids = bridge.Call<std::vector<std::string>>(camera, "getCameraIdList");
+    bridge.Call<void>(camera, "setTorchMode", ids.empty() ? std::string() : ids.front(), true);
+  } catch (const android::BridgeError& e) {
+    // A phone without a flash unit, or with the camera in another app's hands: the shock goes on.
+    log().Error(std::string("Torch could not be switched on: ") + e.what());
+  }
+}
+
+void FlashManager::FlashlightOff() {
+  try {
+    const auto* services = engine().FindService<application::AppServices>();
+    if (!services || services->platform() != application::RuntimePlatform::Android) return;
+    android::JavaBridge& bridge = *engine().FindService<android::JavaBridge>();
+    android::JavaRef activity = android::CurrentActivity(bridge);
+    android::JavaRef camera = bridge.Call<android::JavaRef>(activity, "getSystemService", std::string("camera"));
+    std::vector<std::string> ids = bridge.Call<std::vector<std::string>>(camera, "getCameraIdList");
+    bridge.Call<void>(camera, "setTorchMode", ids.empty() ? std::string() : ids.front(), false);
+  } catch (const android::BridgeError& e) {
+    // Never let the torch stop the release or the empty battery's reaction.
+    log().Error(std::string("Torch could not be switched off: ") + e.what());
+  }
+}
+
+void FlashManager::CheckForVibrationPermission() {
+  android::Permissions& permissions = *engine().FindService<android::Permissions>();
+  const std::string camera(android::kCameraPermission);
+  if (permissions.HasUserAuthorizedPermission(camera)) return;
+  engine::Ref<FlashManager> self(this);
+  android::PermissionCallbacks callbacks;
+  callbacks.denied = [self](const std::string& name) {
+    if (FlashManager* f = self.get()) f->PermissionCallbacks_PermissionDenied(name);
+  };
+  callbacks.granted = [self](const std::string& name) {
+    if (FlashManager* f = self.get()) f->PermissionCallbacks_PermissionGranted(name);
+  };
+  permissions.RequestUserPermission(camera, std::move(callbacks));
+  // The left-app flag that keeps the app-open ad away comes with the selection scenes.
+}
+
+void FlashManager::PermissionCallbacks_PermissionGranted(const std::string& permissionName) {
+  log().Log(permissionName + " PermissionCallbacks_PermissionGranted");
+  log().Log("Prihvatio ");
+  if (scenes().IsLoaded("SampleScene")) Manager::instance->LightOnOFF(true);
+  // In the selection scenes the answer goes to their manager, which comes with those scenes.
+}
+
+void FlashManager::PermissionCallbacks_PermissionDenied(const std::string& permissionName) {
+  log().Log(permissionName + " PermissionCallbacks_PermissionDenied");
+  log().Log(" Nije Prihvatio ");
+  if (scenes().IsLoaded("SampleScene")) Manager::instance->LightOnOFF(false);
+}
+
+void FlashManager::Register(engine::ClassBuilder<FlashManager>& c) {
+  c.field("isFlashing", &FlashManager::isFlashing)
+      .op("Flashing", &FlashManager::Flashing)
+      .op("FlashlightOn", &FlashManager::FlashlightOn)
+      .op("FlashlightOff", &FlashManager::FlashlightOff)
+      .op("CheckForVibrationPermission", &FlashManager::CheckForVibrationPermission)
+      .op("PermissionCallbacks_PermissionGranted", &FlashManager::PermissionCallbacks_PermissionGranted)
+      .op("PermissionCallbacks_PermissionDenied", &FlashManager::PermissionCallbacks_PermissionDenied)
+      .instanceSlot(&instance);
+}
+
+ENGINE_REGISTER(FlashManager);

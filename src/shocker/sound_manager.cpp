@@ -1,0 +1,104 @@
+#include "shocker/sound_manager.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "platform/engine/engine.h"
+#include "platform/storage/preferences.h"
+#include "prefs/keys.h"
+
+engine::Ref<SoundManager> SoundManager::instance;
+
+namespace {
+bool Muted(engine::Preferences& prefs) { return prefs.GetInt(std::string(prefs::kSound), 0) != 0; }
+}  // namespace
+
+void SoundManager::Awake() {
+  engine::ClaimSlot(instance, *this);
+  BgSoundIsActive = true;
+}
+
+engine::AudioSource& SoundManager::Source(int index) {
+  if (index < 0 || static_cast<size_t>(index) >= ListOfSources.size()) {
+    throw std::out_of_range("SoundManager has no audio source " + std::to_string(index));
+  }
+  return *ListOfSources[static_cast<size_t>(index)];
+}
+
+void SoundManager::PlaySound(const std::shared_ptr<engine::AudioClip>& audioClip, int source, float volume) {
+  engine::AudioSource& s = Source(source);
+  if (Muted(prefs())) {
+    s.Stop();
+    return;
+  }
+  s.set_clip(audioClip);
+  s.set_volume(volume);
+  s.Play();
+}
+
+void SoundManager::StopSound(int source) { Source(source).Stop(); }
+
+void SoundManager::PlayBGSound(int i, float volume) {
+  if (Muted(prefs())) {
+    SetFloat(0);
+    return;
+  }
+  engine::AudioSource& bg = *BGSource;
+  bg.set_clip(BGClip.at(static_cast<size_t>(i)));
+  bg.set_volume(0);
+  bg.Play();
+  BgSoundIsActive = true;
+  SetFloat(volume);
+  if (scenes().IsLoaded("SampleScene")) {
+    SetFloat(0);
+    BgSoundIsActive = false;
+  }
+}
+
+void SoundManager::PauseBG(bool stop) {
+  if (stop) {
+    BGSource->Stop();
+  } else {
+    BGSource->Play();  // from the beginning, at whatever volume the source has
+  }
+}
+
+void SoundManager::SetFloat(float volume) {
+  tweens().Cancel(fade_);  // the replaced fade's end step never runs
+  engine::Ref<engine::AudioSource> source = BGSource;
+  engine::Ref<SoundManager> self(this);
+  engine::Tween& t = tweens().Value(BGSource->volume(), volume, 1.0f, engine::Ref<engine::Object>(this));
+  t.setEase(engine::Ease::Linear)
+      .setIgnoreTimeScale(true)
+      .setOnUpdate([source](float v) {
+        if (engine::AudioSource* s = source.get()) s->set_volume(v);
+      })
+      .setOnComplete([self, volume] {
+        if (SoundManager* m = self.get()) m->OnCompleteStop(volume);
+      });
+  fade_ = t.id();
+}
+
+void SoundManager::OnCompleteStop(float volume) {
+  if (volume != 0) return;
+  BGSource->Stop();
+  BGSource->set_volume(0);
+}
+
+void SoundManager::Register(engine::ClassBuilder<SoundManager>& c) {
+  c.field("ListOfSources", &SoundManager::ListOfSources)
+      .field("AudioClips", &SoundManager::AudioClips)
+      .field("BGSource", &SoundManager::BGSource)
+      .field("BGClip", &SoundManager::BGClip)
+      .field("BgSoundIsActive", &SoundManager::BgSoundIsActive)
+      .op("PlaySound", &SoundManager::PlaySound)
+      .op("PlayEffect", &SoundManager::PlayEffect)
+      .op("PlayBGSound", &SoundManager::PlayBGSound)
+      .op("StopSound", &SoundManager::StopSound)
+      .op("PauseBG", &SoundManager::PauseBG)
+      .op("SetFloat", &SoundManager::SetFloat)
+      .op("OnCompleteStop", &SoundManager::OnCompleteStop)
+      .instanceSlot(&instance);
+}
+
+ENGINE_REGISTER(SoundManager);

@@ -1,0 +1,185 @@
+// The desktop window: where the picture sits in it, and how mouse and keys reach the game.
+// The window itself runs on SDL's dummy video driver, so no display is needed.
+
+#include <SDL.h>
+
+#include <cstdlib>
+
+#include "platform/engine/registry.h"
+#include "platform/input/input.h"
+#include "platform/sdl/sdl_window.h"
+#include "render_fixture.h"
+
+namespace {
+
+using engine::Letterbox;
+
+struct FitCase {
+  int outW, outH;
+  Letterbox expected;
+};
+
+class LetterboxTest : public ::testing::TestWithParam<FitCase> {};
+
+TEST_P(LetterboxTest, FitsThePortraitPictureCentred) {
+  const FitCase& c = GetParam();
+  const Letterbox box = engine::FitLetterbox(c.outW, c.outH, 540, 960);
+  EXPECT_EQ(box.x, c.expected.x);
+  EXPECT_EQ(box.y, c.expected.y);
+  EXPECT_EQ(box.width, c.expected.width);
+  EXPECT_EQ(box.height, c.expected.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, LetterboxTest,
+                         ::testing::Values(FitCase{540, 960, {0, 0, 540, 960}},      // exact
+                                           FitCase{1080, 960, {270, 0, 540, 960}},   // wide: bars left and right
+                                           FitCase{540, 1920, {0, 480, 540, 960}},   // tall: bars above and below
+                                           FitCase{270, 480, {0, 0, 270, 480}},      // smaller, same shape
+                                           FitCase{100, 100, {22, 0, 56, 100}},
+                                           FitCase{0, 100, {0, 0, 0, 0}}),
+                         [](const auto& info) {
+                           return std::to_string(info.param.outW) + "x" + std::to_string(info.param.outH);
+                         });
+
+TEST(LetterboxMapping, WindowPointsBecomeScreenPixelsFromTheLowerLeft) {
+  const Letterbox box{270, 0, 540, 960};  // a 1080 x 960 window
+  auto at = [&](float x, float y) { return engine::DrawableToScreen(box, 540, 960, x, y); };
+  EXPECT_EQ(at(270, 0), (engine::Vec2{0, 960}));    // the picture's upper-left corner
+  EXPECT_EQ(at(810, 960), (engine::Vec2{540, 0}));  // its lower-right corner
+  EXPECT_EQ(at(540, 480), (engine::Vec2{270, 480}));
+  EXPECT_EQ(at(0, 0).x, -270) << "points on the bars fall outside the screen";
+  const Letterbox half{0, 0, 270, 480};  // the picture shown at half size
+  EXPECT_EQ(engine::DrawableToScreen(half, 540, 960, 135, 120), (engine::Vec2{270, 720}));
+}
+
+TEST(FrameDuration, IsTheMeasuredOneUpToATenthOfASecond) {
+  EXPECT_DOUBLE_EQ(engine::ClampFrameDuration(1.0 / 60), 1.0 / 60);
+  EXPECT_DOUBLE_EQ(engine::ClampFrameDuration(0.25), 0.1);
+  EXPECT_DOUBLE_EQ(engine::ClampFrameDuration(-1), 0);
+}
+
+class FocusProbe : public engine::Component {
+ public:
+  void OnApplicationFocus(bool has) override { focus.push_back(has); }
+  void OnApplicationPause(bool paused) override { pause.push_back(paused); }
+  std::vector<bool> focus, pause;
+  static void Register(engine::ClassBuilder<FocusProbe>&) {}
+};
+ENGINE_REGISTER(FocusProbe);
+
+class WindowTest : public RenderTest {
+ protected:
+  WindowTest() : RenderTest(540, 960) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    input_ = &engine_->Service<engine::Input>();
+    try {
+      window_ = std::make_unique<engine::SdlWindow>(*engine_);
+    } catch (const std::exception& e) {
+      skip_ = e.what();
+    }
+  }
+
+  void Send(const SDL_Event& e, bool deliver = true) { window_->HandleEvent(e, deliver); }
+  static SDL_Event Mouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.x = x, e.motion.y = y, e.motion.state = SDL_BUTTON_LMASK;
+    } else {
+      e.button.x = x, e.button.y = y, e.button.button = SDL_BUTTON_LEFT;
+    }
+    return e;
+  }
+  static SDL_Event KeyEvent(Uint32 type, SDL_Keycode key) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.sym = key;
+    return e;
+  }
+  // The window point that shows screen pixel (x, y).
+  engine::Vec2 WindowPoint(float x, float y) {
+    const Letterbox box = window_->letterbox();
+    return {box.x + x * box.width / 540, box.y + (960 - y) * box.height / 960};
+  }
+
+  engine::Input* input_ = nullptr;
+  std::unique_ptr<engine::SdlWindow> window_;
+  std::string skip_;
+};
+
+TEST_F(WindowTest, TheMouseIsTheFirstTouch) {
+  if (!window_) GTEST_SKIP() << skip_;
+  const engine::Vec2 p = WindowPoint(135, 240), q = WindowPoint(405, 720);
+  Send(Mouse(SDL_MOUSEBUTTONDOWN, static_cast<int>(p.x), static_cast<int>(p.y)));
+  Frame();
+  ASSERT_EQ(input_->touchCount(), 1);
+  EXPECT_EQ(input_->GetTouch(0).phase, engine::TouchPhase::Began);
+  EXPECT_NEAR(input_->GetTouch(0).position.x, 135, 2);
+  EXPECT_NEAR(input_->GetTouch(0).position.y, 240, 2);
+
+  Send(Mouse(SDL_MOUSEMOTION, static_cast<int>(q.x), static_cast<int>(q.y)));
+  Frame();
+  ASSERT_EQ(input_->touchCount(), 1);
+  EXPECT_EQ(input_->GetTouch(0).phase, engine::TouchPhase::Moved);
+  EXPECT_NEAR(input_->GetTouch(0).position.y, 720, 2);
+
+  Send(Mouse(SDL_MOUSEBUTTONUP, static_cast<int>(q.x), static_cast<int>(q.y)));
+  Frame();
+  ASSERT_EQ(input_->touchCount(), 1);
+  EXPECT_EQ(input_->GetTouch(0).phase, engine::TouchPhase::Ended);
+
+  // Moving without the button held is no touch.
+  Send(Mouse(SDL_MOUSEMOTION, static_cast<int>(p.x), static_cast<int>(p.y)));
+  Frame();
+  EXPECT_EQ(input_->touchCount(), 0);
+}
+
+TEST_F(WindowTest, KeysBecomeBackTextAndAppNotices) {
+  if (!window_) GTEST_SKIP() << skip_;
+  auto* probe = engine_->CreateObject("Probe").AddComponent<FocusProbe>();
+  Send(KeyEvent(SDL_KEYUP, SDLK_ESCAPE));
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  std::snprintf(text.text.text, sizeof text.text.text, "%s", "zé");
+  Send(text);
+  Send(KeyEvent(SDL_KEYDOWN, SDLK_BACKSPACE));
+  Send(KeyEvent(SDL_KEYDOWN, SDLK_F1));
+  Send(KeyEvent(SDL_KEYDOWN, SDLK_F2));
+  Frame();
+  EXPECT_TRUE(input_->GetKeyUp(engine::Key::Escape));
+  EXPECT_EQ(input_->typed(), (std::vector<std::string>{"zé"}));
+  EXPECT_EQ(input_->backspaces(), 1);
+  EXPECT_EQ(probe->focus, (std::vector<bool>{false}));
+  EXPECT_EQ(probe->pause, (std::vector<bool>{true}));
+
+  Send(KeyEvent(SDL_KEYDOWN, SDLK_F1));
+  Frame();
+  EXPECT_FALSE(input_->GetKeyUp(engine::Key::Escape));
+  EXPECT_EQ(probe->focus, (std::vector<bool>{false, true}));
+}
+
+TEST_F(WindowTest, AScriptKeepsItsOwnInputButTheWindowStillCloses) {
+  if (!window_) GTEST_SKIP() << skip_;
+  Send(Mouse(SDL_MOUSEBUTTONDOWN, 10, 10), false);
+  Send(KeyEvent(SDL_KEYUP, SDLK_ESCAPE), false);
+  Frame();
+  EXPECT_EQ(input_->touchCount(), 0);
+  EXPECT_FALSE(input_->GetKeyUp(engine::Key::Escape));
+  EXPECT_FALSE(window_->closed());
+  SDL_Event quit{};
+  quit.type = SDL_QUIT;
+  Send(quit, false);
+  EXPECT_TRUE(window_->closed());
+}
+
+TEST_F(WindowTest, PresentsTheRenderedFrame) {
+  if (!window_) GTEST_SKIP() << skip_;
+  Box("Red", 0, 0, 540, 960, {1, 0, 0, 1});
+  window_->Present();
+  EXPECT_EQ(renderer_->framebuffer().width(), 0) << "the window draws into its own picture";
+  const Letterbox box = window_->letterbox();
+  EXPECT_GT(box.width, 0);
+  EXPECT_NEAR(static_cast<double>(box.width) / box.height, 540.0 / 960.0, 0.01);
+}
+
+}  // namespace
