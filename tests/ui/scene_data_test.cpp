@@ -24,6 +24,10 @@ class SceneDataTest : public ::testing::Test {
       "components": [{"class": "Image", "fields": {"color": [1, 0, 0, 1]}}],
       "children": [{"name": "Label", "components": [{"class": "Text", "fields": {"text": "tile"}}]},
                    {"name": "Lock", "active": true}]}})");
+    Write("prefabs/Switch.json", R"({"object": {"name": "Switch", "components": [
+      {"class": "Image"},
+      {"class": "Button", "fields": {"targetGraphic": ".", "onClick": [{"target": "./Knob", "class": "PointerProbe", "op": "Count"}]}}],
+      "children": [{"name": "Knob", "components": [{"class": "PointerProbe"}]}]}})");
     Write("prefabs/Loop1.json", R"({"object": {"name": "A", "children": [{"name": "B", "prefab": "Loop2.json"}]}})");
     Write("prefabs/Loop2.json", R"({"object": {"name": "B", "children": [{"name": "A", "prefab": "Loop1.json"}]}})");
     engine::EngineOptions o;
@@ -60,6 +64,20 @@ TEST_F(SceneDataTest, PrefabInstancesTakeTheirOverrides) {
   EXPECT_FALSE(second->FindChild("Lock")->activeSelf());
   EXPECT_EQ(second->transform().rect().anchoredPosition, (engine::Vec2{50, 0}));
   EXPECT_EQ(second->transform().rect().sizeDelta, (engine::Vec2{40, 40}));  // kept from the prefab
+}
+
+TEST_F(SceneDataTest, RelativePathsInAPrefabNameTheSameInstance) {
+  Write("scenes/Switches.json", R"({"objects": [{"name": "Canvas", "components": [{"class": "Canvas"}], "children": [
+      {"name": "A", "prefab": "Switch.json"}, {"name": "B", "prefab": "Switch.json"}]}]})");
+  engine_->LoadSceneNow("Switches");
+  engine::GameObject* a = engine_->FindPath("Canvas/A");
+  engine::GameObject* b = engine_->FindPath("Canvas/B");
+  b->GetComponent<engine::Button>()->Click();
+  b->GetComponent<engine::Button>()->Click();
+  a->GetComponent<engine::Button>()->Click();
+  EXPECT_EQ(a->FindChild("Knob")->GetComponent<PointerProbe>()->calls, 1);
+  EXPECT_EQ(b->FindChild("Knob")->GetComponent<PointerProbe>()->calls, 2);
+  EXPECT_EQ(b->GetComponent<engine::Button>()->targetGraphic.get(), b->GetComponent<engine::Image>());
 }
 
 TEST_F(SceneDataTest, BindingsCallTheirOperationWithTheirArgument) {

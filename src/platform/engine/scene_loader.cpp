@@ -24,6 +24,7 @@ struct PendingField {
   const FieldInfo* field;
   const json* value;
   std::string where;  // "Object/Path: Class.field"
+  GameObject* prefabRoot;  // the prefab instance the field was written in, for "./" paths
 };
 
 class Loader {
@@ -64,6 +65,7 @@ class Loader {
     } else {
       if (o.contains("overrides")) Fail(path + ": overrides", "only a prefab instance has overrides");
       object = engine_.CreateDetached(name);
+      if (prefabStack_.size() > rootsOfPrefabs_.size()) rootsOfPrefabs_.push_back(object.get());
     }
     ApplyObjectKeys(*object, o, path);
     if (o.contains("components")) {
@@ -128,9 +130,11 @@ class Loader {
     std::string savedFile = file_;
     file_ = savedFile + " (prefab " + prefab + ")";
     std::string parentPath = path.substr(0, path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/'));
+    const size_t rootsBefore = rootsOfPrefabs_.size();
     auto object = Build(doc["object"], nullptr, parentPath);
     file_ = savedFile;
     prefabStack_.pop_back();
+    rootsOfPrefabs_.resize(rootsBefore);
     return object;
   }
 
@@ -184,7 +188,7 @@ class Loader {
     const FieldInfo* field = info.FindField(name);
     if (!field) Fail(where, "unknown field");
     if (!field->set) Fail(where, "the field cannot be written");
-    pending_.push_back({&component, field, &value, where});
+    pending_.push_back({&component, field, &value, where, rootsOfPrefabs_.empty() ? nullptr : rootsOfPrefabs_.back()});
   }
 
   Vec3 Vector(const json& v, const std::string& where) const {
@@ -219,6 +223,7 @@ class Loader {
   }
 
   void Assign(const PendingField& p) {
+    current_ = &p;
     Value value = Convert(*p.value, p.field->type, p.where);
     try {
       p.field->set(*p.component, value);
@@ -230,6 +235,13 @@ class Loader {
   // Paths name objects of this file first (the first in file order when two share a path),
   // then objects already in the world (the persistent set).
   GameObject* Resolve(const std::string& path) const {
+    // Inside a prefab, "./Child/Path" (or "." for the instance itself) names an object of the
+    // same instance, so that one prefab serves many instances.
+    if (path == "." || path.rfind("./", 0) == 0) {
+      GameObject* root = current_ ? current_->prefabRoot : nullptr;
+      if (!root) return nullptr;
+      return path == "." ? root : root->FindChild(path.substr(2));
+    }
     if (auto it = paths_.find(path); it != paths_.end()) return it->second;
     return engine_.FindPath(path);
   }
@@ -358,6 +370,8 @@ class Loader {
   Engine& engine_;
   std::string file_;
   std::vector<std::string> prefabStack_;
+  std::vector<GameObject*> rootsOfPrefabs_;  // the top object of each prefab being built
+  const PendingField* current_ = nullptr;
   std::map<std::string, json> prefabs_;
   std::unordered_map<std::string, GameObject*> paths_;
   std::vector<std::unique_ptr<GameObject>> roots_;

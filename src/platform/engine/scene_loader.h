@@ -13,7 +13,8 @@
 // Field values follow the field's type: numbers, booleans, texts, [x, y(, z)] vectors,
 // [r, g, b(, a)] colours, a path from the scene's top level for an object (or for a
 // component: the first one of the wanted class on that object), a file name for an asset,
-// arrays for lists, null for nothing. Every reference is resolved after the whole file is
+// arrays for lists, null for nothing. Inside a prefab, a path starting with "./" (or "."
+// alone) is relative to the prefab instance, so that one prefab serves many instances. Every reference is resolved after the whole file is
 // read; any error refuses the whole file with one message naming the file, the object
 // path and the field, and nothing of it is built.
 
