@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <cmath>
 #include <fstream>
 #include <functional>
 #include <limits>
@@ -310,7 +309,8 @@ TEST_F(ChangeToUiToolTest, EveryKindOfFieldSurvivesAWriteAndALoad) {
   ASSERT_EQ(q->calls.size(), 5u);
   auto* target = lb.GetComponent<WriterProbe>();
   for (const auto& c : q->calls) EXPECT_EQ(c->target.get(), target) << c->op;
-  EXPECT_EQ(q->calls[0]->arg.TryGet<bool>() ? *q->calls[0]->arg.TryGet<bool>() : false, true);
+  ASSERT_NE(q->calls[0]->arg.TryGet<bool>(), nullptr);
+  EXPECT_TRUE(*q->calls[0]->arg.TryGet<bool>());
   ASSERT_NE(q->calls[1]->arg.TryGet<int>(), nullptr);
   EXPECT_EQ(*q->calls[1]->arg.TryGet<int>(), 3);
   EXPECT_EQ(engine::ValueToDouble(q->calls[2]->arg), 2.5);

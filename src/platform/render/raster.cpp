@@ -1,6 +1,7 @@
 #include "platform/render/raster.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace engine {
@@ -15,18 +16,49 @@ inline uint32_t Div255(uint32_t x) {
   return (x + (x >> 8)) >> 8;
 }
 
-// Source-over with a premultiplied source.
-inline void BlendOver(Color32& d, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
-  if (a == 0 && (r | g | b) == 0) return;
-  if (a >= 255) {
-    d = {static_cast<uint8_t>(r), static_cast<uint8_t>(g), static_cast<uint8_t>(b), 255};
+static_assert(std::endian::native == std::endian::little, "pixel words assume R in the low byte");
+
+// Pixels as one 32-bit word, R in the low byte, so that two channels at a time fit in the
+// 16-bit lanes of 0x00FF00FF masks.
+inline uint32_t Load(const Color32& c) { return std::bit_cast<uint32_t>(c); }
+inline void Store(Color32& c, uint32_t v) { c = std::bit_cast<Color32>(v); }
+inline uint32_t Pack(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | (g << 8) | (b << 16) | (a << 24); }
+
+// p + (q - p) * w / 256 in every channel; w in 0..256.
+inline uint32_t LerpPixel(uint32_t p, uint32_t q, uint32_t w) {
+  const uint32_t iw = 256 - w;
+  const uint32_t rb = (((p & 0x00FF00FF) * iw + (q & 0x00FF00FF) * w) >> 8) & 0x00FF00FF;
+  const uint32_t ga = (((p >> 8) & 0x00FF00FF) * iw + ((q >> 8) & 0x00FF00FF) * w) & 0xFF00FF00;
+  return rb | ga;
+}
+
+// Every channel times m / 256; m in 0..256.
+inline uint32_t ScalePixel(uint32_t p, uint32_t m) {
+  return ((((p & 0x00FF00FF) * m) >> 8) & 0x00FF00FF) | ((((p >> 8) & 0x00FF00FF) * m) & 0xFF00FF00);
+}
+
+// Source-over with a premultiplied source (no channel above its alpha).
+inline void BlendPacked(Color32& d, uint32_t s) {
+  const uint32_t a = s >> 24;
+  if (a == 0) {
+    if (s == 0) return;
+  } else if (a == 255) {
+    Store(d, s);
     return;
   }
-  const uint32_t inv = 255 - a;
-  d.r = static_cast<uint8_t>(std::min<uint32_t>(255, r + Div255(d.r * inv)));
-  d.g = static_cast<uint8_t>(std::min<uint32_t>(255, g + Div255(d.g * inv)));
-  d.b = static_cast<uint8_t>(std::min<uint32_t>(255, b + Div255(d.b * inv)));
-  d.a = static_cast<uint8_t>(std::min<uint32_t>(255, a + Div255(d.a * inv)));
+  const uint32_t inv = 255 - a, v = Load(d);
+  // Both lanes of each word divided by 255, rounded.
+  uint32_t rb = (v & 0x00FF00FF) * inv + 0x00800080;
+  rb = ((rb + ((rb >> 8) & 0x00FF00FF)) >> 8) & 0x00FF00FF;
+  uint32_t ga = ((v >> 8) & 0x00FF00FF) * inv + 0x00800080;
+  ga = (ga + ((ga >> 8) & 0x00FF00FF)) & 0xFF00FF00;
+  Store(d, s + (rb | ga));
+}
+
+// The same from separate channels, kept premultiplied so that no channel spills over.
+inline void BlendOver(Color32& d, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+  a = std::min<uint32_t>(a, 255);
+  BlendPacked(d, Pack(std::min(r, a), std::min(g, a), std::min(b, a), a));
 }
 
 inline void BlendAdd(Color32& d, uint32_t r, uint32_t g, uint32_t b) {
@@ -46,7 +78,6 @@ struct Tint {
   uint32_t r, g, b, a;
   explicit Tint(Color c)
       : r(Unit256(c.r * c.a)), g(Unit256(c.g * c.a)), b(Unit256(c.b * c.a)), a(Unit256(c.a)) {}
-  // Tint straight colour channels of a plain colour (the colour's own alpha included).
   bool opaqueWhite() const { return r == 256 && g == 256 && b == 256 && a == 256; }
 };
 
@@ -89,6 +120,71 @@ TextureLevel HalfSize(const TextureLevel& src) {
   return dst;
 }
 
+// What a textured quad needs per pixel.
+struct TexturedSpan {
+  const TextureLevel* level;
+  const Tint* tint;
+  const RadialFill* radial;
+  PixelRect area;
+  float fy0, dv;           // texel row (centres at .5) of the first pixel row, and its step
+  int32_t startX, stepX;   // texel column of the first pixel, and its step, in 16.16
+};
+
+template <bool kPoint, bool kTinted, bool kRadial>
+void DrawTextured(Framebuffer& fb, const TexturedSpan& s) {
+  const int tw = s.level->width, th = s.level->height;
+  const Color32* texels = s.level->pixels.data();
+  const Tint& tint = *s.tint;
+  for (int y = s.area.y0; y < s.area.y1; ++y) {
+    Color32* row = fb.row(y);
+    const float fy = s.fy0 + static_cast<float>(y - s.area.y0) * s.dv;
+    int iy;
+    uint32_t wy;
+    if constexpr (kPoint) {
+      iy = std::clamp(static_cast<int>(std::floor(fy + 0.5f)), 0, th - 1);
+      wy = 0;
+    } else {
+      const auto fixed = static_cast<int32_t>(std::floor(fy * 65536.0f));
+      iy = fixed >> 16;
+      wy = static_cast<uint32_t>(fixed >> 8) & 0xFF;
+      if (iy < 0) iy = 0, wy = 0;
+      if (iy >= th - 1) iy = th - 1, wy = 0;
+    }
+    const Color32* r0 = texels + static_cast<size_t>(iy) * static_cast<size_t>(tw);
+    const Color32* r1 = wy ? r0 + tw : r0;
+    int32_t fx = s.startX;
+    for (int x = s.area.x0; x < s.area.x1; ++x, fx += s.stepX) {
+      uint32_t p;
+      if constexpr (kPoint) {
+        p = Load(r0[std::clamp((fx + 0x8000) >> 16, 0, tw - 1)]);
+      } else {
+        int ix = fx >> 16;
+        uint32_t wx = static_cast<uint32_t>(fx >> 8) & 0xFF;
+        if (ix < 0) ix = 0, wx = 0;
+        if (ix >= tw - 1) ix = tw - 1, wx = 0;
+        if ((wx | wy) == 0) {
+          p = Load(r0[ix]);
+        } else {
+          const uint32_t top = LerpPixel(Load(r0[ix]), Load(r0[ix + (wx ? 1 : 0)]), wx);
+          const uint32_t bottom = LerpPixel(Load(r1[ix]), Load(r1[ix + (wx ? 1 : 0)]), wx);
+          p = LerpPixel(top, bottom, wy);
+        }
+      }
+      if ((p >> 24) == 0) continue;  // premultiplied: nothing to add
+      if constexpr (kTinted) {
+        p = Pack(((p & 0xFF) * tint.r) >> 8, (((p >> 8) & 0xFF) * tint.g) >> 8, (((p >> 16) & 0xFF) * tint.b) >> 8,
+                 ((p >> 24) * tint.a) >> 8);
+      }
+      if constexpr (kRadial) {
+        const uint32_t cov = RadialCoverage(*s.radial, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+        if (cov == 0) continue;
+        p = ScalePixel(p, cov);
+      }
+      BlendPacked(row[x], p);
+    }
+  }
+}
+
 }  // namespace
 
 const TextureLevel& PreparedTexture::LevelFor(float texelsPerPixel) const {
@@ -126,18 +222,18 @@ void DrawQuad(Framebuffer& fb, PixelRect clip, const Quad& q, const PreparedText
 
   if (!texture) {
     // A plain colour: the tint alone, premultiplied.
-    const uint32_t r = Unit8(q.tint.r * q.tint.a), g = Unit8(q.tint.g * q.tint.a), b = Unit8(q.tint.b * q.tint.a),
-                   a = Unit8(q.tint.a);
+    const uint32_t a = Unit8(q.tint.a);
+    const uint32_t colour = Pack(std::min(a, Unit8(q.tint.r * q.tint.a)), std::min(a, Unit8(q.tint.g * q.tint.a)),
+                                 std::min(a, Unit8(q.tint.b * q.tint.a)), a);
     for (int y = area.y0; y < area.y1; ++y) {
       Color32* row = fb.row(y);
+      if (!radial) {
+        for (int x = area.x0; x < area.x1; ++x) BlendPacked(row[x], colour);
+        continue;
+      }
       for (int x = area.x0; x < area.x1; ++x) {
-        if (radial) {
-          const uint32_t cov = RadialCoverage(*radial, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-          if (cov == 0) continue;
-          BlendOver(row[x], (r * cov) >> 8, (g * cov) >> 8, (b * cov) >> 8, (a * cov) >> 8);
-        } else {
-          BlendOver(row[x], r, g, b, a);
-        }
+        const uint32_t cov = RadialCoverage(*radial, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+        if (cov) BlendPacked(row[x], ScalePixel(colour, cov));
       }
     }
     return;
@@ -146,67 +242,30 @@ void DrawQuad(Framebuffer& fb, PixelRect clip, const Quad& q, const PreparedText
   const float texelsX = std::abs(q.u1 - q.u0) * static_cast<float>(texture->levels[0].width) / (q.x1 - q.x0);
   const float texelsY = std::abs(q.v1 - q.v0) * static_cast<float>(texture->levels[0].height) / (q.y1 - q.y0);
   const TextureLevel& level = texture->LevelFor(std::max(texelsX, texelsY));
-  const int tw = level.width, th = level.height;
-  const Color32* texels = level.pixels.data();
 
+  TexturedSpan span;
+  span.level = &level;
+  span.tint = &tint;
+  span.radial = radial;
+  span.area = area;
   // Texel coordinates (texel centres at .5) in 16.16 fixed point, stepping once per pixel.
-  const float du = (q.u1 - q.u0) / (q.x1 - q.x0) * static_cast<float>(tw);
-  const float dv = (q.v1 - q.v0) / (q.y1 - q.y0) * static_cast<float>(th);
-  const float fx0 = (q.u0 * static_cast<float>(tw)) + (static_cast<float>(area.x0) + 0.5f - q.x0) * du - 0.5f;
-  const int32_t stepX = static_cast<int32_t>(std::lround(du * 65536.0f));
-  const int32_t startX = static_cast<int32_t>(std::lround(fx0 * 65536.0f));
+  const float du = (q.u1 - q.u0) / (q.x1 - q.x0) * static_cast<float>(level.width);
+  span.dv = (q.v1 - q.v0) / (q.y1 - q.y0) * static_cast<float>(level.height);
+  span.fy0 = q.v0 * static_cast<float>(level.height) + (static_cast<float>(area.y0) + 0.5f - q.y0) * span.dv - 0.5f;
+  const float fx0 = q.u0 * static_cast<float>(level.width) + (static_cast<float>(area.x0) + 0.5f - q.x0) * du - 0.5f;
+  span.stepX = static_cast<int32_t>(std::lround(du * 65536.0f));
+  span.startX = static_cast<int32_t>(std::lround(fx0 * 65536.0f));
 
-  for (int y = area.y0; y < area.y1; ++y) {
-    Color32* row = fb.row(y);
-    const float fy = q.v0 * static_cast<float>(th) + (static_cast<float>(y) + 0.5f - q.y0) * dv - 0.5f;
-    int iy, wy;
-    if (texture->point) {
-      iy = std::clamp(static_cast<int>(std::floor(fy + 0.5f)), 0, th - 1);
-      wy = 0;
-    } else {
-      const int32_t fyf = static_cast<int32_t>(std::lround(fy * 65536.0f));
-      iy = fyf >> 16;
-      wy = (fyf >> 8) & 0xFF;
-      if (iy < 0) iy = 0, wy = 0;
-      if (iy >= th - 1) iy = th - 1, wy = 0;
-    }
-    const Color32* r0 = texels + static_cast<size_t>(iy) * static_cast<size_t>(tw);
-    const Color32* r1 = wy ? r0 + tw : r0;
-    int32_t fx = startX;
-    for (int x = area.x0; x < area.x1; ++x, fx += stepX) {
-      int ix = fx >> 16, wx = (fx >> 8) & 0xFF;
-      if (texture->point) {
-        ix = (fx + 0x8000) >> 16;
-        wx = 0;
-      }
-      if (ix < 0) ix = 0, wx = 0;
-      if (ix >= tw - 1) ix = tw - 1, wx = 0;
-      uint32_t sr, sg, sb, sa;
-      if ((wx | wy) == 0) {
-        const Color32 t = r0[ix];
-        sr = t.r, sg = t.g, sb = t.b, sa = t.a;
-      } else {
-        const Color32 a = r0[ix], b = r0[ix + (wx ? 1 : 0)], c = r1[ix], d = r1[ix + (wx ? 1 : 0)];
-        const uint32_t ix0 = 256 - static_cast<uint32_t>(wx), ix1 = static_cast<uint32_t>(wx);
-        const uint32_t iy0 = 256 - static_cast<uint32_t>(wy), iy1 = static_cast<uint32_t>(wy);
-        auto mix = [&](uint32_t p, uint32_t s, uint32_t t, uint32_t u) {
-          return ((p * ix0 + s * ix1) * iy0 + (t * ix0 + u * ix1) * iy1 + 32768) >> 16;
-        };
-        sa = mix(a.a, b.a, c.a, d.a);
-        if (sa == 0) continue;
-        sr = mix(a.r, b.r, c.r, d.r), sg = mix(a.g, b.g, c.g, d.g), sb = mix(a.b, b.b, c.b, d.b);
-      }
-      if (sa == 0) continue;
-      if (!tint.opaqueWhite()) {
-        sr = (sr * tint.r) >> 8, sg = (sg * tint.g) >> 8, sb = (sb * tint.b) >> 8, sa = (sa * tint.a) >> 8;
-      }
-      if (radial) {
-        const uint32_t cov = RadialCoverage(*radial, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-        if (cov == 0) continue;
-        sr = (sr * cov) >> 8, sg = (sg * cov) >> 8, sb = (sb * cov) >> 8, sa = (sa * cov) >> 8;
-      }
-      BlendOver(row[x], sr, sg, sb, sa);
-    }
+  // One loop per combination, so that the per-pixel work has no decisions it does not need.
+  const bool tinted = !tint.opaqueWhite();
+  if (texture->point) {
+    if (radial) DrawTextured<true, true, true>(fb, span);
+    else if (tinted) DrawTextured<true, true, false>(fb, span);
+    else DrawTextured<true, false, false>(fb, span);
+  } else {
+    if (radial) DrawTextured<false, true, true>(fb, span);
+    else if (tinted) DrawTextured<false, true, false>(fb, span);
+    else DrawTextured<false, false, false>(fb, span);
   }
 }
 
@@ -275,10 +334,11 @@ void DrawPolyline(Framebuffer& fb, PixelRect clip, const std::vector<Vec2>& poin
         float s = len2 > 0 ? ((px - a.x) * d.x + (py - a.y) * d.y) / len2 : 0;
         s = std::clamp(s, 0.0f, 1.0f);
         const float qx = a.x + d.x * s - px, qy = a.y + d.y * s - py;
-        const float dist = std::sqrt(qx * qx + qy * qy);
         const float t = (along[i] + s * len) / total;
         const float half = Lerp(style.startWidth, style.endWidth, t) / 2;
-        if (dist > half + glowReach + 0.5f) continue;
+        const float reachAll = half + glowReach + 0.5f, dist2 = qx * qx + qy * qy;
+        if (dist2 > reachAll * reachAll) continue;
+        const float dist = std::sqrt(dist2);
         // Lines thinner than a pixel fade instead of breaking up.
         float core = half >= 0.5f ? std::clamp(half - dist + 0.5f, 0.0f, 1.0f)
                                   : std::clamp(1 - dist, 0.0f, 1.0f) * half * 2;

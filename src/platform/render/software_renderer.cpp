@@ -65,12 +65,14 @@ const Framebuffer& SoftwareRenderer::Render() {
 void SoftwareRenderer::Render(Framebuffer& target) {
   const Display& display = engine_.Service<Display>();
   target.Resize(display.width, display.height);
-  target.Fill(target.bounds(), Color32{0, 0, 0, 255});
   LayoutCanvases(engine_);
-  if (Camera* main = Camera::Main(engine_)) {
+  Camera* main = Camera::Main(engine_);
+  const PixelRect view = main ? Viewport(*main).Intersect(target.bounds()) : PixelRect{};
+  if (!(view == target.bounds())) target.Fill(target.bounds(), Color32{0, 0, 0, 255});  // around the viewport
+  if (main) {
     Color32 background = ToColor32(main->backgroundColor);
     background.a = 255;
-    target.Fill(Viewport(*main), background);
+    target.Fill(view, background);
   }
   for (const engine::DrawItem& item : BuildDrawList(engine_)) DrawItem(target, item);
 
