@@ -29,20 +29,26 @@ class ShockerScene : public ::testing::Test {
     dt_ = dt;
     if (!engine_) {
       engine::EngineOptions o;
-      o.assetFolders = {SHOCKER_TEST_DATA_DIR, SHOCKER_ASSETS_DIR, SHOCKER_COOKED_DIR};
+      // The fixture stands in for the shocker scene under its own name, which the game tests for.
+      o.assetFolders = {std::string(SHOCKER_TEST_DATA_DIR) + "/shocker_case", SHOCKER_TEST_DATA_DIR, SHOCKER_ASSETS_DIR,
+                        SHOCKER_COOKED_DIR};
       o.seed = 3;
       o.log = &log_;
       o.prefs = store_.get();
       engine_ = std::make_unique<engine::Engine>(o);
       engine::RegisterAudioLoaders(engine_->assets());
       platform_ = &sim::InstallSimulatedPlatform(*engine_);
-      engine_->Boot("ShockerFixture");
+      engine_->Boot("SampleScene");
     } else {
-      engine_->LoadSceneNow("ShockerFixture");
+      engine_->LoadSceneNow("SampleScene");
     }
     Frame(2);
   }
 
+  void LoadSceneAgain() {
+    engine_->LoadSceneNow("SampleScene");
+    Frame(2);
+  }
   void Frame(int n = 1) {
     for (int i = 0; i < n; ++i) engine_->RunFrame(dt_);
   }
