@@ -49,7 +49,7 @@ class AppServicesTest : public ::testing::Test {
 TEST_F(AppServicesTest, TextResourcesAreFoundBelowResourcesAndNowhereElse) {
   application::SwitchableAppServices app(*engine_, settings_);
   struct Case {
-    const char* path;
+    std::string path;
     std::optional<std::string> text;
   };
   const Case cases[] = {
@@ -60,7 +60,7 @@ TEST_F(AppServicesTest, TextResourcesAreFoundBelowResourcesAndNowhereElse) {
       {"Languages/local_xx", std::nullopt},
       {"../secret", std::nullopt},
       {"Languages/../../secret", std::nullopt},
-      {(root_ / "first/secret").c_str(), std::nullopt},
+      {(root_ / "first/secret").string(), std::nullopt},
       {"Languages\\local_de", std::nullopt},
       {"", std::nullopt},
       {"Languages", std::nullopt},  // a folder is not a resource

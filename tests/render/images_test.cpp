@@ -22,6 +22,7 @@ struct LinearFill {
   float amount;
   PixelRect expected;  // the rect is [8, 8] - [32, 24)
 };
+void PrintTo(const LinearFill& c, std::ostream* os) { *os << c.name; }
 
 class LinearFillTest : public RenderTest, public ::testing::WithParamInterface<LinearFill> {};
 
@@ -71,6 +72,7 @@ struct RadialCase {
   float amount;
   bool upperLeft, upperRight, lowerLeft, lowerRight;
 };
+void PrintTo(const RadialCase& c, std::ostream* os) { *os << "origin " << c.origin << ", amount " << c.amount; }
 
 class RadialFillTest : public RenderTest, public ::testing::WithParamInterface<RadialCase> {};
 
@@ -134,6 +136,7 @@ struct HiddenCase {
   const char* name;
   std::function<void(engine::GameObject& parent, engine::GameObject& self, Image& image)> hide;
 };
+void PrintTo(const HiddenCase& c, std::ostream* os) { *os << c.name; }
 
 class HiddenTest : public RenderTest, public ::testing::WithParamInterface<HiddenCase> {};
 
@@ -162,6 +165,9 @@ struct AspectCase {
   bool preserve;
   PixelRect expected;  // the rect is [10, 10] - [30, 30)
 };
+void PrintTo(const AspectCase& c, std::ostream* os) {
+  *os << c.spriteW << "x" << c.spriteH << (c.preserve ? " preserved" : " stretched");
+}
 
 class AspectTest : public RenderTest, public ::testing::WithParamInterface<AspectCase> {};
 

@@ -25,6 +25,7 @@ struct AlignCase {
   int alignment;
   const char* name;
 };
+void PrintTo(const AlignCase& c, std::ostream* os) { *os << c.name; }
 
 class TextAlignTest : public TextTest, public ::testing::WithParamInterface<AlignCase> {};
 

@@ -18,6 +18,7 @@ struct FitCase {
   int outW, outH;
   Letterbox expected;
 };
+void PrintTo(const FitCase& c, std::ostream* os) { *os << c.outW << "x" << c.outH; }
 
 class LetterboxTest : public ::testing::TestWithParam<FitCase> {};
 
@@ -70,7 +71,7 @@ ENGINE_REGISTER(FocusProbe);
 class WindowTest : public RenderTest {
  protected:
   WindowTest() : RenderTest(540, 960) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
     input_ = &engine_->Service<engine::Input>();
     try {
       window_ = std::make_unique<engine::SdlWindow>(*engine_);

@@ -18,6 +18,7 @@ struct ViewportCase {
   PixelRect sprite;        // where the 4 x 4 pixel sprite lands
   PixelRect background;    // what the camera's background covers; black elsewhere
 };
+void PrintTo(const ViewportCase& c, std::ostream* os) { *os << c.name; }
 
 class ViewportTest : public RenderTest, public ::testing::WithParamInterface<ViewportCase> {};
 

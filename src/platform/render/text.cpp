@@ -14,13 +14,18 @@ constexpr int kMaxPixelSize = 400;
 }  // namespace
 
 std::string FindFontFile(const std::string& pattern) {
-  if (!FcInit()) return {};
+  // A configuration of our own, freed again, rather than fontconfig's process-wide one.
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (!config) return {};
   FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
-  if (!wanted) return {};
-  FcConfigSubstitute(nullptr, wanted, FcMatchPattern);
+  if (!wanted) {
+    FcConfigDestroy(config);
+    return {};
+  }
+  FcConfigSubstitute(config, wanted, FcMatchPattern);
   FcDefaultSubstitute(wanted);
   FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, wanted, &result);
+  FcPattern* match = FcFontMatch(config, wanted, &result);
   std::string file;
   FcChar8* path = nullptr;
   if (match && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch && path) {
@@ -28,6 +33,7 @@ std::string FindFontFile(const std::string& pattern) {
   }
   if (match) FcPatternDestroy(match);
   FcPatternDestroy(wanted);
+  FcConfigDestroy(config);
   return file;
 }
 

@@ -342,20 +342,13 @@ JavaValue Device::DoInvoke(CallKind kind, RefId target, std::string_view name, c
                                                                     : "method";
   // Methods of a class object itself (the java.lang.Class ones) are not part of this phone.
   if (def != classes_.end() && !(kind == CallKind::Method && self->kind == Object::Kind::Class)) {
-    bool named = false;
     for (const Member& m : def->second.members) {
-      if (m.kind != kind || m.name != name || !Available(m)) continue;
-      named = true;
-      if (Matches(m, args)) return m.run(self, args);
-    }
-    if (named) {
-      Throw(kind == CallKind::StaticField ? "java.lang.NoSuchFieldError" : "java.lang.NoSuchMethodError",
-            std::string("no ") + what + " " + std::string(name) + android::DescribeArgs(args) + " in " + className);
+      if (m.kind == kind && m.name == name && Available(m) && Matches(m, args)) return m.run(self, args);
     }
   }
-  Throw(kind == CallKind::StaticField ? "java.lang.NoSuchFieldError" : "java.lang.NoSuchMethodError",
-        std::string("no ") + what + " " + std::string(name) + (kind == CallKind::StaticField ? "" : android::DescribeArgs(args)) +
-            " in " + className);
+  const bool field = kind == CallKind::StaticField;
+  Throw(field ? "java.lang.NoSuchFieldError" : "java.lang.NoSuchMethodError",
+        std::string("no ") + what + " " + std::string(name) + (field ? "" : android::DescribeArgs(args)) + " in " + className);
 }
 
 // ---------------------------------------------------------------- the phone's services
