@@ -89,10 +89,13 @@ int RunApp(const AppOptions& options) {
     }
   }
 
+  // The app starts in the loading scene; a build that has none yet opens the shocker scene.
+  std::string firstScene = options.scene;
+  if (!options.sceneGiven && engine.scenes().SceneFile(firstScene).empty()) firstScene = "SampleScene";
   try {
-    engine.Boot(options.scene);
+    engine.Boot(firstScene);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "shocker: cannot start in scene \"%s\": %s\n", options.scene.c_str(), e.what());
+    std::fprintf(stderr, "shocker: cannot start in scene \"%s\": %s\n", firstScene.c_str(), e.what());
     return 2;
   }
 

@@ -24,6 +24,7 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
       o.seed = seed;
     } else if (a == "--scene") {
       o.scene = value(i, a);
+      o.sceneGiven = true;
       if (o.scene.empty()) throw UsageError("--scene needs a scene name");
     } else if (a == "--assets") {
       o.assetFolders.emplace_back(value(i, a));

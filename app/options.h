@@ -18,6 +18,7 @@ struct AppOptions {
   std::optional<std::filesystem::path> dataDir;
   std::optional<uint64_t> seed;
   std::string scene = "LoadingScene";
+  bool sceneGiven = false;
   std::vector<std::filesystem::path> assetFolders;  // searched before the built-in assets
   std::optional<std::filesystem::path> settingsFile;  // deployment settings over the built-in ones
   bool editor = false;                                // behave as inside the development editor

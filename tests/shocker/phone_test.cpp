@@ -55,7 +55,9 @@ TEST_F(ShockerScene, TheTorchFlashesEveryThirtyMillisecondsAndTheSecondHoldStart
   // Off for the first 0.03 s of the first hold, then on, off, on...
   EXPECT_EQ(seen, (std::vector<bool>{false, false, false, true, true, true, false, false, false, true}));
   const int switches = Device().torchSwitches();
+  const uint64_t calls = Device().methodCalls();
   Shocker().buttonPlayShocker(false);
+  EXPECT_EQ(Device().methodCalls() - calls, 4u);  // the switch's three calls, and the vibrator's cancel
   EXPECT_FALSE(torch());
   EXPECT_EQ(Device().torchSwitches(), switches + 1);
   EXPECT_EQ(Device().LiveRefs(), 1u);  // each switch gave back its three references

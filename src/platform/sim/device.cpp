@@ -328,6 +328,7 @@ bool Device::Matches(const Member& m, const Args& args) const {
 }
 
 JavaValue Device::DoInvoke(CallKind kind, RefId target, std::string_view name, const Args& args) {
+  if (kind == CallKind::Method) ++methodCalls_;
   auto found = refs_.find(target);
   if (found == refs_.end()) throw BridgeError("a reference that was already given back was used");
   const std::shared_ptr<Object> self = found->second;  // kept alive for the call, whatever it releases

@@ -100,6 +100,7 @@ class Device : public android::JavaBridge, public android::Permissions {
   const std::vector<std::string>& urls() const { return urls_; }          // opened addresses
   size_t LiveRefs() const override { return refs_.size(); }
   size_t badReleases() const { return badReleases_; }  // references given back twice or never handed out
+  uint64_t methodCalls() const { return methodCalls_; }  // method calls on objects over the bridge
   const std::vector<HostCall>& hostCalls() const { return hostCalls_; }
   std::vector<HostCall> TakeHostCalls();  // the host calls since the previous take
 
@@ -167,6 +168,7 @@ class Device : public android::JavaBridge, public android::Permissions {
   std::unordered_map<android::RefId, std::shared_ptr<Object>> refs_;
   android::RefId nextRef_ = 1;
   size_t badReleases_ = 0;
+  uint64_t methodCalls_ = 0;
   std::shared_ptr<Object> activity_, vibrator_, camera_;
 
   std::map<std::string, bool> torch_;
