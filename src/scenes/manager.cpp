@@ -8,6 +8,7 @@
 #include "platform/storage/preferences.h"
 #include "platform/ui/camera.h"
 #include "prefs/keys.h"
+#include "shocker/color_change_script.h"
 #include "shocker/flash_manager.h"
 #include "shocker/shocker_manager.h"
 #include "shocker/sound_manager.h"
@@ -118,7 +119,7 @@ void Manager::TurnOnAndOfHue() {
   hueButtonAnimator->Play("HueButtonAnimation");
   if (onHue) {
     hueAndOutput->SetActive(true);
-    // The colour picker's refresh comes with the colour picker.
+    ColorChangeScript::instance->CallAllFunctions();
     hueAnimator->Play("HueAnimation");
     onHue = false;
   } else {

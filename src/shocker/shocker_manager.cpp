@@ -194,6 +194,11 @@ void ShockerManager::Register(engine::ClassBuilder<ShockerManager>& c) {
       .op("TurnOffSkinPartsOfShocker", &ShockerManager::TurnOffSkinPartsOfShocker)
       .op("AttachSkinLightToScriptUsingCode", &ShockerManager::AttachSkinLightToScriptUsingCode)
       .op("CheckSkinIsSelectedOnStart", &ShockerManager::CheckSkinIsSelectedOnStart)
+      .op("Button1ForShockerParts", &ShockerManager::Button1ForShockerParts)
+      .op("Button2ForShockerParts", &ShockerManager::Button2ForShockerParts)
+      .op("Button3ForShockerParts", &ShockerManager::Button3ForShockerParts)
+      .op("Button4ForShockerParts", &ShockerManager::Button4ForShockerParts)
+      .op("SkinButton", &ShockerManager::SkinButton)
       .instanceSlot(&instance);
 }
 

@@ -69,9 +69,17 @@ class ShockerManager : public engine::Component {
   void TurnOffSkinPartsOfShocker();
   void AttachSkinLightToScriptUsingCode();
   void CheckSkinIsSelectedOnStart();
+  void Button1ForShockerParts() { PartButton(0, firstClick1); }
+  void Button2ForShockerParts() { PartButton(1, firstClick2); }
+  void Button3ForShockerParts() { PartButton(2, firstClick3); }
+  void Button4ForShockerParts() { PartButton(3, firstClick4); }
+  void SkinButton(int numberOfskin);
 
   static void Register(engine::ClassBuilder<ShockerManager>& c);
 
  private:
   void SetLayer(engine::GameObject* object, int order);
+  void PartButton(int part, bool& firstClick);
+  void HideHighlights();
+  bool Selected(int part, int skin);
 };

@@ -380,6 +380,8 @@ class Loader {
 
 }  // namespace
 
+std::vector<SceneCheck>& SceneChecks();
+
 std::vector<std::unique_ptr<GameObject>> LoadSceneFile(Engine& engine, const std::filesystem::path& file) {
   std::string label = file.filename().string();
   if (file.has_parent_path()) label = file.parent_path().filename().string() + "/" + label;
@@ -391,7 +393,25 @@ std::vector<std::unique_ptr<GameObject>> LoadSceneFile(Engine& engine, const std
   } catch (const json::parse_error& e) {
     throw SceneError(label + ": not valid JSON: " + e.what());
   }
-  return Loader(engine, label).Load(doc);
+  auto roots = Loader(engine, label).Load(doc);
+  for (const SceneCheck& check : SceneChecks()) {
+    try {
+      check(roots);
+    } catch (const SceneError& e) {
+      throw SceneError(label + ": " + e.what());
+    }
+  }
+  return roots;
+}
+
+std::vector<SceneCheck>& SceneChecks() {
+  static std::vector<SceneCheck> checks;
+  return checks;
+}
+
+bool AddSceneCheck(SceneCheck check) {
+  SceneChecks().push_back(std::move(check));
+  return true;
 }
 
 }  // namespace engine

@@ -19,6 +19,7 @@
 // path and the field, and nothing of it is built.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -35,5 +36,11 @@ struct SceneError : std::runtime_error {
 
 // The file's top-level objects, built but not yet in the world (no callbacks have run).
 std::vector<std::unique_ptr<GameObject>> LoadSceneFile(Engine& engine, const std::filesystem::path& file);
+
+// A check of a built scene that the field types alone cannot express (the game registers
+// its own, beside the classes they concern). It throws SceneError to refuse the file; the
+// message is prefixed with the file's name.
+using SceneCheck = std::function<void(const std::vector<std::unique_ptr<GameObject>>& roots)>;
+bool AddSceneCheck(SceneCheck check);
 
 }  // namespace engine
