@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "platform/audio/wav.h"
+#include "platform/render/image_io.h"
+#include "platform/ui/animation/animator_controller.h"
 #include "platform/engine/engine.h"
 #include "platform/sim/simulated_platform.h"
 #include "platform/storage/sqlite_preferences.h"
@@ -37,6 +39,8 @@ class ShockerScene : public ::testing::Test {
       o.prefs = store_.get();
       engine_ = std::make_unique<engine::Engine>(o);
       engine::RegisterAudioLoaders(engine_->assets());
+      engine::RegisterImageLoaders(engine_->assets());
+      engine::RegisterAnimationLoaders(engine_->assets());
       platform_ = &sim::InstallSimulatedPlatform(*engine_);
       engine_->Boot("SampleScene");
     } else {

@@ -19,6 +19,7 @@
 // drawn through the window's overlay hook. Mouse events reach it before the window sees
 // them, through SDL's event filter, so that clicks on the dialog never become touches.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,6 +72,8 @@ class DeviceOverlay {
   PixelRect torchLamp() const;              // where the lamp is drawn
 
   void ShowToast(const std::string& text);
+  // Draws what it shows over the game's picture (the window does this before each present).
+  void Draw(Framebuffer& target);
 
   // Handles an event before the window does; true when the overlay keeps it from the game.
   // SDL's event filter calls it; tests may call it directly.
