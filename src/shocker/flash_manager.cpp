@@ -39,22 +39,11 @@ void FlashManager::SetTorch(bool on) {
   if (on) FlashlightOn(); else FlashlightOff();
 }
 
-void FlashManager::FlashlightOn() {
-  try {
-    const auto* services = engine().FindService<application::AppServices>();
-    if (!services || services->platform() != application::RuntimePlatform::Android) return;
-    android::JavaBridge& bridge = *engine().FindService<android::JavaBridge>();
-    android::JavaRef activity = android::CurrentActivity(bridge);
-    android::JavaRef camera = bridge.Call<android::JavaRef>(activity, "getSystemService", std::string("camera"));
-    std::vector<std::string> ids = bridge.Call<std::vector<std::string>>(camera, "getCameraIdList");
-    bridge.Call<void>(camera, "setTorchMode", ids.empty() ? std::string() : ids.front(), true);
-  } catch (const android::BridgeError& e) {
-    // A phone without a flash unit, or with the camera in another app's hands: the shock goes on.
-    log().Error(std::string("Torch could not be switched on: ") + e.what());
-  }
-}
+void FlashManager::FlashlightOn() { SwitchTorch(true); }
+void FlashManager::FlashlightOff() { SwitchTorch(false); }
 
-void FlashManager::FlashlightOff() {
+// Every switch looks the camera up afresh; the references go back when this returns.
+void FlashManager::SwitchTorch(bool on) {
   try {
     const auto* services = engine().FindService<application::AppServices>();
     if (!services || services->platform() != application::RuntimePlatform::Android) return;
@@ -62,10 +51,11 @@ void FlashManager::FlashlightOff() {
     android::JavaRef activity = android::CurrentActivity(bridge);
     android::JavaRef camera = bridge.Call<android::JavaRef>(activity, "getSystemService", std::string("camera"));
     std::vector<std::string> ids = bridge.Call<std::vector<std::string>>(camera, "getCameraIdList");
-    bridge.Call<void>(camera, "setTorchMode", ids.empty() ? std::string() : ids.front(), false);
+    bridge.Call<void>(camera, "setTorchMode", ids.empty() ? std::string() : ids.front(), on);
   } catch (const android::BridgeError& e) {
-    // Never let the torch stop the release or the empty battery's reaction.
-    log().Error(std::string("Torch could not be switched off: ") + e.what());
+    // A phone without a flash unit, or with the camera in another app's hands: the shock,
+    // its release and the empty battery's reaction go on regardless.
+    log().Error(std::string("Torch could not be switched ") + (on ? "on: " : "off: ") + e.what());
   }
 }
 

@@ -26,5 +26,6 @@ class FlashManager : public engine::Component {
  private:
   engine::Sequence FlashingLoop();
   void SetTorch(bool on);
+  void SwitchTorch(bool on);
   engine::SequenceId loop_ = 0;
 };
