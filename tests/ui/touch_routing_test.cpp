@@ -141,6 +141,17 @@ TEST_F(UiTest, PolledTouchesReportPhasesAndMovement) {
   EXPECT_EQ(input_->touchCount(), 0);
 }
 
+TEST_F(UiTest, TwoTapsInOneFrameAreTwoClicks) {
+  Probe(Box("A", 0, 0, 40, 40));
+  Probe(Box("B", 50, 0, 40, 40));
+  for (engine::Vec2 p : {engine::Vec2{10, 10}, engine::Vec2{60, 10}}) {
+    input_->QueueTouch(engine::TouchPhase::Began, p);
+    input_->QueueTouch(engine::TouchPhase::Ended, p);
+  }
+  Frame();
+  EXPECT_EQ(journal_, (std::vector<std::string>{"A:down", "A:up", "A:click", "B:down", "B:up", "B:click"}));
+}
+
 TEST_F(UiTest, TheBackKeyIsReleasedInItsFrameOnly) {
   input_->QueueKeyUp(engine::Key::Escape);
   EXPECT_FALSE(input_->GetKeyUp(engine::Key::Escape));

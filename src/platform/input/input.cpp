@@ -79,10 +79,13 @@ void Input::BeginFrame() {
     Touch e = q.touch;
     if (!multiTouchEnabled && e.fingerId != 0) continue;
     auto it = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.fingerId == e.fingerId; });
-    if (e.phase == TouchPhase::Began && it == touches_.end()) {
+    const bool lifted = it != touches_.end() && (it->phase == TouchPhase::Ended || it->phase == TouchPhase::Canceled);
+    if (e.phase == TouchPhase::Began && (it == touches_.end() || lifted)) {
+      // A new press, also of a finger that was lifted earlier in this same frame.
+      if (lifted) touches_.erase(it);
       touches_.push_back(e);
       it = touches_.end() - 1;
-    } else if (it == touches_.end()) {
+    } else if (it == touches_.end() || lifted) {
       continue;  // a move or an end of a finger that never went down
     } else if (e.phase == TouchPhase::Began) {
       e.phase = TouchPhase::Moved;  // a second press of a held finger is a move
