@@ -10,12 +10,14 @@
 #include "options.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_loader.h"
+#include "platform/android/permissions.h"
 #include "platform/input/input.h"
 #include "platform/audio/wav.h"
 #include "platform/render/image_io.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sim/simulated_platform.h"
 #include "platform/ui/animation/animator_controller.h"
+#include "platform/sdl/device_overlay.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/storage/data_dir.h"
 #include "platform/storage/sqlite_preferences.h"
@@ -67,11 +69,17 @@ int RunApp(const AppOptions& options) {
   sim::PlatformOptions platformOptions;
   platformOptions.settingsFile = options.settingsFile;
   platformOptions.editor = options.editor;
+  sim::SimulatedPlatform* platform = nullptr;
   try {
-    sim::InstallSimulatedPlatform(engine, platformOptions);
+    platform = &sim::InstallSimulatedPlatform(engine, platformOptions);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "shocker: %s\n", e.what());
     return 2;
+  }
+  if (!options.headless && !options.script) {
+    // A person at the window answers the camera dialog; scripts keep the headless default so
+    // that they run the same with and without a window.
+    platform->device().SetPermissionMode(std::string(android::kCameraPermission), sim::PermissionMode::Ask);
   }
 
   std::unique_ptr<std::ifstream> file;
@@ -100,6 +108,7 @@ int RunApp(const AppOptions& options) {
   }
 
   std::unique_ptr<engine::SdlWindow> window;
+  std::unique_ptr<engine::DeviceOverlay> overlay;  // after the window: it goes first
   if (!options.headless) {
     engine::WindowOptions windowOptions;
     if (script) {
@@ -113,6 +122,9 @@ int RunApp(const AppOptions& options) {
       std::fprintf(stderr, "shocker: %s (use --headless --script FILE without a display)\n", e.what());
       return 2;
     }
+    engine::DeviceOverlayOptions overlayOptions;
+    overlayOptions.interactive = !script;  // a script keeps its own input and answers dialogs itself
+    overlay = std::make_unique<engine::DeviceOverlay>(engine, *window, overlayOptions);
     if (!script) {
       window->Present();
       window->Run();

@@ -6,6 +6,7 @@
 #include <istream>
 #include <ostream>
 
+#include "platform/application/app_services.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/registry.h"
 #include "platform/storage/sqlite_preferences.h"
@@ -15,6 +16,12 @@ namespace driver {
 namespace {
 
 constexpr double kTimeEpsilon = 1e-9;
+
+// Whether the game has asked the app to end: the frame that asked is the last one run.
+bool AppQuit(engine::Engine& engine) {
+  const auto* app = engine.FindService<application::AppServices>();
+  return app && app->quitRequested();
+}
 
 // Game time as printed: rounded to a nanosecond so that summed frame durations read cleanly.
 Json TimeJson(double t) { return std::round(t * 1e9) / 1e9; }
@@ -101,7 +108,7 @@ int Driver::Run(std::istream& script) {
   quit_ = false;
   std::string line;
   int number = 0;
-  while (!quit_ && std::getline(script, line)) {
+  while (!quit_ && !AppQuit(services_.engine) && std::getline(script, line)) {
     ++number;
     size_t first = line.find_first_not_of(" \t\r");
     if (first == std::string::npos || line[first] == '#') continue;
@@ -153,8 +160,9 @@ void Driver::AddCoreCommands() {
       throw CommandError("frames needs a whole number of frames");
     }
     if (n < 0) throw CommandError("frames needs a whole number of frames");
-    for (int i = 0; i < n; ++i) RunFrame();
-    c.Print(Json{{"frames", n}, {"time", TimeJson(engine().time().time())}});
+    int ran = 0;
+    for (; ran < n && !AppQuit(engine()); ++ran) RunFrame();
+    c.Print(Json{{"frames", ran}, {"time", TimeJson(engine().time().time())}});
   });
 
   AddCommand("dt", [this](Command& c) {
@@ -178,7 +186,7 @@ void Driver::AddCoreCommands() {
     if (s > 0 && engine().time().timeScale() <= 0) throw CommandError("game time stands still (timescale 0)");
     const double start = engine().time().time();
     int frames = 0;
-    while (engine().time().time() - start + kTimeEpsilon < s) {
+    while (engine().time().time() - start + kTimeEpsilon < s && !AppQuit(engine())) {
       RunFrame();
       ++frames;
     }
@@ -193,6 +201,7 @@ void Driver::AddCoreCommands() {
     const double realStart = engine().time().realtimeSinceStartup();
     int frames = 0;
     while (!engine().scenes().IsLoaded(name)) {
+      if (AppQuit(engine())) throw CommandError("the app quit before scene \"" + name + "\" was loaded");
       const double game = engine().time().time() - gameStart;
       const double real = engine().time().realtimeSinceStartup() - realStart;
       // With game time stopped, real time bounds the wait so that it always ends.

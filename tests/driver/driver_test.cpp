@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "driver/driver.h"
+#include "platform/application/app_services.h"
 #include "platform/engine/engine.h"
 #include "platform/storage/sqlite_preferences.h"
 #include "probe.h"
@@ -325,5 +326,79 @@ TEST_F(DriverUiTest, InputCommandsGoThroughTheEventSystemAtTheNextFrame) {
   EXPECT_EQ(lines[12]["value"], false);
   EXPECT_EQ(lines[13]["line"], 14);
 }
+
+}  // namespace
+
+namespace {
+
+// Asks the app to end, as the game's exit does: at once, or from its Update in a given frame.
+class QuitProbe : public engine::Component {
+ public:
+  int updates = 0;
+  int quitInUpdate = 0;  // 0: never
+  void Update() override {
+    if (++updates == quitInUpdate) Quit();
+  }
+  void Quit() { engine().FindService<application::AppServices>()->Quit(); }
+  static void Register(engine::ClassBuilder<QuitProbe>& c) {
+    c.field("updates", &QuitProbe::updates).op("Quit", &QuitProbe::Quit);
+  }
+};
+ENGINE_REGISTER(QuitProbe);
+
+class DriverQuitTest : public DriverTest {
+ protected:
+  DriverQuitTest() : app_(engine_, settings_) {
+    engine_.ProvideService<application::AppServices>(&app_);
+    probe_ = engine_.CreateObject("Quitter").AddComponent<QuitProbe>();
+  }
+  application::Settings settings_;
+  application::SwitchableAppServices app_;
+  QuitProbe* probe_ = nullptr;
+};
+
+struct QuitCase {
+  const char* name;
+  int quitInUpdate;
+  std::string script;
+  std::vector<std::string> lines;  // the output expected, as JSON; a failed command's message is not compared
+  int updates;                     // frames that ran
+  int status;
+};
+void PrintTo(const QuitCase& c, std::ostream* os) { *os << c.name; }
+
+class DriverQuitCases : public DriverQuitTest, public ::testing::WithParamInterface<QuitCase> {};
+
+TEST_P(DriverQuitCases, TheAppsQuitEndsTheRunAfterTheFrameThatAsked) {
+  const QuitCase& c = GetParam();
+  probe_->quitInUpdate = c.quitInUpdate;
+  auto lines = Run(c.script);
+  ASSERT_EQ(lines.size(), c.lines.size()) << out_.str();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const Json expected = Json::parse(c.lines[i]);
+    if (expected.contains("line")) {  // a failed command: its message is its own
+      EXPECT_TRUE(lines[i].contains("error")) << lines[i];
+      EXPECT_EQ(lines[i]["line"], expected["line"]);
+    } else {
+      EXPECT_EQ(lines[i], expected);
+    }
+  }
+  EXPECT_EQ(probe_->updates, c.updates);
+  EXPECT_EQ(status_, c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, DriverQuitCases,
+    ::testing::Values(
+        QuitCase{"frames", 4, "frames 10\nframes 5\necho after\n", {R"({"frames": 4, "time": 0.066666667})"}, 4, 0},
+        QuitCase{"wait", 3, "dt 0.5\nwait 10\necho after\n", {R"({"dt": 0.5})", R"({"frames": 3, "time": 1.5})"}, 3, 0},
+        QuitCase{"until_scene", 2, "until-scene Elsewhere\necho after\n", {R"({"error": "", "line": 1})"}, 2, 1},
+        QuitCase{"call", 0, "frames 2\ncall QuitProbe.Quit\nframes 3\necho after\n",
+                 {R"({"frames": 2, "time": 0.033333333})", R"({"call": "QuitProbe.Quit", "ok": true})"}, 2, 0},
+        QuitCase{"after_a_failure", 1, "call DriverProbe.Fail\nframes 3\necho after\n",
+                 {R"({"call": "DriverProbe.Fail", "ok": false, "error": "probe failure"})", R"({"frames": 1, "time": 0.016666667})"},
+                 1, 1},
+        QuitCase{"never", 0, "frames 3\necho after\n", {R"({"frames": 3, "time": 0.05})", R"({"echo": "after"})"}, 3, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

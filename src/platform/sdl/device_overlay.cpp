@@ -350,7 +350,7 @@ struct DeviceOverlay::State {
 
   PixelRect Lamp(int width, int height) const {
     const float s = UiScale(width);
-    const int r = Scaled(s, 9), inset = Scaled(s, 22);
+    const int r = Scaled(s, 7), inset = Scaled(s, 14);  // clear of the game's corner buttons
     return {width - inset - r, height - inset - r, width - inset + r, height - inset + r};
   }
 
@@ -425,7 +425,9 @@ struct DeviceOverlay::State {
     int bottom = static_cast<int>(std::lround(H * 0.09));
     const double t = now();
     for (auto it = toasts.rbegin(); it != toasts.rend(); ++it) {  // the newest lowest
-      const TextRenderer::Run* run = text().Layout(it->text, size, false, wrap, 1);
+      // Unwrapped when it fits, so that a short toast gets a short pill.
+      const TextRenderer::Run* run = text().Layout(it->text, size, false, 0, 1);
+      if (run && run->width > wrap) run = text().Layout(it->text, size, false, wrap, 1);
       const int textW = run ? run->width : 0, textH = run ? run->height : size;
       const float fade = static_cast<float>(std::clamp((it->until - t) / kToastFadeSeconds, 0.0, 1.0));
       const int w = std::min(W - 2 * gap, textW + 2 * padX), h = textH + 2 * padY;
