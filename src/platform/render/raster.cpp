@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace engine {
 
@@ -219,6 +221,7 @@ void DrawQuad(Framebuffer& fb, PixelRect clip, const Quad& q, const PreparedText
   area = area.Intersect(clip).Intersect(fb.bounds());
   if (area.empty()) return;
   const Tint tint(q.tint);
+  if (getenv("DQ_TRACE")) fprintf(stderr, "DQ q=(%.2f,%.2f)-(%.2f,%.2f) uv=(%.3f,%.3f)-(%.3f,%.3f) tint=(%.2f,%.2f,%.2f,%.2f) area=(%d,%d)-(%d,%d) tex=%dx%d point=%d radial=%d\n", q.x0,q.y0,q.x1,q.y1,q.u0,q.v0,q.u1,q.v1,q.tint.r,q.tint.g,q.tint.b,q.tint.a,area.x0,area.y0,area.x1,area.y1, texture?texture->levels[0].width:0, texture?texture->levels[0].height:0, texture?texture->point:0, radial?1:0);
 
   if (!texture) {
     // A plain colour: the tint alone, premultiplied.

@@ -1,0 +1,116 @@
+#include "localization/language_manager.h"
+
+#include <array>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "localization/text_manager.h"
+#include "platform/engine/engine.h"
+#include "platform/storage/preferences.h"
+#include "platform/ui/graphic.h"
+#include "prefs/keys.h"
+#include "shocker/sound_manager.h"
+
+namespace {
+
+constexpr std::array<std::string_view, 4> kLanguageCodes = {"en", "es", "de", "pt"};
+constexpr int kSelectedLook = 0;
+constexpr int kUnselectedLook = 1;
+constexpr int kClickClip = 5;
+constexpr int kInterfaceSource = 1;
+
+bool IsLanguageNumber(int n) { return n >= 0 && n < static_cast<int>(kLanguageCodes.size()); }
+
+template <class T>
+const T& Entry(const std::vector<T>& list, int index, const char* field) {
+  if (index < 0 || static_cast<size_t>(index) >= list.size()) {
+    throw std::out_of_range(std::string("LanguageManager.") + field + " has no element " + std::to_string(index));
+  }
+  return list[static_cast<size_t>(index)];
+}
+
+}  // namespace
+
+engine::GameObject& LanguageManager::Row(int num) const { return *Entry(LanguagesObjects, num, "LanguagesObjects"); }
+
+engine::GameObject& LanguageManager::Check(int num) const { return *Entry(checksForLanguage, num, "checksForLanguage"); }
+
+void LanguageManager::SetLook(int num, int look) const {
+  auto* image = Row(num).GetComponent<engine::Image>();
+  if (!image) throw engine::MissingObject("language row " + std::to_string(num) + " has no Image");
+  image->sprite = Entry(spritesForlanguage, look, "spritesForlanguage");
+}
+
+void LanguageManager::CheckLanguageOnStart() {
+  int n = prefs().GetInt(std::string(prefs::kLanguageNumber), prefs::kIntDefault);
+  // A stored number from elsewhere that names no row means English, rather than a row past the end.
+  if (!IsLanguageNumber(n)) n = 0;
+  lastTurnedON = n;
+  numberToSet = n;
+
+  startPosition = Row(0).transform().localPosition();
+  endPosition = Row(n).transform().localPosition();
+
+  for (size_t i = 0; i < LanguagesObjects.size(); ++i) Check(static_cast<int>(i)).SetActive(false);
+  Check(n).SetActive(true);
+
+  SetLook(n, kSelectedLook);
+
+  Row(n).transform().setLocalPosition(startPosition);
+  Row(0).transform().setLocalPosition(endPosition);
+
+  SetLanguageString();
+}
+
+void LanguageManager::TurnOnOffLanguages(int num) {
+  SoundManager::instance->PlayEffect(kClickClip, kInterfaceSource);
+  // Checked before anything changes, so a bad number leaves the panel as it was.
+  Row(num);
+  Check(num);
+  numberToSet = num;
+  if (num == lastTurnedON) return;
+
+  for (size_t i = 0; i < LanguagesObjects.size(); ++i) {
+    SetLook(static_cast<int>(i), kUnselectedLook);
+    Check(static_cast<int>(i)).SetActive(false);
+  }
+  SetLook(num, kSelectedLook);
+  Check(num).SetActive(true);
+
+  endPosition = Row(num).transform().localPosition();
+  Row(lastTurnedON).transform().setLocalPosition(endPosition);
+  Row(num).transform().setLocalPosition(startPosition);
+
+  SetLanguageString();
+
+  engine::Preferences& store = prefs();
+  const std::string code = store.GetString(std::string(prefs::kLanguage), std::string(prefs::kLanguageDefault));
+  TextManager::SetLanguage(engine(), "local_" + code);
+
+  lastTurnedON = num;
+  store.SetInt(std::string(prefs::kLanguageNumber), num);
+  store.Save();
+}
+
+void LanguageManager::SetLanguageString() {
+  if (!IsLanguageNumber(numberToSet)) return;
+  engine::Preferences& store = prefs();
+  store.SetString(std::string(prefs::kLanguage), std::string(kLanguageCodes[static_cast<size_t>(numberToSet)]));
+  store.Save();
+}
+
+void LanguageManager::Register(engine::ClassBuilder<LanguageManager>& c) {
+  c.field("LanguagesObjects", &LanguageManager::LanguagesObjects);
+  c.field("spritesForlanguage", &LanguageManager::spritesForlanguage);
+  c.field("checksForLanguage", &LanguageManager::checksForLanguage);
+  c.field("startPosition", &LanguageManager::startPosition);
+  c.field("endPosition", &LanguageManager::endPosition);
+  c.field("lastTurnedON", &LanguageManager::lastTurnedON);
+  c.field("numberToSet", &LanguageManager::numberToSet);
+  c.op("CheckLanguageOnStart", &LanguageManager::CheckLanguageOnStart);
+  c.op("TurnOnOffLanguages", &LanguageManager::TurnOnOffLanguages);
+  c.op("SetLanguageString", &LanguageManager::SetLanguageString);
+}
+
+ENGINE_REGISTER(LanguageManager);

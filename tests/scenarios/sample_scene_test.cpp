@@ -1,0 +1,190 @@
+// The shocker scene as shipped, driven by scripts through the real app: the flows a person
+// goes through, checked on the game's state and on the simulated phone.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Json = nlohmann::json;
+
+class SampleScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device rd;
+    dir_ = fs::temp_directory_path() / ("shocker-scenario-" + std::to_string(rd()));
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs the script in a fresh process on this test's data folder; every line parsed.
+  std::vector<Json> Run(const std::string& script) {
+    const fs::path file = dir_ / "script.txt";
+    std::ofstream(file) << script;
+    const std::string command = std::string(SHOCKER_APP) + " --headless --scene SampleScene --seed 5 --data-dir " +
+                                (dir_ / "data").string() + " --script " + file.string() + " 2>/dev/null";
+    FILE* p = popen(command.c_str(), "r");
+    std::string out;
+    char buf[4096];
+    for (size_t n; p && (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+    const int raw = p ? pclose(p) : -1;
+    status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    std::vector<Json> lines;
+    std::istringstream in(out);
+    for (std::string line; std::getline(in, line);) lines.push_back(Json::parse(line));
+    return lines;
+  }
+  // Stores values for the next start of the scene (a run of its own).
+  void Store(const std::string& prefs) {
+    Run(prefs + "quit\n");
+    ASSERT_EQ(status_, 0);
+  }
+
+  fs::path dir_;
+  int status_ = -1;
+};
+
+const Json& Value(const std::vector<Json>& lines, size_t i) { return lines.at(i).at("value"); }
+
+TEST_F(SampleScene, AFirstVisitShowsModelZeroThePermissionPanelAndTheStoredSettings) {
+  auto lines = Run(
+      "frames 2\n"
+      "get Manager.shockerNum\n"
+      "get Manager.LightPermisionPanel.activeSelf\n"
+      "get Manager.SoundOnImage.activeSelf\n"
+      "get Manager.VibrationOffImage.activeSelf\n"
+      "get Manager.lightOffImage.activeSelf\n"
+      "prefs get IN int\n"
+      "get SoundManager.ListOfSources.1.clip\n"
+      "log\n");
+  ASSERT_EQ(status_, 0);
+  ASSERT_GE(lines.size(), 8u);
+  EXPECT_EQ(Value(lines, 1), 0);
+  EXPECT_EQ(Value(lines, 2), true);
+  EXPECT_EQ(Value(lines, 3), true);
+  EXPECT_EQ(Value(lines, 4), true);
+  EXPECT_EQ(Value(lines, 5), true);
+  EXPECT_EQ(Value(lines, 6), 1);
+  EXPECT_EQ(Value(lines, 7), "question.wav");  // effect clip 10 opened the permission panel
+  for (size_t i = 8; i < lines.size(); ++i) EXPECT_NE(lines[i].at("level"), "error") << lines[i];
+}
+
+TEST_F(SampleScene, HoldingTheShockButtonRunsTheWholeShockAndReleaseEndsIt) {
+  Store("prefs set Shocker int 4\nprefs set Vibration int 1\nprefs set PermisionForFirstTime int 1\n");
+  auto lines = Run(
+      "frames 3\n"
+      "get ShockerManager.gameObject.position\n"  // 1
+      "press World/Shockers/Shocker04/ShockButton\n"
+      "frames 5\n"
+      "get ShockerManager.gameObject.position\n"  // 4
+      "get ShockerManager.ShockIsEnable\n"
+      "get ShockerManager.electricity.activeSelf\n"
+      "get SoundManager.ListOfSources.0\n"  // 7
+      "device\n"
+      "release World/Shockers/Shocker04/ShockButton\n"
+      "frames 5\n"
+      "get ShockerManager.gameObject.position\n"  // 11
+      "get ShockerManager.ShockIsEnable\n"
+      "get ShockerManager.electricity.activeSelf\n"
+      "device\n");  // 14
+  ASSERT_EQ(status_, 0);
+  ASSERT_EQ(lines.size(), 15u);
+  const double rest = Value(lines, 1)[1];
+  EXPECT_NEAR(Value(lines, 4)[1].get<double>(), rest + 1.5, 1e-4);
+  EXPECT_EQ(Value(lines, 5), false);
+  EXPECT_EQ(Value(lines, 6), true);
+  EXPECT_EQ(Value(lines, 7), Json::parse(R"({"clip": "shock_1.wav", "volume": 0.9, "playing": true})"));
+  EXPECT_EQ(lines[8]["vibrating"], true);
+  EXPECT_EQ(lines[8]["waveform"], Json::parse(R"({"timings": [0, 1], "repeat": 0})"));
+  EXPECT_NEAR(Value(lines, 11)[1].get<double>(), rest, 1e-4);
+  EXPECT_EQ(Value(lines, 12), true);
+  EXPECT_EQ(Value(lines, 13), false);
+  EXPECT_EQ(lines[14]["vibrating"], false);
+  EXPECT_EQ(lines[14]["cancelCalls"], 1);
+}
+
+TEST_F(SampleScene, AnEmptyBatteryShowsItsPanelAndTheChargeButtonRefillsIt) {
+  Store("prefs set PermisionForFirstTime int 1\n");
+  auto lines = Run(
+      "frames 2\n"
+      "press World/Shockers/Shocker00/ShockButton\n"
+      "frames 360\n"
+      "get ShockerManager.batteryFill.fillAmount\n"  // 3
+      "get Manager.BatteryPanel.activeSelf\n"
+      "frames 2\n"
+      "get Manager.BatteryPanel.activeSelf\n"  // 6
+      "get ShockerManager.electricity.activeSelf\n"
+      "release World/Shockers/Shocker00/ShockButton\n"
+      "frames 10\n"
+      "click Canvas/BatteryPanel/Card/ChargeButton\n"
+      "wait 0.55\n"
+      "get ShockerManager.batteryFill.fillAmount\n"  // 12
+      "get ShockerManager.ShockIsEnable\n"
+      "get Manager.BatteryPanel.activeSelf\n");
+  ASSERT_EQ(status_, 0);
+  ASSERT_EQ(lines.size(), 15u);
+  EXPECT_LT(Value(lines, 3).get<double>(), 0.01);
+  EXPECT_EQ(Value(lines, 6), true);
+  EXPECT_EQ(Value(lines, 7), false);
+  EXPECT_EQ(Value(lines, 12), 1);
+  EXPECT_EQ(Value(lines, 13), true);
+  EXPECT_EQ(Value(lines, 14), false);
+}
+
+TEST_F(SampleScene, TheLightGoesThroughThePermissionAndThenFlashesTheTorch) {
+  auto lines = Run(
+      "device permission camera ask-grant\n"
+      "frames 2\n"
+      "click Canvas/LightPermisionPanel/Card/AllowButton\n"
+      "frames 2\n"
+      "prefs get Light int\n"  // 4
+      "prefs get PermisionForFirstTime int\n"
+      "wait 0.4\n"
+      "get Manager.lightOnImage.activeSelf\n"  // 7
+      "click Canvas/SettingsPanel/Card/Close\n"
+      "frames 2\n"
+      "press World/Shockers/Shocker00/ShockButton\n"
+      "wait 0.5\n"
+      "device\n"  // 12
+      "release World/Shockers/Shocker00/ShockButton\n"
+      "frames 1\n"
+      "device\n");  // 15
+  ASSERT_EQ(status_, 0);
+  ASSERT_EQ(lines.size(), 16u);
+  EXPECT_EQ(Value(lines, 4), 1);
+  EXPECT_EQ(Value(lines, 5), 1);
+  EXPECT_EQ(Value(lines, 7), true);
+  EXPECT_GE(lines[12]["torchSwitches"].get<int>(), 10);  // one switch per 0.03 s
+  EXPECT_EQ(lines[15]["torch"].begin().value(), false);
+  EXPECT_EQ(lines[15]["bridgeRefsLive"], 1);  // the vibrator service only
+}
+
+TEST_F(SampleScene, TheRatePanelComesOnTheFourthStart) {
+  for (int start = 1; start <= 3; ++start) {
+    auto lines = Run("frames 1\nget Manager.RateUSPanel.activeSelf\n");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(Value(lines, 1), false) << start;
+  }
+  auto lines = Run("frames 1\nget Manager.RateUSPanel.activeSelf\nprefs get IN int\nprefs get FirstTimePanel int\n");
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(Value(lines, 1), true);
+  EXPECT_EQ(Value(lines, 2), 0);
+  EXPECT_EQ(Value(lines, 3), 1);
+}
+
+TEST_F(SampleScene, TheBackKeyStaysWhenNoListIsNamed) {
+  Store("prefs set RegularOrSkinGun int 2\nprefs set PermisionForFirstTime int 1\n");
+  auto lines = Run("frames 2\nkey back\nframes 2\nscene\n");
+  ASSERT_EQ(status_, 0);
+  EXPECT_EQ(lines.back(), Json::parse(R"({"scene": "SampleScene"})"));
+}
+
+}  // namespace
