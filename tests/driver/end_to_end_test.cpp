@@ -61,13 +61,16 @@ class EndToEnd : public ::testing::Test {
 };
 
 TEST_F(EndToEnd, EveryLineOfStandardOutputIsJson) {
-  Result r = RunScript("frames 2\ncall DriverProbe.Shout\nlog\nobj Probe\nbogus\necho ok\n");
+  // The start-up's own log lines (the persistent set's) come out first.
+  Result r = RunScript("frames 2\nlog\ncall DriverProbe.Shout\nlog\nobj Probe\nbogus\necho ok\n");
   EXPECT_EQ(r.status, 1);  // the unknown command failed; the rest still ran
-  ASSERT_EQ(r.lines.size(), 6u);
   for (const std::string& line : r.lines) {
     EXPECT_TRUE(Json::accept(line)) << line;
   }
-  EXPECT_EQ(Json::parse(r.lines[2])["text"], "probe shout");
+  ASSERT_GE(r.lines.size(), 6u);
+  const size_t call = r.lines.size() - 5;  // call, its log line, obj, the error, echo
+  EXPECT_EQ(Json::parse(r.lines[call])["call"], "DriverProbe.Shout");
+  EXPECT_EQ(Json::parse(r.lines[call + 1])["text"], "probe shout");
   EXPECT_EQ(Json::parse(r.lines.back())["echo"], "ok");
 }
 

@@ -28,6 +28,35 @@ def fmt(v, depth=0, lead=0):
     items = [pad + fmt(x, depth + 1) for x in v]
     return '[\n' + ',\n'.join(items) + '\n' + end + ']'
 
+# The labels' English texts and the keys they have in the language files; a label with one of
+# these texts becomes a localized label.
+LABEL_KEYS = {
+    'SETTINGS': 'Settings', 'SOUND': 'Sound', 'VIBRATION': 'Vibration', 'LIGHT': 'Light',
+    'FLASHLIGHT': 'Flashlight', 'COLOR': 'Color', 'CHARGE': 'Charge', 'BATTERY EMPTY': 'BatteryEmpty',
+    'CHARGE TO KEEP SHOCKING': 'ChargeToKeepShocking',
+    'ALLOW CAMERA ACCESS TO FLASH THE LIGHT WHILE SHOCKING': 'CameraAccess',
+    'ALLOW': 'Allow', 'DENY': 'Deny', 'OK': 'Ok', 'RATE US': 'RateUs', 'DO YOU LIKE THE GAME?': 'DoYouLikeTheGame',
+    'RATE': 'Rate', 'LATER': 'Later', 'FEEDBACK': 'Feedback', 'TELL US WHY': 'TellUsWhy', 'TYPE HERE...': 'TypeHere',
+    'SEND': 'Send', 'TAP TO SHOCK': 'TapToShock', 'BACK': 'Back', 'MORE APPS': 'MoreApps', 'SKINS': 'Skins',
+}
+
+def localize(v):
+    """Adds a localized label beside every Text whose text has a key."""
+    if isinstance(v, dict):
+        comps = v.get('components')
+        if isinstance(comps, list):
+            for comp in list(comps):
+                fields = comp.get('fields', {}) if isinstance(comp, dict) else {}
+                if comp.get('class') == 'Text' and fields.get('text') in LABEL_KEYS:
+                    if not any(x.get('class') == 'tx_LOC' for x in comps):
+                        comps.append({'class': 'tx_LOC', 'fields': {'STRING': LABEL_KEYS[fields['text']]}})
+        for x in v.values():
+            localize(x)
+    elif isinstance(v, list):
+        for x in v:
+            localize(x)
+    return v
+
 def write(path, v):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     open(path, 'w').write(fmt(v) + '\n')
@@ -472,7 +501,10 @@ def autoload():
         obj('ShockSource', None, [c('AudioSource', loop=True, playOnAwake=False)]),
         obj('InterfaceSource', None, [c('AudioSource', loop=False, playOnAwake=False)]),
         obj('MusicSource', None, [c('AudioSource', loop=True, playOnAwake=False, volume=0)])])
-    return {'objects': [sm]}
+    # The text manager keeps the interface language for the whole run; the host activity's
+    # hint and the language panel change it.
+    lng = obj('_LNG', None, [c('TextManager')])
+    return {'objects': [sm, lng]}
 
 # ------------------------------------------------------------------ animations
 def animations():
@@ -540,8 +572,8 @@ def main():
         open(S + name + '.svg', 'w').write(picture)
     open(ROOT + '/textures/hue_strip.svg', 'w').write(hue_strip())
     open(ROOT + '/textures/sv_square.svg', 'w').write(sv_square())
-    write(ROOT + '/prefabs/Shocker.json', prefab())
-    write(ROOT + '/scenes/SampleScene.json', scene(models))
+    write(ROOT + '/prefabs/Shocker.json', localize(prefab()))
+    write(ROOT + '/scenes/SampleScene.json', localize(scene(models)))
     write(ROOT + '/scenes/Autoload.json', autoload())
     animations()
 
