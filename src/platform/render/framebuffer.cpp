@@ -1,6 +1,7 @@
 #include "platform/render/framebuffer.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace engine {
 
@@ -20,7 +21,12 @@ void Framebuffer::Resize(int width, int height) {
 void Framebuffer::Fill(PixelRect area, Color32 c) {
   area = area.Intersect(bounds());
   if (area.empty()) return;
-  for (int y = area.y0; y < area.y1; ++y) std::fill(row(y) + area.x0, row(y) + area.x1, c);
+  // One row filled, the others copied from it: a copy of whole bytes runs much faster than
+  // storing one pixel at a time.
+  Color32* first = row(area.y0) + area.x0;
+  std::fill(first, first + (area.x1 - area.x0), c);
+  const size_t bytes = static_cast<size_t>(area.x1 - area.x0) * sizeof(Color32);
+  for (int y = area.y0 + 1; y < area.y1; ++y) std::memcpy(static_cast<void*>(row(y) + area.x0), first, bytes);
 }
 
 }  // namespace engine

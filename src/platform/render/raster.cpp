@@ -1,10 +1,10 @@
 #include "platform/render/raster.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <cstring>
 
 namespace engine {
 
@@ -25,14 +25,6 @@ static_assert(std::endian::native == std::endian::little, "pixel words assume R 
 inline uint32_t Load(const Color32& c) { return std::bit_cast<uint32_t>(c); }
 inline void Store(Color32& c, uint32_t v) { c = std::bit_cast<Color32>(v); }
 inline uint32_t Pack(uint32_t r, uint32_t g, uint32_t b, uint32_t a) { return r | (g << 8) | (b << 16) | (a << 24); }
-
-// p + (q - p) * w / 256 in every channel; w in 0..256.
-inline uint32_t LerpPixel(uint32_t p, uint32_t q, uint32_t w) {
-  const uint32_t iw = 256 - w;
-  const uint32_t rb = (((p & 0x00FF00FF) * iw + (q & 0x00FF00FF) * w) >> 8) & 0x00FF00FF;
-  const uint32_t ga = (((p >> 8) & 0x00FF00FF) * iw + ((q >> 8) & 0x00FF00FF) * w) & 0xFF00FF00;
-  return rb | ga;
-}
 
 // Every channel times m / 256; m in 0..256.
 inline uint32_t ScalePixel(uint32_t p, uint32_t m) {
@@ -69,17 +61,26 @@ inline void BlendAdd(Color32& d, uint32_t r, uint32_t g, uint32_t b) {
   d.b = static_cast<uint8_t>(std::min<uint32_t>(255, d.b + b));
 }
 
-inline uint32_t Unit8(float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
-inline uint32_t Unit256(float v) { return static_cast<uint32_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 256.0f)); }
+// std::lround for x in [0, 256], halves away from zero, without a call into the maths
+// library (x minus its whole part is exact in float, so the comparison decides as lround does).
+inline uint32_t RoundSmall(float x) {
+  const auto whole = static_cast<uint32_t>(x);
+  return whole + (x - static_cast<float>(whole) >= 0.5f ? 1 : 0);
+}
+// v clamped to 0..1 and scaled to 0..255 or 0..256, rounded; NaN counts as 0.
+inline uint32_t Unit8(float v) { return v > 0 ? RoundSmall(std::min(v, 1.0f) * 255.0f) : 0; }
+inline uint32_t Unit256(float v) { return v > 0 ? RoundSmall(std::min(v, 1.0f) * 256.0f) : 0; }
 
 // The first and one-past-last pixel whose centre lies in [lo, hi).
 inline int FirstPixel(float lo) { return static_cast<int>(std::ceil(lo - 0.5f)); }
 
-// A tint as premultiplied multipliers in 0..256.
+// A tint as premultiplied multipliers in 0..256. No colour multiplier exceeds the alpha one
+// (as from a colour above 1), so tinted texels stay premultiplied and blends cannot overflow.
 struct Tint {
   uint32_t r, g, b, a;
   explicit Tint(Color c)
-      : r(Unit256(c.r * c.a)), g(Unit256(c.g * c.a)), b(Unit256(c.b * c.a)), a(Unit256(c.a)) {}
+      : r(std::min(Unit256(c.r * c.a), Unit256(c.a))), g(std::min(Unit256(c.g * c.a), Unit256(c.a))),
+        b(std::min(Unit256(c.b * c.a), Unit256(c.a))), a(Unit256(c.a)) {}
   bool opaqueWhite() const { return r == 256 && g == 256 && b == 256 && a == 256; }
 };
 
@@ -101,11 +102,20 @@ uint32_t RadialCoverage(const RadialFill& f, float px, float py) {
   return Unit256(dist + 0.5f);
 }
 
+// A level of the given size, its texels still to be written, and the spare one after them
+// transparent. (Allocated once at its full size: growing the vector later would double it.)
+TextureLevel MakeLevel(int width, int height) {
+  TextureLevel level;
+  level.width = width;
+  level.height = height;
+  const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+  level.pixels.resize(count + 1);
+  level.pixels[count] = Color32{0, 0, 0, 0};
+  return level;
+}
+
 TextureLevel HalfSize(const TextureLevel& src) {
-  TextureLevel dst;
-  dst.width = std::max(1, src.width / 2);
-  dst.height = std::max(1, src.height / 2);
-  dst.pixels.resize(static_cast<size_t>(dst.width) * static_cast<size_t>(dst.height));
+  TextureLevel dst = MakeLevel(std::max(1, src.width / 2), std::max(1, src.height / 2));
   auto at = [&](int x, int y) -> const Color32& {
     x = std::min(x, src.width - 1);
     y = std::min(y, src.height - 1);
@@ -122,6 +132,98 @@ TextureLevel HalfSize(const TextureLevel& src) {
   return dst;
 }
 
+// Two pixels with every channel widened to a 16-bit lane of its own: R, G, B, A, R, G, B, A.
+// A channel of up to 255 times a weight of up to 256 still fits a lane, so one vector
+// multiply weighs two whole pixels. GCC and Clang compile these to SSE2 or NEON. The integer
+// steps are those of the packed-word helpers above, lane by lane, so they give the same bytes.
+using Lanes8 = uint16_t __attribute__((vector_size(16)));
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+using Bytes8 = uint8_t __attribute__((vector_size(8)));
+using Words2 = uint64_t __attribute__((vector_size(16)));
+
+// 8 bytes of pixels, zero-extended to lanes (the bytes interleaved with zeros).
+inline Lanes8 WidenBits(uint64_t bits) {
+  const auto b = std::bit_cast<Bytes16>(Words2{bits, 0});
+  return std::bit_cast<Lanes8>(
+      __builtin_shufflevector(b, Bytes16{}, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
+}
+inline Lanes8 WidenTwo(const Color32* p) {
+  uint64_t bits;
+  std::memcpy(&bits, p, sizeof bits);
+  return WidenBits(bits);
+}
+inline Lanes8 WidenOne(Color32 p) { return WidenBits(Load(p)); }  // in the low half
+inline uint64_t NarrowBits(Lanes8 v) { return std::bit_cast<uint64_t>(__builtin_convertvector(v, Bytes8)); }
+inline void StoreTwo(Color32* p, Lanes8 v) {
+  const uint64_t bits = NarrowBits(v);
+  std::memcpy(static_cast<void*>(p), &bits, sizeof bits);
+}
+inline void StoreOne(Color32& p, Lanes8 v) { Store(p, static_cast<uint32_t>(NarrowBits(v))); }
+
+// Weights for a pair of texels: 256 - w for the first one, w for the second.
+constexpr std::array<Lanes8, 256> kPairWeights = [] {
+  std::array<Lanes8, 256> t{};
+  for (int w = 0; w < 256; ++w) {
+    const auto a = static_cast<uint16_t>(256 - w), b = static_cast<uint16_t>(w);
+    t[static_cast<size_t>(w)] = Lanes8{a, a, a, a, b, b, b, b};
+  }
+  return t;
+}();
+
+// The texel column a pixel starts from, clamped to the texture, and the weight of the next one.
+struct Column {
+  int ix;
+  int wx;  // 0..255
+};
+template <bool kPoint>
+inline Column ColumnAt(int32_t fx, int tw) {
+  if constexpr (kPoint) return {std::clamp((fx + 0x8000) >> 16, 0, tw - 1), 0};
+  const int ix = fx >> 16;
+  if (ix < 0) return {0, 0};
+  if (ix >= tw - 1) return {tw - 1, 0};
+  return {ix, (fx >> 8) & 0xFF};
+}
+
+// Texels ix and ix + 1 of two rows, each pair weighed across by wx, (p * (256 - wx) + q * wx)
+// / 256 rounded down: the top row's sample in the low half, the bottom row's in the high half.
+// The second texel of a pair is read even when it weighs nothing (at the last column that
+// is the next row's first texel, or the level's spare one).
+inline Lanes8 Across(const Color32* top, const Color32* bottom, Column c) {
+  const Lanes8 w = kPairWeights[static_cast<size_t>(c.wx)];
+  const Lanes8 t = WidenTwo(top + c.ix) * w, b = WidenTwo(bottom + c.ix) * w;
+  return (__builtin_shufflevector(t, b, 0, 1, 2, 3, 8, 9, 10, 11) +
+          __builtin_shufflevector(t, b, 4, 5, 6, 7, 12, 13, 14, 15)) >> 8;
+}
+
+// Two pixels' row samples (from Across) weighed down by `down` (kPairWeights[wy]): the
+// finished bilinear samples of both pixels, the first in the low half.
+inline Lanes8 Down(Lanes8 first, Lanes8 second, Lanes8 down) {
+  const Lanes8 a = first * down, b = second * down;
+  return (__builtin_shufflevector(a, b, 0, 1, 2, 3, 8, 9, 10, 11) +
+          __builtin_shufflevector(a, b, 4, 5, 6, 7, 12, 13, 14, 15)) >> 8;
+}
+
+// Source-over of premultiplied pixels under `s`, rounded as BlendPacked: d * (255 - a) / 255
+// plus s. That leaves d as it is where s is all zero, and replaces it where s is opaque, so
+// pairs that are wholly one or the other skip the arithmetic (and the read).
+inline Lanes8 Under(Lanes8 d, Lanes8 s) {
+  Lanes8 under = d * (255 - __builtin_shufflevector(s, s, 3, 3, 3, 3, 7, 7, 7, 7)) + 128;
+  under = (under + (under >> 8)) >> 8;
+  return s + under;
+}
+inline void BlendTwo(Color32* d, Lanes8 s) {
+  const uint16_t a0 = s[3], a1 = s[7];
+  if ((a0 | a1) == 0) return;
+  if ((a0 & a1) == 255) return StoreTwo(d, s);
+  StoreTwo(d, Under(WidenTwo(d), s));
+}
+inline void BlendOne(Color32& d, Lanes8 s) {
+  const uint16_t a = s[3];
+  if (a == 0) return;
+  if (a == 255) return StoreOne(d, s);
+  StoreOne(d, Under(WidenOne(d), s));
+}
+
 // What a textured quad needs per pixel.
 struct TexturedSpan {
   const TextureLevel* level;
@@ -132,60 +234,146 @@ struct TexturedSpan {
   int32_t startX, stepX;   // texel column of the first pixel, and its step, in 16.16
 };
 
+// The first x in [lo, hi) at which `holds` is true, for a test that, once true, stays true
+// up to hi; hi when it never is.
+template <class Test>
+int FirstWhere(int lo, int hi, Test holds) {
+  while (lo < hi) {
+    const int mid = lo + (hi - lo) / 2;
+    if (holds(mid)) hi = mid;
+    else lo = mid + 1;
+  }
+  return lo;
+}
+
+// Pixels of the row [x0, x1) whose texels (columns ix and ix + 1) all lie outside `visible`
+// would add nothing. The column moves one way along the row, so they are a run at either end
+// (found by halving): trims them off and returns the column position of the new x0.
+template <bool kPoint>
+int32_t TrimInvisible(int& x0, int& x1, int32_t fx0, int32_t stepX, int tw, TextureLevel::Span visible) {
+  const int first = x0;
+  auto column = [&](int x) { return ColumnAt<kPoint>(fx0 + (x - first) * stepX, tw).ix; };
+  auto before = [&](int x) { return column(x) + 1 < visible.begin; };
+  auto after = [&](int x) { return column(x) >= visible.end; };
+  // Mostly both ends are visible already, and a look at each is enough.
+  if (stepX >= 0) {
+    if (x0 < x1 && before(x0)) x0 = FirstWhere(x0, x1, [&](int x) { return !before(x); });
+    if (x0 < x1 && after(x1 - 1)) x1 = FirstWhere(x0, x1, after);
+  } else {  // mirrored: the columns run backwards
+    if (x0 < x1 && after(x0)) x0 = FirstWhere(x0, x1, [&](int x) { return !after(x); });
+    if (x0 < x1 && before(x1 - 1)) x1 = FirstWhere(x0, x1, before);
+  }
+  return fx0 + (x0 - first) * stepX;
+}
+
+// Columns [begin, end) of either of two texel rows that hold anything visible.
+TextureLevel::Span Union(TextureLevel::Span a, TextureLevel::Span b) {
+  if (a.begin == a.end) return b;
+  if (b.begin == b.end) return a;
+  return {std::min(a.begin, b.begin), std::max(a.end, b.end)};
+}
+
+// The tint and the radial fill's coverage applied to pixels x and x + 1 of row y.
+template <bool kTinted, bool kRadial>
+inline Lanes8 Shade(Lanes8 p, const TexturedSpan& s, Lanes8 tint, int x, int y) {
+  if constexpr (kTinted) p = (p * tint) >> 8;
+  if constexpr (kRadial) {
+    const float px = static_cast<float>(x) + 0.5f, py = static_cast<float>(y) + 0.5f;
+    const auto c0 = static_cast<uint16_t>(RadialCoverage(*s.radial, px, py));
+    const auto c1 = static_cast<uint16_t>(RadialCoverage(*s.radial, px + 1, py));
+    p = (p * Lanes8{c0, c0, c0, c0, c1, c1, c1, c1}) >> 8;
+  }
+  return p;
+}
+
+inline bool Transparent(Lanes8 p) { return (p[3] | p[7]) == 0; }  // premultiplied: nothing to add
+
 template <bool kPoint, bool kTinted, bool kRadial>
 void DrawTextured(Framebuffer& fb, const TexturedSpan& s) {
   const int tw = s.level->width, th = s.level->height;
   const Color32* texels = s.level->pixels.data();
-  const Tint& tint = *s.tint;
+  const auto tr = static_cast<uint16_t>(s.tint->r), tg = static_cast<uint16_t>(s.tint->g),
+             tb = static_cast<uint16_t>(s.tint->b), ta = static_cast<uint16_t>(s.tint->a);
+  const Lanes8 tint{tr, tg, tb, ta, tr, tg, tb, ta};
   for (int y = s.area.y0; y < s.area.y1; ++y) {
-    Color32* row = fb.row(y);
     const float fy = s.fy0 + static_cast<float>(y - s.area.y0) * s.dv;
-    int iy;
-    uint32_t wy;
+    int iy, wy;
     if constexpr (kPoint) {
       iy = std::clamp(static_cast<int>(std::floor(fy + 0.5f)), 0, th - 1);
       wy = 0;
     } else {
       const auto fixed = static_cast<int32_t>(std::floor(fy * 65536.0f));
       iy = fixed >> 16;
-      wy = static_cast<uint32_t>(fixed >> 8) & 0xFF;
+      wy = (fixed >> 8) & 0xFF;
       if (iy < 0) iy = 0, wy = 0;
       if (iy >= th - 1) iy = th - 1, wy = 0;
     }
+    const int iy1 = wy ? iy + 1 : iy;
+    const TextureLevel::Span visible = Union(s.level->visible[static_cast<size_t>(iy)],
+                                             s.level->visible[static_cast<size_t>(iy1)]);
+    if (visible.begin == visible.end) continue;
+    int x0 = s.area.x0, x1 = s.area.x1;
+    int32_t fx = TrimInvisible<kPoint>(x0, x1, s.startX, s.stepX, tw, visible);
+
     const Color32* r0 = texels + static_cast<size_t>(iy) * static_cast<size_t>(tw);
-    const Color32* r1 = wy ? r0 + tw : r0;
-    int32_t fx = s.startX;
-    for (int x = s.area.x0; x < s.area.x1; ++x, fx += s.stepX) {
-      uint32_t p;
-      if constexpr (kPoint) {
-        p = Load(r0[std::clamp((fx + 0x8000) >> 16, 0, tw - 1)]);
-      } else {
-        int ix = fx >> 16;
-        uint32_t wx = static_cast<uint32_t>(fx >> 8) & 0xFF;
-        if (ix < 0) ix = 0, wx = 0;
-        if (ix >= tw - 1) ix = tw - 1, wx = 0;
-        if ((wx | wy) == 0) {
-          p = Load(r0[ix]);
-        } else {
-          const uint32_t top = LerpPixel(Load(r0[ix]), Load(r0[ix + (wx ? 1 : 0)]), wx);
-          const uint32_t bottom = LerpPixel(Load(r1[ix]), Load(r1[ix + (wx ? 1 : 0)]), wx);
-          p = LerpPixel(top, bottom, wy);
-        }
-      }
-      if ((p >> 24) == 0) continue;  // premultiplied: nothing to add
-      if constexpr (kTinted) {
-        p = Pack(((p & 0xFF) * tint.r) >> 8, (((p >> 8) & 0xFF) * tint.g) >> 8, (((p >> 16) & 0xFF) * tint.b) >> 8,
-                 ((p >> 24) * tint.a) >> 8);
-      }
-      if constexpr (kRadial) {
-        const uint32_t cov = RadialCoverage(*s.radial, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-        if (cov == 0) continue;
-        p = ScalePixel(p, cov);
-      }
-      BlendPacked(row[x], p);
+    const Color32* r1 = texels + static_cast<size_t>(iy1) * static_cast<size_t>(tw);
+    const Lanes8 down = kPairWeights[static_cast<size_t>(wy)];
+    Color32* row = fb.row(y);
+    int x = x0;
+    for (; x + 1 < x1; x += 2, fx += 2 * s.stepX) {
+      const Lanes8 p = Down(Across(r0, r1, ColumnAt<kPoint>(fx, tw)),
+                            Across(r0, r1, ColumnAt<kPoint>(fx + s.stepX, tw)), down);
+      if (Transparent(p)) continue;
+      BlendTwo(row + x, Shade<kTinted, kRadial>(p, s, tint, x, y));
+    }
+    if (x < x1) {  // the last one of an odd count, doubled
+      const Lanes8 across = Across(r0, r1, ColumnAt<kPoint>(fx, tw));
+      const Lanes8 p = Down(across, across, down);
+      if (!Transparent(p)) BlendOne(row[x], Shade<kTinted, kRadial>(p, s, tint, x, y));
     }
   }
 }
+
+// The visible span of each row of a level (premultiplied: a texel of alpha 0 is all zero).
+void FindVisibleSpans(TextureLevel& level) {
+  level.visible.assign(static_cast<size_t>(level.height), {});
+  for (int y = 0; y < level.height; ++y) {
+    const Color32* row = level.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(level.width);
+    int begin = 0, end = level.width;
+    while (begin < end && row[begin].a == 0) ++begin;
+    while (end > begin && row[end - 1].a == 0) --end;
+    if (begin < end) level.visible[static_cast<size_t>(y)] = {begin, end};
+  }
+}
+
+// Four floats, a pixel each, for the polyline's distances. Each lane does exactly the
+// operations of one pixel done alone, in the same order (a division or square root rounds the
+// same in a lane), so lines come out the same to the bit, only four pixels at a time.
+using Floats4 = float __attribute__((vector_size(16)));
+using Ints4 = int32_t __attribute__((vector_size(16)));
+
+inline Floats4 Clamp01(Floats4 v) {  // as std::clamp(v, 0, 1), lane by lane
+  v = v < 0.0f ? Floats4{} : v;
+  return 1.0f < v ? Floats4{} + 1.0f : v;
+}
+
+// What a polyline leaves at one pixel: the strongest core, glow and hot middle of the
+// segments near it, so that joints do not draw twice, and where along the line it was.
+struct LineCell {
+  float core = 0, hot = 0, glow = 0, t = 0;
+  void Keep(float c, float at, float g, float h, bool glowing) {
+    if (c > core) {
+      core = c;
+      t = at;
+    }
+    if (!glowing) return;
+    if (g > glow) {
+      glow = g;
+      if (core == 0) t = at;
+    }
+    hot = std::max(hot, h);
+  }
+};
 
 }  // namespace
 
@@ -198,11 +386,9 @@ const TextureLevel& PreparedTexture::LevelFor(float texelsPerPixel) const {
 PreparedTexture PrepareTexture(const std::vector<Color32>& straight, int width, int height, bool point) {
   PreparedTexture t;
   t.point = point;
-  TextureLevel base;
-  base.width = width;
-  base.height = height;
-  base.pixels.resize(straight.size());
-  for (size_t i = 0; i < straight.size(); ++i) {
+  TextureLevel base = MakeLevel(width, height);
+  const size_t count = std::min(straight.size(), base.pixels.size() - 1);
+  for (size_t i = 0; i < count; ++i) {
     const Color32 s = straight[i];
     base.pixels[i] = {static_cast<uint8_t>(Div255(s.r * s.a)), static_cast<uint8_t>(Div255(s.g * s.a)),
                       static_cast<uint8_t>(Div255(s.b * s.a)), s.a};
@@ -211,6 +397,7 @@ PreparedTexture PrepareTexture(const std::vector<Color32>& straight, int width, 
   if (!point) {
     while (t.levels.back().width > 1 && t.levels.back().height > 1) t.levels.push_back(HalfSize(t.levels.back()));
   }
+  for (TextureLevel& level : t.levels) FindVisibleSpans(level);
   return t;
 }
 
@@ -221,13 +408,17 @@ void DrawQuad(Framebuffer& fb, PixelRect clip, const Quad& q, const PreparedText
   area = area.Intersect(clip).Intersect(fb.bounds());
   if (area.empty()) return;
   const Tint tint(q.tint);
-  if (getenv("DQ_TRACE")) fprintf(stderr, "DQ q=(%.2f,%.2f)-(%.2f,%.2f) uv=(%.3f,%.3f)-(%.3f,%.3f) tint=(%.2f,%.2f,%.2f,%.2f) area=(%d,%d)-(%d,%d) tex=%dx%d point=%d radial=%d\n", q.x0,q.y0,q.x1,q.y1,q.u0,q.v0,q.u1,q.v1,q.tint.r,q.tint.g,q.tint.b,q.tint.a,area.x0,area.y0,area.x1,area.y1, texture?texture->levels[0].width:0, texture?texture->levels[0].height:0, texture?texture->point:0, radial?1:0);
 
   if (!texture) {
     // A plain colour: the tint alone, premultiplied.
     const uint32_t a = Unit8(q.tint.a);
     const uint32_t colour = Pack(std::min(a, Unit8(q.tint.r * q.tint.a)), std::min(a, Unit8(q.tint.g * q.tint.a)),
                                  std::min(a, Unit8(q.tint.b * q.tint.a)), a);
+    if (!radial && a == 255) {
+      // Opaque: what is underneath does not show, so blending would only store the colour.
+      fb.Fill(area, std::bit_cast<Color32>(colour));
+      return;
+    }
     for (int y = area.y0; y < area.y1; ++y) {
       Color32* row = fb.row(y);
       if (!radial) {
@@ -314,11 +505,8 @@ void DrawPolyline(Framebuffer& fb, PixelRect clip, const std::vector<Vec2>& poin
   if (box.empty()) return;
   const int bw = box.x1 - box.x0, bh = box.y1 - box.y0;
 
-  // Each pixel keeps the strongest of the segments near it, so joints do not draw twice.
-  struct Cell {
-    float core = 0, hot = 0, glow = 0, t = 0;
-  };
-  std::vector<Cell> cells(static_cast<size_t>(bw) * static_cast<size_t>(bh));
+  std::vector<LineCell> cells(static_cast<size_t>(bw) * static_cast<size_t>(bh));
+  const bool glowing = style.glow > 0;
 
   for (size_t i = 0; i + 1 < n; ++i) {
     const Vec2 a = points[i], b = points[i + 1];
@@ -330,35 +518,31 @@ void DrawPolyline(Framebuffer& fb, PixelRect clip, const std::vector<Vec2>& poin
                   static_cast<int>(std::ceil(std::max(a.y, b.y) + pad)) + 1};
     seg = seg.Intersect(box);
     for (int y = seg.y0; y < seg.y1; ++y) {
-      Cell* cellRow = cells.data() + static_cast<size_t>(y - box.y0) * static_cast<size_t>(bw);
+      LineCell* cellRow = cells.data() + static_cast<size_t>(y - box.y0) * static_cast<size_t>(bw);
       const float py = static_cast<float>(y) + 0.5f;
-      for (int x = seg.x0; x < seg.x1; ++x) {
-        const float px = static_cast<float>(x) + 0.5f;
-        float s = len2 > 0 ? ((px - a.x) * d.x + (py - a.y) * d.y) / len2 : 0;
-        s = std::clamp(s, 0.0f, 1.0f);
-        const float qx = a.x + d.x * s - px, qy = a.y + d.y * s - py;
-        const float t = (along[i] + s * len) / total;
-        const float half = Lerp(style.startWidth, style.endWidth, t) / 2;
-        const float reachAll = half + glowReach + 0.5f, dist2 = qx * qx + qy * qy;
-        if (dist2 > reachAll * reachAll) continue;
-        const float dist = std::sqrt(dist2);
+      // Four pixels of the row at a time, each lane doing what one pixel alone would.
+      for (int x = seg.x0; x < seg.x1; x += 4) {
+        const Floats4 px = __builtin_convertvector((Ints4{x, x + 1, x + 2, x + 3}), Floats4) + 0.5f;
+        Floats4 s{};
+        if (len2 > 0) s = Clamp01(((px - a.x) * d.x + (py - a.y) * d.y) / len2);
+        const Floats4 qx = a.x + d.x * s - px, qy = a.y + d.y * s - py;
+        const Floats4 t = (along[i] + s * len) / total;
+        const Floats4 half = (style.startWidth + (style.endWidth - style.startWidth) * t) / 2;  // Lerp
+        const Floats4 reachAll = half + glowReach + 0.5f, dist2 = qx * qx + qy * qy;
+        const Ints4 near = ~(dist2 > reachAll * reachAll);
+        if (!(near[0] | near[1] | near[2] | near[3])) continue;
+        const Floats4 dist{std::sqrt(dist2[0]), std::sqrt(dist2[1]), std::sqrt(dist2[2]), std::sqrt(dist2[3])};
         // Lines thinner than a pixel fade instead of breaking up.
-        float core = half >= 0.5f ? std::clamp(half - dist + 0.5f, 0.0f, 1.0f)
-                                  : std::clamp(1 - dist, 0.0f, 1.0f) * half * 2;
-        Cell& cell = cellRow[x - box.x0];
-        if (core > cell.core) {
-          cell.core = core;
-          cell.t = t;
+        const Floats4 core = half >= 0.5f ? Clamp01(half - dist + 0.5f) : Clamp01(1 - dist) * half * 2;
+        Floats4 glow{}, hot{};
+        if (glowing) {
+          const Floats4 reach = half * 4 + 3, fade = 1 - dist / reach;
+          glow = dist < reach ? fade * fade * style.glow : Floats4{};
+          hot = half > 0 ? Clamp01(1 - dist / (half * 0.6f)) : Floats4{};
         }
-        if (style.glow > 0) {
-          const float reach = half * 4 + 3;
-          const float g = dist < reach ? (1 - dist / reach) * (1 - dist / reach) * style.glow : 0;
-          if (g > cell.glow) {
-            cell.glow = g;
-            if (cell.core == 0) cell.t = t;
-          }
-          const float hot = half > 0 ? std::clamp(1 - dist / (half * 0.6f), 0.0f, 1.0f) : 0;
-          cell.hot = std::max(cell.hot, hot);
+        const int lanes = std::min(4, seg.x1 - x);
+        for (int k = 0; k < lanes; ++k) {
+          if (near[k]) cellRow[x + k - box.x0].Keep(core[k], t[k], glow[k], hot[k], glowing);
         }
       }
     }
@@ -366,9 +550,9 @@ void DrawPolyline(Framebuffer& fb, PixelRect clip, const std::vector<Vec2>& poin
 
   for (int y = box.y0; y < box.y1; ++y) {
     Color32* row = fb.row(y);
-    const Cell* cellRow = cells.data() + static_cast<size_t>(y - box.y0) * static_cast<size_t>(bw);
+    const LineCell* cellRow = cells.data() + static_cast<size_t>(y - box.y0) * static_cast<size_t>(bw);
     for (int x = box.x0; x < box.x1; ++x) {
-      const Cell& cell = cellRow[x - box.x0];
+      const LineCell& cell = cellRow[x - box.x0];
       if (cell.core <= 0 && cell.glow <= 0) continue;
       const Color c{Lerp(style.startColor.r, style.endColor.r, cell.t), Lerp(style.startColor.g, style.endColor.g, cell.t),
                     Lerp(style.startColor.b, style.endColor.b, cell.t), Lerp(style.startColor.a, style.endColor.a, cell.t)};

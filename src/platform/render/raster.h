@@ -17,7 +17,15 @@ namespace engine {
 // Texture2D, and a chain of half-size levels so that shrunken sprites do not shimmer.
 struct TextureLevel {
   int width = 0, height = 0;
+  // width * height texels, then one spare transparent texel, so that the last texel and the
+  // one after it can be read as a pair (the second one weighs nothing there).
   std::vector<Color32> pixels;
+  // Per row, the columns [begin, end) outside which every texel is fully transparent;
+  // begin == end for a row with nothing in it.
+  struct Span {
+    int begin = 0, end = 0;
+  };
+  std::vector<Span> visible;
 };
 
 struct PreparedTexture {

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <utility>
 
 #include "platform/engine/engine.h"
@@ -76,7 +74,6 @@ void SoftwareRenderer::Render(Framebuffer& target) {
     background.a = 255;
     target.Fill(view, background);
   }
-  if (getenv("DQ_TRACE")) fprintf(stderr, "FRAME %llu\n", (unsigned long long)frame_);
   for (const engine::DrawItem& item : BuildDrawList(engine_)) DrawItem(target, item);
 
   ++frame_;
@@ -107,7 +104,6 @@ const PreparedTexture* SoftwareRenderer::Prepare(const std::shared_ptr<Texture2D
   const bool current = entry.source.lock() == texture && entry.version == texture->version() &&
                        entry.point == texture->filterPoint && !entry.texture.levels.empty();
   if (!current) {
-    if (getenv("DQ_TRACE")) fprintf(stderr, "PREPARE %s %dx%d v%llu\n", texture->name().c_str(), texture->width(), texture->height(), (unsigned long long)texture->version());
     entry.source = texture;
     entry.version = texture->version();
     entry.point = texture->filterPoint;
