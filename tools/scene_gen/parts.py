@@ -276,9 +276,9 @@ def layout(model):
 
 def check():
     """Every window lies inside its box."""
-    for m, spec in MODELS.items():
-        assert len(spec['parts']) == 4, m
-        for k, p in enumerate(spec['parts']):
+    for m, layout in MODELS.items():
+        assert len(layout['parts']) == 4, m
+        for k, p in enumerate(layout['parts']):
             x0, y0, x1, y1 = p['box']
             wx0, wy0, wx1, wy1 = p['win']
             assert x0 <= wx0 < wx1 <= x1 and y0 <= wy0 < wy1 <= y1, (m, k)
