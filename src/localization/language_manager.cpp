@@ -9,6 +9,7 @@
 #include "platform/engine/engine.h"
 #include "platform/storage/preferences.h"
 #include "platform/ui/graphic.h"
+#include "prefs/access.h"
 #include "prefs/keys.h"
 #include "shocker/sound_manager.h"
 
@@ -43,7 +44,7 @@ void LanguageManager::SetLook(int num, int look) const {
 }
 
 void LanguageManager::CheckLanguageOnStart() {
-  int n = prefs().GetInt(std::string(prefs::kLanguageNumber), prefs::kIntDefault);
+  int n = prefs::ReadInt(prefs(), prefs::kLanguageNumber);
   // A stored number from elsewhere that names no row means English, rather than a row past the end.
   if (!IsLanguageNumber(n)) n = 0;
   lastTurnedON = n;

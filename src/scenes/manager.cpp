@@ -7,6 +7,7 @@
 #include "platform/input/input.h"
 #include "platform/storage/preferences.h"
 #include "platform/ui/camera.h"
+#include "prefs/access.h"
 #include "prefs/keys.h"
 #include "shocker/color_change_script.h"
 #include "shocker/flash_manager.h"
@@ -16,9 +17,6 @@
 engine::Ref<Manager> Manager::instance;
 
 namespace {
-
-int Read(engine::Preferences& p, std::string_view key) { return p.GetInt(std::string(key), 0); }
-void Write(engine::Preferences& p, std::string_view key, int value) { p.SetInt(std::string(key), value); }
 
 application::AppServices& Services(engine::Engine& e) {
   auto* services = e.FindService<application::AppServices>();
@@ -66,7 +64,7 @@ void Manager::Update() {
 }
 
 void Manager::TurnOnShocker() {
-  shockerNum = Read(prefs(), prefs::kShocker);
+  shockerNum = prefs::ReadInt(prefs(), prefs::kShocker);
   if (shockerNum < 0 || static_cast<size_t>(shockerNum) >= shockers.size()) {
     // A stored model that this build does not have: show the first one instead of failing.
     log().Warning("Stored shocker " + std::to_string(shockerNum) + " is not among the " + std::to_string(shockers.size()) +
@@ -76,23 +74,23 @@ void Manager::TurnOnShocker() {
   // The analytics event for the opened model comes with analytics start-up.
   engine::GameObject& model = *shockers[static_cast<size_t>(shockerNum)];
   model.SetActive(true);
-  if (Read(prefs(), prefs::kSkin) == 1) {
+  if (prefs::ReadInt(prefs(), prefs::kSkin) == 1) {
     for (size_t child : {0u, 1u, 4u, 5u}) model.GetChild(child)->SetActive(false);
     model.GetChild(6)->SetActive(true);
   }
 }
 
 void Manager::CheckSettings() {
-  soundActive = Read(prefs(), prefs::kSound) == 0;
+  soundActive = prefs::ReadInt(prefs(), prefs::kSound) == 0;
   if (soundActive) ShowOneOf(*SoundOnImage, *SoundOffImage); else ShowOneOf(*SoundOffImage, *SoundOnImage);
-  vibrationActive = Read(prefs(), prefs::kVibration) == 1;
+  vibrationActive = prefs::ReadInt(prefs(), prefs::kVibration) == 1;
   if (vibrationActive) ShowOneOf(*VibrationOnImage, *VibrationOffImage); else ShowOneOf(*VibrationOffImage, *VibrationOnImage);
-  lightActive = Read(prefs(), prefs::kLight) == 1;
+  lightActive = prefs::ReadInt(prefs(), prefs::kLight) == 1;
   if (lightActive) ShowOneOf(*lightOnImage, *lightOffImage); else ShowOneOf(*lightOffImage, *lightOnImage);
 }
 
 void Manager::CheckPermisionOnStart() {
-  if (Read(prefs(), prefs::kPermisionForFirstTime) != 0) return;
+  if (prefs::ReadInt(prefs(), prefs::kPermisionForFirstTime) != 0) return;
   Effect(10);
   LightPermisionPanel->SetActive(true);
 }
@@ -149,11 +147,11 @@ void Manager::SoundButton() {
   if (soundActive) {
     ShowOneOf(*SoundOffImage, *SoundOnImage);
     soundActive = false;
-    Write(prefs(), prefs::kSound, 1);
+    prefs::WriteInt(prefs(), prefs::kSound, 1);
   } else {
     ShowOneOf(*SoundOnImage, *SoundOffImage);
     soundActive = true;
-    Write(prefs(), prefs::kSound, 0);
+    prefs::WriteInt(prefs(), prefs::kSound, 0);
   }
   prefs().Save();
 }
@@ -163,11 +161,11 @@ void Manager::VibrationButton() {
   if (vibrationActive) {
     ShowOneOf(*VibrationOffImage, *VibrationOnImage);
     vibrationActive = false;
-    Write(prefs(), prefs::kVibration, 0);
+    prefs::WriteInt(prefs(), prefs::kVibration, 0);
   } else {
     ShowOneOf(*VibrationOnImage, *VibrationOffImage);
     vibrationActive = true;
-    Write(prefs(), prefs::kVibration, 1);
+    prefs::WriteInt(prefs(), prefs::kVibration, 1);
   }
   prefs().Save();
 }
@@ -175,7 +173,7 @@ void Manager::VibrationButton() {
 void Manager::LightButton() {
   if (lightActive) {
     LightOnOFF(false);
-  } else if (Read(prefs(), prefs::kPermisionForFirstTime) != 0) {
+  } else if (prefs::ReadInt(prefs(), prefs::kPermisionForFirstTime) != 0) {
     permisionOnStart = true;
     LightOnOFF(true);
   } else {
@@ -206,13 +204,13 @@ void Manager::LightOnOFF(bool on) {
       StartSequence(WaitToTurnOnLight(), "WaitToTurnOnLight");
     }
     lightActive = true;
-    Write(prefs(), prefs::kLight, 1);
-    if (Read(prefs(), prefs::kPermisionForFirstTime) == 0) Write(prefs(), prefs::kPermisionForFirstTime, 1);
+    prefs::WriteInt(prefs(), prefs::kLight, 1);
+    if (prefs::ReadInt(prefs(), prefs::kPermisionForFirstTime) == 0) prefs::WriteInt(prefs(), prefs::kPermisionForFirstTime, 1);
   } else {
     Effect(4);
     ShowOneOf(*lightOffImage, *lightOnImage);
     lightActive = false;
-    Write(prefs(), prefs::kLight, 0);
+    prefs::WriteInt(prefs(), prefs::kLight, 0);
   }
   prefs().Save();
 }
@@ -249,7 +247,7 @@ engine::Sequence Manager::ChargeButton() {
 
 void Manager::BackButton() {
   Effect(5);
-  const int list = Read(prefs(), prefs::kRegularOrSkinGun);
+  const int list = prefs::ReadInt(prefs(), prefs::kRegularOrSkinGun);
   if (list == 0) scenes().LoadScene("ChoseGun1");
   else if (list == 1) scenes().LoadScene("ChoseGun2");
   // The full-screen ad on the way back comes with the native full-screen ad.
@@ -267,20 +265,20 @@ void Manager::CrossPromoLinks(int i) {
 // ---------------------------------------------------------------- rate-us and feedback
 
 void Manager::CheckForRateUsPanel() {
-  if (Read(prefs(), prefs::kNO) != 0) return;
-  num = Read(prefs(), prefs::kIN) + 1;
-  Write(prefs(), prefs::kIN, num);
+  if (prefs::ReadInt(prefs(), prefs::kNO) != 0) return;
+  num = prefs::ReadInt(prefs(), prefs::kIN) + 1;
+  prefs::WriteInt(prefs(), prefs::kIN, num);
   prefs().Save();
-  if (Read(prefs(), prefs::kFirstTimePanel) == 0 && num == 4) {
-    Write(prefs(), prefs::kFirstTimePanel, 1);
-    Write(prefs(), prefs::kIN, 0);
+  if (prefs::ReadInt(prefs(), prefs::kFirstTimePanel) == 0 && num == 4) {
+    prefs::WriteInt(prefs(), prefs::kFirstTimePanel, 1);
+    prefs::WriteInt(prefs(), prefs::kIN, 0);
     prefs().Save();
     TurnOnRatePanel();
     num = 0;
   }
-  if (Read(prefs(), prefs::kLatter) == 1 && num == 7) {
-    Write(prefs(), prefs::kLatter, 0);
-    Write(prefs(), prefs::kIN, 0);
+  if (prefs::ReadInt(prefs(), prefs::kLatter) == 1 && num == 7) {
+    prefs::WriteInt(prefs(), prefs::kLatter, 0);
+    prefs::WriteInt(prefs(), prefs::kIN, 0);
     prefs().Save();
     TurnOnRatePanel();
     num = 0;
@@ -296,15 +294,15 @@ void Manager::ButtonsForRatePanel(int i) {
   Effect(5);
   if (i == 0) {
     RateUSPanel->SetActive(false);
-    Write(prefs(), prefs::kLatter, 1);
+    prefs::WriteInt(prefs(), prefs::kLatter, 1);
     prefs().Save();
   } else if (i == 1) {
-    Write(prefs(), prefs::kNO, 1);
+    prefs::WriteInt(prefs(), prefs::kNO, 1);
     prefs().Save();
     Effect(10);
     TellUsWhyPanel->SetActive(true);
   } else {
-    Write(prefs(), prefs::kNO, 1);
+    prefs::WriteInt(prefs(), prefs::kNO, 1);
     prefs().Save();
     Rate();
   }

@@ -4,6 +4,7 @@
 #include "platform/application/app_services.h"
 #include "platform/engine/engine.h"
 #include "platform/storage/preferences.h"
+#include "prefs/access.h"
 #include "prefs/keys.h"
 
 engine::Ref<Ads> Ads::instance_;
@@ -100,7 +101,7 @@ void Ads::Light(bool what) {
 
 void Ads::SetLanguage(const std::string& lang) {
   engine::Preferences& store = prefs();
-  if (store.GetInt(std::string(prefs::kIsSelectLang), prefs::kIntDefault) != 0) return;
+  if (prefs::ReadInt(store, prefs::kIsSelectLang) != 0) return;
   store.SetString(std::string(prefs::kLanguage), lang);
   store.Save();
 }

@@ -5,9 +5,9 @@
 #include "platform/android/host_activity.h"
 #include "platform/android/java_bridge.h"
 #include "platform/android/permissions.h"
-#include "platform/application/app_services.h"
 #include "platform/engine/engine.h"
 #include "scenes/manager.h"
+#include "shocker/phone.h"
 
 engine::Ref<FlashManager> FlashManager::instance;
 
@@ -45,9 +45,9 @@ void FlashManager::FlashlightOff() { SwitchTorch(false); }
 // Every switch looks the camera up afresh; the references go back when this returns.
 void FlashManager::SwitchTorch(bool on) {
   try {
-    const auto* services = engine().FindService<application::AppServices>();
-    if (!services || services->platform() != application::RuntimePlatform::Android) return;
-    android::JavaBridge& bridge = *engine().FindService<android::JavaBridge>();
+    android::JavaBridge* phone = AndroidBridge(engine());
+    if (!phone) return;
+    android::JavaBridge& bridge = *phone;
     android::JavaRef activity = android::CurrentActivity(bridge);
     android::JavaRef camera = bridge.Call<android::JavaRef>(activity, "getSystemService", std::string("camera"));
     std::vector<std::string> ids = bridge.Call<std::vector<std::string>>(camera, "getCameraIdList");

@@ -5,16 +5,13 @@
 #include "platform/engine/engine.h"
 #include "platform/storage/preferences.h"
 #include "platform/ui/canvas.h"
+#include "prefs/access.h"
 #include "prefs/keys.h"
 #include "scenes/manager.h"
 #include "shocker/flash_manager.h"
 #include "shocker/sound_manager.h"
 
 engine::Ref<ShockerManager> ShockerManager::instance;
-
-namespace {
-int ReadInt(engine::Preferences& prefs, std::string_view key) { return prefs.GetInt(std::string(key), 0); }
-}  // namespace
 
 void ShockerManager::Awake() {
   engine::ClaimSlot(instance, *this);
@@ -49,8 +46,8 @@ void ShockerManager::buttonPlayShocker(bool i) {
   collorElectricity = true;
   if (i) {
     if (!ShockIsEnable || !animFinished || AnimationForEnd || AnimationForStart) return;
-    if (ReadInt(prefs(), prefs::kVibration) == 1) Vibrate(true);
-    if (ReadInt(prefs(), prefs::kLight) == 1) FlashManager::instance->Flashing(true);
+    if (prefs::ReadInt(prefs(), prefs::kVibration) == 1) Vibrate(true);
+    if (prefs::ReadInt(prefs(), prefs::kLight) == 1) FlashManager::instance->Flashing(true);
     TapToShockText->SetActive(false);
     buttonsOnOff.at(0)->SetActive(true);
     buttonsOnOff.at(1)->SetActive(false);
@@ -69,7 +66,7 @@ void ShockerManager::buttonPlayShocker(bool i) {
 
   SoundManager::instance->StopSound(0);
   Vibrate(false);
-  if (ReadInt(prefs(), prefs::kLight) == 1) FlashManager::instance->Flashing(false);
+  if (prefs::ReadInt(prefs(), prefs::kLight) == 1) FlashManager::instance->Flashing(false);
   if (In) return;
   buttonsOnOff.at(0)->SetActive(false);
   buttonsOnOff.at(1)->SetActive(true);
@@ -121,7 +118,7 @@ void ShockerManager::EnableAndDisableObjects(bool e) {
     for (auto& o : objectsED) o->SetActive(false);
     return;
   }
-  const bool skin = ReadInt(prefs(), prefs::kSkin) != 0;
+  const bool skin = prefs::ReadInt(prefs(), prefs::kSkin) != 0;
   const size_t shown = skin ? (objectsED.size() >= 2 ? objectsED.size() - 2 : 0) : objectsED.size();
   for (size_t k = 0; k < shown; ++k) objectsED[k]->SetActive(true);
 }

@@ -3,16 +3,15 @@
 #include <vector>
 
 #include "platform/android/host_activity.h"
-#include "platform/application/app_services.h"
 #include "platform/engine/engine.h"
+#include "shocker/phone.h"
 #include "shocker/shocker_manager.h"
 
 void ShockerManager::SetUpForVibration() {
-  const auto* services = engine().FindService<application::AppServices>();
-  if (!services || services->platform() != application::RuntimePlatform::Android) return;
-  android::JavaBridge& bridge = *engine().FindService<android::JavaBridge>();
-  android::JavaRef activity = android::CurrentActivity(bridge);
-  vibration = bridge.Call<android::JavaRef>(activity, "getSystemService", std::string("vibrator"));
+  android::JavaBridge* bridge = AndroidBridge(engine());
+  if (!bridge) return;  // vibration stays absent
+  android::JavaRef activity = android::CurrentActivity(*bridge);
+  vibration = bridge->Call<android::JavaRef>(activity, "getSystemService", std::string("vibrator"));
 }
 
 void ShockerManager::Vibrate(bool on) {

@@ -5,12 +5,13 @@
 
 #include "platform/engine/engine.h"
 #include "platform/storage/preferences.h"
+#include "prefs/access.h"
 #include "prefs/keys.h"
 
 engine::Ref<SoundManager> SoundManager::instance;
 
 namespace {
-bool Muted(engine::Preferences& prefs) { return prefs.GetInt(std::string(prefs::kSound), 0) != 0; }
+bool Muted(engine::Preferences& store) { return prefs::ReadInt(store, prefs::kSound) != 0; }
 }  // namespace
 
 void SoundManager::Awake() {

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "driver/driver.h"
+#include "driver/script_lines.h"
 #include "phone_calls.h"
 #include "platform/application/app_services.h"
 #include "platform/engine/engine.h"
@@ -40,13 +41,9 @@ class DeviceCommandsTest : public ::testing::Test {
   }
 
   std::vector<Json> Run(const std::string& script) {
-    out_.str("");
-    std::istringstream in(script);
-    status_ = driver_.Run(in);
-    std::vector<Json> lines;
-    std::istringstream output(out_.str());
-    for (std::string line; std::getline(output, line);) lines.push_back(Json::parse(line));
-    return lines;
+    ScriptLines r = RunDriverScript(driver_, out_, script);
+    status_ = r.status;
+    return r.lines;
   }
 
   sim::Device& device() { return platform_->device(); }

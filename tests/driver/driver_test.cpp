@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "driver/driver.h"
+#include "driver/script_lines.h"
 #include "platform/application/app_services.h"
 #include "platform/engine/engine.h"
 #include "platform/storage/sqlite_preferences.h"
@@ -35,13 +36,9 @@ class DriverTest : public ::testing::Test {
 
   // Runs the script and returns every output line, parsed.
   std::vector<Json> Run(const std::string& script) {
-    out_.str("");
-    std::istringstream in(script);
-    status_ = driver_.Run(in);
-    std::vector<Json> lines;
-    std::istringstream output(out_.str());
-    for (std::string line; std::getline(output, line);) lines.push_back(Json::parse(line));
-    return lines;
+    ScriptLines r = RunDriverScript(driver_, out_, script);
+    status_ = r.status;
+    return r.lines;
   }
   Json RunOne(const std::string& script) {
     auto lines = Run(script);

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "driver/driver.h"
+#include "driver/script_lines.h"
 #include "localization_fixture.h"
 
 namespace {
@@ -16,12 +17,9 @@ class LanguageDriverTest : public LocalizationTest {
     Boot();
     std::ostringstream out;
     driver::Driver d({*engine_, *capture_, *prefs_, store_.get()}, out);
-    std::istringstream in(script);
-    status_ = d.Run(in);
-    std::vector<Json> lines;
-    std::istringstream output(out.str());
-    for (std::string line; std::getline(output, line);) lines.push_back(Json::parse(line));
-    return lines;
+    ScriptLines r = RunDriverScript(d, out, script);
+    status_ = r.status;
+    return r.lines;
   }
   int status_ = -1;
 };

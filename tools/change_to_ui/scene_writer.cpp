@@ -24,17 +24,7 @@ using engine::GameObject;
 using engine::TypeDesc;
 using engine::Value;
 
-std::vector<std::string_view> SplitPath(std::string_view path) {
-  std::vector<std::string_view> parts;
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t end = path.find('/', start);
-    if (end == std::string_view::npos) end = path.size();
-    parts.push_back(path.substr(start, end - start));
-    start = end + 1;
-  }
-  return parts;
-}
+using engine::SplitPath;
 
 const GameObject* Match(const std::vector<const GameObject*>& level, const std::vector<std::string_view>& parts,
                         size_t i) {

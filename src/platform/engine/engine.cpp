@@ -473,18 +473,6 @@ void Engine::Destroy(Component& c) {
 
 namespace {
 
-std::vector<std::string_view> SplitPath(std::string_view path) {
-  std::vector<std::string_view> parts;
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t end = path.find('/', start);
-    if (end == std::string_view::npos) end = path.size();
-    parts.push_back(path.substr(start, end - start));
-    start = end + 1;
-  }
-  return parts;
-}
-
 GameObject* MatchPath(const std::vector<std::unique_ptr<GameObject>>& level, const std::vector<std::string_view>& parts,
                       size_t index) {
   for (auto& o : level) {

@@ -145,11 +145,7 @@ GameObject* GameObject::GetChild(size_t index) const {
 
 GameObject* GameObject::FindChild(std::string_view path) const {
   const GameObject* at = this;
-  size_t start = 0;
-  while (at && start <= path.size()) {
-    size_t end = path.find('/', start);
-    if (end == std::string_view::npos) end = path.size();
-    std::string_view part = path.substr(start, end - start);
+  for (std::string_view part : SplitPath(path)) {
     const GameObject* next = nullptr;
     for (auto& child : at->children_) {
       if (child->name_ == part) {
@@ -157,8 +153,8 @@ GameObject* GameObject::FindChild(std::string_view path) const {
         break;
       }
     }
+    if (!next) return nullptr;
     at = next;
-    start = end + 1;
   }
   return const_cast<GameObject*>(at);
 }
@@ -243,6 +239,18 @@ Component* GameObject::GetComponent(const ClassInfo& info) const {
     if (c->IsAlive() && info.isInstance(c.get())) return c.get();
   }
   return nullptr;
+}
+
+std::vector<std::string_view> SplitPath(std::string_view path) {
+  std::vector<std::string_view> parts;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    parts.push_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
 }
 
 const ClassInfo* FindClassInfo(const std::type_info& type) { return Registry::Get().Find(std::type_index(type)); }

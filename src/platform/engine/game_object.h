@@ -151,6 +151,9 @@ class GameObject : public Object {
 
 const ClassInfo* FindClassInfo(const std::type_info& type);
 
+// An object path's names: "a/b/c" gives a, b, c; an empty piece stays a piece.
+std::vector<std::string_view> SplitPath(std::string_view path);
+
 template <class T>
 T* GameObject::AddComponent() {
   return static_cast<T*>(Adopt(std::make_unique<T>(), FindClassInfo(typeid(T))));
