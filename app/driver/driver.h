@@ -63,9 +63,12 @@ class Driver {
   // Runs the script; returns 0 when every command succeeded, 1 otherwise.
   int Run(std::istream& script);
   bool quitRequested() const { return quit_; }
+  void RequestQuit() { quit_ = true; }  // the script ends after the current command
+  bool appQuitRequested();              // the game asked the app to end
 
   void RunFrame();
   double frameDelta() const { return dt_; }
+  void SetFrameDelta(double seconds) { dt_ = seconds; }
   engine::Engine& engine() { return services_.engine; }
   DriverServices& services() { return services_; }
   void Emit(const Json& line);
@@ -75,7 +78,6 @@ class Driver {
 
  private:
   void Execute(const std::string& line, int lineNumber);
-  void AddCoreCommands();
 
   DriverServices services_;
   std::ostream& out_;
