@@ -169,10 +169,10 @@ struct DeviceOverlay::State {
     bool network = false;
   };
 
-  State(Engine& e, SdlWindow& w, DeviceOverlayOptions o) : engine(e), window(w), options(std::move(o)) {}
+  State(Engine& e, SdlWindow* w, DeviceOverlayOptions o) : engine(e), window(w), options(std::move(o)) {}
 
   Engine& engine;
-  SdlWindow& window;
+  SdlWindow* window;  // null when nothing shows the picture but screenshots
   DeviceOverlayOptions options;
   sim::Device* device = nullptr;
   application::SwitchableAppServices* app = nullptr;
@@ -220,9 +220,9 @@ struct DeviceOverlay::State {
       const auto& started = device->activities();
       for (; seenActivities < started.size(); ++seenActivities) Post("Started " + ActivityToast(started[seenActivities]), false);
     }
-    window.SetShake(shake);
+    if (window) window->SetShake(shake);
     SyncModal();
-    if (app && app->quitRequested() && !quitPosted) {
+    if (window && app && app->quitRequested() && !quitPosted) {
       // The window's loop ends on a quit event: the frame that asked is the last one shown.
       quitPosted = true;
       SDL_Event quit{};
@@ -286,7 +286,7 @@ struct DeviceOverlay::State {
       }
     }
     const Display& d = display();
-    return DrawableToScreen(window.letterbox(), d.width, d.height, static_cast<float>(x) * sx, static_cast<float>(y) * sy);
+    return DrawableToScreen(window->letterbox(), d.width, d.height, static_cast<float>(x) * sx, static_cast<float>(y) * sy);
   }
 
   Button ButtonAt(Vec2 p) const {
@@ -455,6 +455,11 @@ int EventFilter(void* userdata, SDL_Event* event) {
 }  // namespace
 
 DeviceOverlay::DeviceOverlay(Engine& engine, SdlWindow& window, DeviceOverlayOptions options)
+    : DeviceOverlay(engine, &window, std::move(options)) {}
+
+DeviceOverlay::DeviceOverlay(Engine& engine, DeviceOverlayOptions options) : DeviceOverlay(engine, nullptr, std::move(options)) {}
+
+DeviceOverlay::DeviceOverlay(Engine& engine, SdlWindow* window, DeviceOverlayOptions options)
     : state_(std::make_shared<State>(engine, window, std::move(options))) {
   State& s = *state_;
   s.device = engine.FindService<sim::Device>();
@@ -470,17 +475,21 @@ DeviceOverlay::DeviceOverlay(Engine& engine, SdlWindow& window, DeviceOverlayOpt
   engine.AddStage(FrameStage::Animation, [weak] {
     if (auto st = weak.lock()) st->Tick();
   });
-  window.OnOverlay([weak](Framebuffer& fb) {
-    if (auto st = weak.lock()) st->Draw(fb);
-  });
-  window.OnKey([weak](int key) {
-    if (auto st = weak.lock()) st->OnKey(key);
-  });
   if (s.app) {
     s.app->AddUrlListener([weak](const std::string& url) {
       if (auto st = weak.lock()) st->Post("Opened " + url, false);
     });
   }
+  if (!window) {
+    s.SyncModal();
+    return;
+  }
+  window->OnOverlay([weak](Framebuffer& fb) {
+    if (auto st = weak.lock()) st->Draw(fb);
+  });
+  window->OnKey([weak](int key) {
+    if (auto st = weak.lock()) st->OnKey(key);
+  });
   SDL_GetEventFilter(&s.previousFilter, &s.previousFilterData);
   // Setting a filter drops the events waiting in the queue; at start-up there are none that matter.
   SDL_SetEventFilter(&EventFilter, this);
@@ -493,10 +502,11 @@ DeviceOverlay::~DeviceOverlay() {
   if (SDL_GetEventFilter(&current, &data) && current == &EventFilter && data == this) {
     SDL_SetEventFilter(state_->previousFilter, state_->previousFilterData);
   }
-  state_->window.SetShake({});
+  if (state_->window) state_->window->SetShake({});
 }
 
 bool DeviceOverlay::Intercept(const SDL_Event& event) {
+  if (!state_->window) return false;  // no window, no events of its own
   if (state_->Intercept(event)) return true;
   // Whatever the overlay lets through still meets the filter that was there before it.
   if (state_->previousFilter) return state_->previousFilter(state_->previousFilterData, const_cast<SDL_Event*>(&event)) == 0;

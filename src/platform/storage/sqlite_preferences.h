@@ -8,7 +8,9 @@
 //
 // A store file that cannot be used is moved aside (never deleted) and the game starts
 // from defaults; if no file can be created at all the store lives in memory only.
-// Either way one error is logged and opening does not throw.
+// Either way one error is logged and opening does not throw. A row of a kind the game never
+// writes (another program's) is read as absent with a warning naming its key; the file stays
+// and a copy of it is kept once beside it.
 //
 // Used from the game thread only; not safe to share between threads.
 
