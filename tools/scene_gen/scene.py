@@ -507,7 +507,16 @@ def autoload():
     lng = obj('_LNG', None, [c('TextManager')])
     # The host activity addresses its messages to this object by name.
     ads = obj('Ads', None, [c('Ads')])
-    return {'objects': [sm, lng, ads]}
+    # The second ad network's wrappers serve the placements in every scene, and a full-screen
+    # ad shown just before a scene change stays up across it.
+    iron = obj('IronSource', None, [c('IronSourceManager',
+        Banner='IronSource/BannerIS', Interstital='IronSource/InterstitalIS', Video='IronSource/VideoIS')], [
+        obj('BannerIS', None, [c('BannerIS')]),
+        obj('InterstitalIS', None, [c('InterstitalIS')]),
+        obj('VideoIS', None, [c('VideoIS')])])
+    # The analytics and app-services SDKs start once, on the first frame of the run.
+    services = obj('OutsideServices', None, [c('FireBase'), c('FlurryStarter')])
+    return {'objects': [sm, lng, ads, iron, services]}
 
 # ------------------------------------------------------------------ animations
 def animations():
