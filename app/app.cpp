@@ -150,6 +150,12 @@ int RunApp(const AppOptions& options) {
   AddLogSinks(log, *dataDir, capture);
 
   auto store = engine::SqlitePreferences::Open(engine::PrefsFile(*dataDir), log);
+  // Changes a failed save kept get one more try on every way out, after the engine (whose
+  // objects may still write) is gone.
+  struct SaveAtExit {
+    engine::SqlitePreferences& store;
+    ~SaveAtExit() { store.SaveAtExit(); }
+  } saveAtExit{*store};
   // The sound device outlives the engine; headless runs keep the same state without one.
   std::unique_ptr<engine::SdlMixerBackend> mixer;
   if (!options.headless) mixer = std::make_unique<engine::SdlMixerBackend>(log);
