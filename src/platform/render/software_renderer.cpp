@@ -189,7 +189,9 @@ void SoftwareRenderer::DrawSprite(Framebuffer& fb, const engine::DrawItem& item)
   float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
   if (s.flipX) std::swap(u0, u1);
   if (s.flipY) std::swap(v0, v1);
-  DrawQuad(fb, ClipOf(fb, item), PlaceQuad(item.camera, a, b, u0, v0, u1, v1, s.color), Prepare(s.sprite->texture()));
+  Quad q = PlaceQuad(item.camera, a, b, u0, v0, u1, v1, s.color);
+  q.additive = item.additive;
+  DrawQuad(fb, ClipOf(fb, item), q, Prepare(s.sprite->texture()));
 }
 
 void SoftwareRenderer::DrawLine(Framebuffer& fb, const engine::DrawItem& item) {
@@ -207,8 +209,9 @@ void SoftwareRenderer::DrawLine(Framebuffer& fb, const engine::DrawItem& item) {
   style.endColor = line.endColor;
   style.startWidth = line.startWidth * ppu;
   style.endWidth = line.endWidth * ppu;
-  // An electric arc glows; other lines are plain.
-  style.glow = line.gameObject().GetComponent<LightningBolt>() ? 0.8f : 0.0f;
+  // An electric arc glows unless its line says how much; other lines are plain.
+  style.glow = line.glow > 0 ? line.glow : line.gameObject().GetComponent<LightningBolt>() ? 0.8f : 0.0f;
+  style.additive = item.additive;
   DrawPolyline(fb, ClipOf(fb, item), points, style);
 }
 
