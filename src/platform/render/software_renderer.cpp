@@ -38,6 +38,21 @@ void PutBytes(std::string& key, const void* data, size_t size) {
   Put(key, size);
   key.append(static_cast<const char*>(data), size);
 }
+// Structs that end in a flag have padding bytes of no defined value: they go in field by
+// field, and the size checks catch a field added later without a place in the key.
+void PutQuad(std::string& key, const Quad& q) {
+  static_assert(sizeof(Quad) == 12 * sizeof(float) + sizeof(float), "a new field of Quad belongs in its key");
+  for (float f : {q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1}) Put(key, f);
+  Put(key, q.tint);
+  Put(key, q.additive);
+}
+void PutStyle(std::string& key, const LineStyle& s) {
+  static_assert(sizeof(LineStyle) == 11 * sizeof(float) + sizeof(float), "a new field of LineStyle belongs in its key");
+  Put(key, s.startColor);
+  Put(key, s.endColor);
+  for (float f : {s.startWidth, s.endWidth, s.glow}) Put(key, f);
+  Put(key, s.additive);
+}
 
 // A camera's viewport in whole pixels.
 PixelRect Viewport(const Camera& camera) {
@@ -321,7 +336,7 @@ void SoftwareRenderer::AddQuad(const Framebuffer& fb, PixelRect clip, const Quad
   op.area = QuadArea(fb, clip, q, radial);
   if (op.area.empty()) return;
   if (QuadReplaces(q, op.texture, radial)) op.replaces = op.area;
-  Put(op.key, q);
+  PutQuad(op.key, q);
   // A texture's version is unique among all textures and all their edits.
   Put(op.key, texture ? texture->version() : uint64_t{0});
   Put(op.key, texture ? texture->filterPoint : false);
@@ -425,7 +440,9 @@ void SoftwareRenderer::AddSprite(const Framebuffer& fb, const engine::DrawItem& 
   float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
   if (s.flipX) std::swap(u0, u1);
   if (s.flipY) std::swap(v0, v1);
-  AddQuad(fb, ClipOf(fb, item), PlaceQuad(item.camera, a, b, u0, v0, u1, v1, s.color), s.sprite->texture(), nullptr, ops);
+  Quad q = PlaceQuad(item.camera, a, b, u0, v0, u1, v1, s.color);
+  q.additive = item.additive;
+  AddQuad(fb, ClipOf(fb, item), q, s.sprite->texture(), nullptr, ops);
 }
 
 void SoftwareRenderer::AddLine(const Framebuffer& fb, const engine::DrawItem& item, std::vector<Op>& ops) {
@@ -444,12 +461,13 @@ void SoftwareRenderer::AddLine(const Framebuffer& fb, const engine::DrawItem& it
   op.style.endColor = line.endColor;
   op.style.startWidth = line.startWidth * ppu;
   op.style.endWidth = line.endWidth * ppu;
-  // An electric arc glows; other lines are plain.
-  op.style.glow = line.gameObject().GetComponent<LightningBolt>() ? 0.8f : 0.0f;
+  // An electric arc glows unless its line says how much; other lines are plain.
+  op.style.glow = line.glow > 0 ? line.glow : line.gameObject().GetComponent<LightningBolt>() ? 0.8f : 0.0f;
+  op.style.additive = item.additive;
   op.area = PolylineArea(fb, op.clip, op.points, op.style);
   if (op.area.empty()) return;
   PutBytes(op.key, op.points.data(), op.points.size() * sizeof(Vec2));
-  Put(op.key, op.style);
+  PutStyle(op.key, op.style);
   Seal(op);
   ops.push_back(std::move(op));
 }
