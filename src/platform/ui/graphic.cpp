@@ -36,6 +36,8 @@ void Text::Register(ClassBuilder<Text>& c) {
       .field("fontSize", &Text::fontSize)
       .field("alignment", &Text::alignment)
       .field("bold", &Text::bold)
+      .field("resizeTextForBestFit", &Text::resizeTextForBestFit)
+      .field("resizeTextMinSize", &Text::resizeTextMinSize)
       .summary({"text", "enabled"});
 }
 

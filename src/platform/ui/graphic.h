@@ -11,6 +11,10 @@
 
 namespace engine {
 
+// The longest text a label shows, in bytes; the text layer cuts longer ones (a language file
+// or a typed text comes from outside the code).
+inline constexpr size_t kMaxTextBytes = 4000;
+
 class Graphic : public Component {
  public:
   Color color{1, 1, 1, 1};
@@ -53,6 +57,10 @@ class Text : public Graphic {
   int fontSize = 40;
   int alignment = 4;
   bool bold = false;
+  // Best fit: a text too big for the rect shrinks, down to resizeTextMinSize, to the largest
+  // size at which it fits wrapped; at the smallest size it wraps as it must.
+  bool resizeTextForBestFit = false;
+  int resizeTextMinSize = 10;
 
   Text() { raycastTarget = false; }
   static void Register(ClassBuilder<Text>& c);
