@@ -105,13 +105,6 @@ uint32_t NextCodepoint(std::string_view text, size_t& pos) {
 
 }  // namespace
 
-std::string_view BoundedText(std::string_view text) {
-  if (text.size() <= kMaxTextBytes) return text;
-  size_t cut = kMaxTextBytes;
-  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
-  return text.substr(0, cut);
-}
-
 int TextRenderer::Advance(TTF_Font* font, int pixelSize, bool bold, uint32_t codepoint) {
   auto& known = advances_[{pixelSize, bold}];
   if (auto it = known.find(codepoint); it != known.end()) return it->second;
@@ -144,7 +137,8 @@ std::vector<TextRenderer::Line> TextRenderer::BreakLines(std::string_view text, 
     }
     if (clipped) continue;
     const int advance = Advance(font, pixelSize, bold, cp);
-    if (width + advance > limit && at > lineStart) {
+    // A space past the edge hangs there: the break comes before the next word.
+    if (width + advance > limit && at > lineStart && (cp != ' ' || wrapWidth <= 0)) {
       if (wrapWidth > 0 && lastSpace != std::string_view::npos) {
         lines.push_back({lineStart, lastSpace, widthBeforeSpace});
         lineStart = lastSpace + 1;

@@ -28,8 +28,6 @@ std::string FindFontFile(const std::string& pattern);
 
 inline constexpr int kMaxMaskPixels = 4096;
 
-// The text cut to kMaxTextBytes, at a character boundary.
-std::string_view BoundedText(std::string_view text);
 
 class TextRenderer {
  public:

@@ -3,6 +3,7 @@
 // text labels. Each draws in its object's rect and, when it is a raycast target, takes touches.
 
 #include <string>
+#include <string_view>
 
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
@@ -14,6 +15,8 @@ namespace engine {
 // The longest text a label shows, in bytes; the text layer cuts longer ones (a language file
 // or a typed text comes from outside the code).
 inline constexpr size_t kMaxTextBytes = 4000;
+// The text cut to kMaxTextBytes, at a character boundary.
+std::string_view BoundedText(std::string_view text);
 
 class Graphic : public Component {
  public:
