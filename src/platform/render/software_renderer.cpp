@@ -400,9 +400,14 @@ void SoftwareRenderer::AddText(const Framebuffer& fb, const engine::DrawItem& it
   const Transform& t = text.transform();
   const Vec2 min = t.worldRectMin(), size = t.worldRectSize();
   const Quad box = PlaceQuad(item.camera, min, min + size, 0, 0, 1, 1, text.color);
-  const int pixelSize = static_cast<int>(std::lround(static_cast<float>(text.fontSize) * UnitScale(t, item.camera)));
+  const float unit = UnitScale(t, item.camera);
+  int pixelSize = static_cast<int>(std::lround(static_cast<float>(text.fontSize) * unit));
   const int column = std::clamp(text.alignment, 0, 8) % 3, line = std::clamp(text.alignment, 0, 8) / 3;
   const int wrap = static_cast<int>(std::floor(box.x1 - box.x0));
+  if (text.resizeTextForBestFit) {
+    const int minSize = static_cast<int>(std::lround(static_cast<float>(text.resizeTextMinSize) * unit));
+    pixelSize = text_.FitSize(text.text, pixelSize, minSize, text.bold, wrap, static_cast<int>(std::floor(box.y1 - box.y0)));
+  }
   const TextRenderer::Run* run = text_.Layout(text.text, pixelSize, text.bold, wrap, column);
   if (!run) return;
   const float w = static_cast<float>(run->width), h = static_cast<float>(run->height);
