@@ -157,14 +157,14 @@ def main_menu_panel():
         menu_row('ShareButton', 170, 'ui_icon_share.png', 'SHARE', 'Share', [mos('Share')]),
         menu_row('MoreGamesButton', 10, 'ui_icon_games.png', 'MORE GAMES', 'MoreGames', [mos('MoreGames')]),
         menu_row('PrivacyButton', -150, 'ui_icon_shield.png', 'PRIVACY POLICY', 'PrivacyPolicy', [mos('PrivacyPolicy')]),
-        obj('Hint', rect((0, -420), (600, 80)), [text('SWIPE LEFT TO CLOSE', 30, SOFT), c('tx_LOC', STRING='SwipeToClose')]),
+        obj('Hint', rect((0, -400), (620, 110)), [text('SWIPE LEFT TO CLOSE', 28, SOFT), c('tx_LOC', STRING='SwipeToClose')]),
     ])
     tray = obj('Tray', rect((0, 30), (1040, 560), (0.5, 0), (0.5, 0), (0.5, 0)), [image('ui_tray.png')], [
         menu_row('LanguageButton', 110, 'ui_icon_globe.png', 'LANGUAGE', 'Language', [mos('LanguageBtn', False)]),
         # the exit control of the ad placements goes here
         obj('ExitSlot', rect((0, -80), (600, 130)), None),
     ])
-    return obj('MainMenuPanel', STRETCH, [image(None, [0.01, 0.02, 0.06, 0.75]), c('Animator', controller='main_menu_panel.controller'),
+    return obj('MainMenuPanel', STRETCH, [image(None, [0.01, 0.02, 0.06, 0.55]), c('Animator', controller='main_menu_panel.controller'),
                                           c('AnimationEvent')], [obj('Slide', STRETCH, None, [drawer, tray])], active=False)
 
 def language_panel():
@@ -206,7 +206,7 @@ def tile(t, model, slot, skin, models):
             obj('Tip', STRETCH, [image(f'shocker_{model:02d}_tip.png', raycast=False, preserveAspect=True)])])
     kids = [
         obj('LabelBar', rect((0, -128), (260, 64)), [image('ui_nameplate.png', raycast=False)], [
-            obj('Label', dict(STRETCH, sizeDelta=[-30, -8]), [text(label[0], 30, WHITE), c('tx_LOC', STRING=label[1])])]),
+            obj('Label', dict(STRETCH, sizeDelta=[-24, -8]), [text(label[0], 26, WHITE), c('tx_LOC', STRING=label[1])])]),
         picture,
         obj('Halo', rect((0, 30), (240, 240)), [image('ui_spot.png', [1, 1, 1, 0.35], False)]),
         obj('ChooseButton', STRETCH, [image(None, [1, 1, 1, 0]), c('Button', onClick=[mos('GunChose', model)], targetGraphic='{PATH}')]),
@@ -268,12 +268,10 @@ def list_scene(skin, models):
 def animations(write, root):
     A = root + '/animations/'
     write(A + 'main_menu_panel_on.anim', {'length': 0.35, 'loop': False,
-        'curves': [{'path': 'Slide', 'property': 'position', 'keys': [[0, 1100, 0], [0.28, -20, 0], [0.35, 0, 0]]},
-                   {'path': '', 'property': 'alpha', 'keys': [[0, 0], [0.2, 1]]}],
+        'curves': [{'path': 'Slide', 'property': 'position', 'keys': [[0, 1100, 0], [0.28, -20, 0], [0.35, 0, 0]]}],
         'events': [{'time': 0.35, 'function': 'EventForAnimatio'}]})
     write(A + 'main_menu_panel_off.anim', {'length': 0.35, 'loop': False,
-        'curves': [{'path': 'Slide', 'property': 'position', 'keys': [[0, 0, 0], [0.3, 1100, 0]]},
-                   {'path': '', 'property': 'alpha', 'keys': [[0, 1], [0.35, 0]]}]})
+        'curves': [{'path': 'Slide', 'property': 'position', 'keys': [[0, 0, 0], [0.3, 1100, 0]]}]})
     write(A + 'main_menu_panel.controller', {'states': {'MainMenuPanelON': 'main_menu_panel_on.anim',
                                                         'MainMenuPanelAnimationOFF': 'main_menu_panel_off.anim'}})
 
