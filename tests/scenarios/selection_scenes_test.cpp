@@ -262,6 +262,17 @@ TEST_F(Flow, ChoosingAModelStoresItAndTheListKind) {
   EXPECT_EQ(Find(skin, "scene")["scene"], "SampleScene");
 }
 
+TEST_F(Flow, DraggingTheListScrollsItAndChoosesNothing) {
+  auto lines = Run("frames 2\ndrag Canvas/ScrollView/Content/Tile02(Clone)/ChooseButton 100 300\nframes 1\n"
+                   "drag Canvas/ScrollView/Content/Tile02(Clone)/ChooseButton 100 900\nframes 1\ntouch ended 100 900\nframes 2\n"
+                   "get ScrollRect.scrollPosition\nscene\nclick Canvas/ScrollView/Content/Tile02(Clone)/ChooseButton\nframes 2\nscene\n",
+                   "ChoseGun1");
+  ASSERT_EQ(status_, 0);
+  EXPECT_GT(Values(lines).at(0).get<double>(), 100.0);
+  EXPECT_EQ(Find(lines, "scene")["scene"], "ChoseGun1");
+  EXPECT_EQ(lines.back()["scene"], "SampleScene");  // a tap still chooses
+}
+
 // ---------------------------------------------------------------- panels, swipe, back key
 
 TEST_F(Flow, ASwipeLeftOverThePanelClosesItWhenFastEnough) {

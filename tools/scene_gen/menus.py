@@ -249,6 +249,7 @@ def list_scene(skin, models):
     labels = [f'Canvas/Templates/Tile{t:02d}/LabelBar/Label' for t, _ in locks]
     cv = canvas([obj('Background', STRETCH, [image('ui_bg.png', raycast=False)]), view,
                  # drawn over the list, so that tiles scrolled past the top slide under it
+                 obj('TopMask', rect((0, 0), (0, 172), (0, 1), (1, 1), (0.5, 1)), [image(None, [0.035, 0.07, 0.16, 1])]),
                  obj('TopBar', rect((0, 0), (0, 230), (0, 1), (1, 1), (0.5, 1)), [image('ui_topbar.png')]),
                  heading(label, key),
                  top_button('BackButton', 110, 'ui_icon_back.png', [mos('BackButton')]),
