@@ -124,6 +124,7 @@ def loading_scene():
     cont = obj('ContinuePanel', STRETCH, None, [
         pill_button('ContinueButton', (0, -400), (640, 160), 'ui_btn_primary_wide.png', 'CONTINUE',
                     [bind('LoadingManager', 'LoadingManager', 'ContinueButton')], font=58)], active=False)
+    cont['children'][0]['children'][-1]['components'].append(c('tx_LOC', STRING='Continue'))
     cv = canvas(backdrop() + [
         obj('Logo', rect((0, 380), (900, 500)), None, [
             obj('Bolt', rect((0, 60), (180, 360)), [image('ui_lightning.png', raycast=False)]),
@@ -279,3 +280,19 @@ def animations(write, root):
 def scenes(models):
     return {'LoadingScene': loading_scene(), 'ChoseRegularOrSkin': menu_scene(),
             'ChoseGun1': list_scene(False, models), 'ChoseGun2': list_scene(True, models)}
+
+BRAND = {'SHOCKER', ''}  # the app's name and empty labels stay as they are in every language
+
+def check_localized(name, doc):
+    """Every text a person sees on these screens is a localized label."""
+    def walk(o, path):
+        here = f"{path}/{o.get('name')}"
+        comps = o.get('components', [])
+        for comp in comps:
+            if comp.get('class') == 'Text' and comp.get('fields', {}).get('text', '') not in BRAND:
+                assert any(x.get('class') == 'tx_LOC' for x in comps), f'{name}: {here} shows a text without a key'
+        for ch in o.get('children', []):
+            walk(ch, here)
+    for o in doc['objects']:
+        walk(o, '')
+    return doc
