@@ -1,5 +1,6 @@
 # The loading scene, the main menu and the two model lists, with the pictures only they use.
 # scene.py calls art() before it writes the sprites and scenes() for the scene documents.
+import colorsys
 import ui
 from scene import obj, c, rect, image, text, bind, STRETCH, WHITE, INK, SOFT, CYAN, hexcol, \
     round_button, pill_button, close_button, modal, title, switch_row, fill_paths
@@ -201,7 +202,9 @@ def tile(t, model, slot, skin, models):
     label = ('UNLOCK', 'Unlock') if slot is not None else ('PLAY', 'Play')
     m = models[model]
     if skin:
-        picture = obj('Picture', rect((0, 36), (112, 252)), [image('skin_base.png', hexcol(m['accent']), False, preserveAspect=True)])
+        # the skin look is one body for every model: each tile gets a tint of its own around the hue circle
+        r, g, b = colorsys.hls_to_rgb((model * 7 % MODEL_COUNT) / MODEL_COUNT, 0.72, 0.85)
+        picture = obj('Picture', rect((0, 36), (112, 252)), [image('skin_base.png', [round(r, 3), round(g, 3), round(b, 3), 1], False, preserveAspect=True)])
     else:
         picture = obj('Picture', rect((0, 36), (112, 252)), [image(f'shocker_{model:02d}_body.png', raycast=False, preserveAspect=True)], [
             obj('Tip', STRETCH, [image(f'shocker_{model:02d}_tip.png', raycast=False, preserveAspect=True)])])
