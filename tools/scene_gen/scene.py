@@ -615,7 +615,7 @@ def main():
     write(ROOT + '/scenes/SampleScene.json', localize(scene(models)))
     write(ROOT + '/scenes/Autoload.json', autoload())
     for name, doc in menus.scenes(models).items():
-        write(ROOT + f'/scenes/{name}.json', localize(doc))
+        write(ROOT + f'/scenes/{name}.json', menus.check_localized(name, localize(doc)))
     animations()
     menus.animations(write, ROOT)
 
