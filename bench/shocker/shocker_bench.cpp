@@ -10,6 +10,7 @@
 #include "platform/render/software_renderer.h"
 #include "platform/sim/simulated_platform.h"
 #include "platform/storage/sqlite_preferences.h"
+#include "platform/ui/animation/animator.h"
 #include "platform/ui/animation/animator_controller.h"
 #include "platform/ui/display.h"
 #include "prefs/keys.h"
@@ -84,10 +85,17 @@ void BM_ShockingUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_ShockingUpdate)->Unit(benchmark::kMillisecond);
 
-// The shocker screen at rest: the tap hint pulses, nothing else moves.
+// The shocker screen at rest: the halo behind the shocker and the tap hint pulse. With
+// argument 1 the halo holds still, so that only the hint pulses.
 void BM_HintFrame(benchmark::State& state) {
   ShockerScene scene(1, 1080, 1920);
   auto& renderer = scene.engine->Service<engine::SoftwareRenderer>();
+  if (state.range(0) == 1) {
+    engine::GameObject* halo = scene.engine->Find("Halo");
+    auto* animator = halo ? halo->GetComponent<engine::Animator>() : nullptr;
+    if (!animator) return state.SkipWithError("no halo animator");
+    animator->set_enabled(false);
+  }
   for (int i = 0; i < 30; ++i) {
     scene.engine->RunFrame(1.0 / 60);
     renderer.Render();
@@ -98,7 +106,7 @@ void BM_HintFrame(benchmark::State& state) {
   }
   if (ShockerManager::instance->electricity->activeSelf()) state.SkipWithError("the screen was shocking, not at rest");
 }
-BENCHMARK(BM_HintFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HintFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_TorchSwitch(benchmark::State& state) {
   ShockerScene scene(1);

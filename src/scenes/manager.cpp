@@ -1,6 +1,9 @@
 #include "scenes/manager.h"
 
+#include <algorithm>
+#include <cctype>
 #include <string>
+#include <string_view>
 
 #include "platform/application/app_services.h"
 #include "platform/engine/engine.h"
@@ -45,6 +48,7 @@ void Manager::Awake() {
     urlCrossPromo2 = settings->crossPromo[1];
     urlCrossPromo3 = settings->crossPromo[2];
     recipientEmail = settings->feedbackEmail;
+    storeWebPage_ = UnencryptedPage(settings->storePage);
   }
 }
 
@@ -253,8 +257,15 @@ engine::Sequence Manager::ChargeButton() {
 void Manager::BackButton() {
   Effect(5);
   const int list = prefs::ReadInt(prefs(), prefs::kRegularOrSkinGun);
-  if (list == 0) scenes().LoadScene("ChoseGun1");
-  else if (list == 1) scenes().LoadScene("ChoseGun2");
+  if (list == 0) {
+    scenes().LoadScene("ChoseGun1");
+  } else if (list == 1) {
+    scenes().LoadScene("ChoseGun2");
+  } else {
+    // A damaged store names no list: the main menu is still a way back.
+    log().Warning("Stored list " + std::to_string(list) + " is neither list; back to the main menu");
+    scenes().LoadScene("ChoseRegularOrSkin");
+  }
   // The full-screen ad on the way back comes with the native full-screen ad.
 }
 
@@ -319,6 +330,16 @@ void Manager::X() {
   TellUsWhyPanel->SetActive(false);
 }
 
+// The store's web page goes out over plain http, as the rate fallback always has.
+std::string Manager::UnencryptedPage(const std::string& page) {
+  constexpr std::string_view kSecure = "https://";
+  if (page.size() >= kSecure.size() && std::equal(kSecure.begin(), kSecure.end(), page.begin(),
+                                                  [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); })) {
+    return "http://" + page.substr(kSecure.size());
+  }
+  return page;
+}
+
 void Manager::Rate() {
   RateUSPanel->SetActive(false);
   TellUsWhyPanel->SetActive(false);
@@ -327,7 +348,7 @@ void Manager::Rate() {
   try {
     services.OpenURL("market://details?id=" + id);
   } catch (const std::exception& e) {
-    services.OpenURL("http://play.google.com/store/apps/details?id=" + id);
+    if (!storeWebPage_.empty()) services.OpenURL(storeWebPage_);
     log().Error(e.what());
   }
 }

@@ -11,6 +11,8 @@
 #include <random>
 #include <sstream>
 
+#include "platform/render/image_io.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -172,6 +174,33 @@ TEST_F(SampleScene, LeavingTheSceneMidShockStopsSoundVibrationAndTorch) {
   EXPECT_EQ(Value(lines, 9), false);
 }
 
+TEST_F(SampleScene, ADeviceScreenshotShowsThePhonesDialogOverTheFrame) {
+  const fs::path plain = dir_ / "plain.png", phone = dir_ / "phone.png";
+  auto lines = Run(
+      "device permission camera ask\n"
+      "frames 2\n"
+      "click Canvas/LightPermisionPanel/Card/AllowButton\n"
+      "frames 2\n"
+      "device\n"  // 4
+      "screenshot " + plain.string() + "\n"
+      "screenshot " + phone.string() + " device\n"
+      "screenshot " + phone.string() + " phone\n");
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(status_, 1);  // the last one names no known overlay
+  EXPECT_EQ(lines[7]["line"], 8);
+  ASSERT_TRUE(lines[4]["permissionDialog"].is_string());
+  auto a = engine::LoadTexture(plain, "plain"), b = engine::LoadTexture(phone, "phone");
+  ASSERT_EQ(a->width(), b->width());
+  ASSERT_EQ(a->height(), b->height());
+  // The dialog's white card lies across the middle of the picture, over the game's panel.
+  auto white = [](engine::Color32 p) { return p.r > 230 && p.g > 230 && p.b > 230; };
+  const int w = a->width(), h = a->height();
+  for (int x : {w / 8, w / 2 - 40, w * 7 / 8}) {
+    EXPECT_TRUE(white(b->GetPixel32(x, h / 2))) << x;
+    EXPECT_FALSE(white(a->GetPixel32(x, h / 2))) << x;
+  }
+}
+
 TEST_F(SampleScene, AnEmptyBatteryShowsItsPanelAndTheChargeButtonRefillsIt) {
   Store("prefs set PermisionForFirstTime int 1\n");
   auto lines = Run(
@@ -241,11 +270,11 @@ TEST_F(SampleScene, TheRatePanelComesOnTheFourthStart) {
   EXPECT_EQ(Value(lines, 3), 1);
 }
 
-TEST_F(SampleScene, TheBackKeyStaysWhenNoListIsNamed) {
+TEST_F(SampleScene, TheBackKeyWithADamagedListOpensTheMainMenu) {
   Store("prefs set RegularOrSkinGun int 2\nprefs set PermisionForFirstTime int 1\n");
   auto lines = Run("frames 2\nkey back\nframes 2\nscene\n");
   ASSERT_EQ(status_, 0);
-  EXPECT_EQ(lines.back(), Json::parse(R"({"scene": "SampleScene"})"));
+  EXPECT_EQ(lines.back(), Json::parse(R"({"scene": "ChoseRegularOrSkin"})"));
 }
 
 }  // namespace

@@ -40,6 +40,9 @@ class Assets {
   AssetPtr Get(const std::string& name);
   // An asset made in code, found by name like a loaded one.
   void Put(AssetPtr asset);
+  // Forgets the index, so that the next lookup walks the folders again (for files added to
+  // them while running, which the game itself never does).
+  void Rescan() { indexed_ = false; }
 
   // The message for a name that finds nothing.
   static std::string NoSuchAsset(const std::string& name);

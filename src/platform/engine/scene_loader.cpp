@@ -175,7 +175,7 @@ class Loader {
     try {
       doc = ParseJson(ReadInputFile(file));
     } catch (const InputError& e) {
-      Fail(path + ": prefab", "prefab " + Quote(name) + " " + e.what());
+      Fail(path + ": prefab", "prefab " + Quote(name) + ": " + e.what());
     }
     if (!doc.is_object() || !doc.contains("object") || doc.size() != 1) {
       Fail(path + ": prefab", "prefab " + Quote(name) + " must hold {\"object\": {...}}");

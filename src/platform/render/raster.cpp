@@ -438,10 +438,14 @@ void DrawQuad(Framebuffer& fb, PixelRect clip, const Quad& q, const PreparedText
       fb.Fill(drawn, std::bit_cast<Color32>(colour));
       return;
     }
+    const Lanes8 pair = WidenBits(uint64_t{colour} | (uint64_t{colour} << 32));
     for (int y = drawn.y0; y < drawn.y1; ++y) {
       Color32* row = fb.row(y);
       if (!radial) {
-        for (int x = drawn.x0; x < drawn.x1; ++x) BlendPacked(row[x], colour);
+        // Two pixels at a time, rounded as BlendPacked rounds one.
+        int x = drawn.x0;
+        for (; x + 1 < drawn.x1; x += 2) BlendTwo(row + x, pair);
+        if (x < drawn.x1) BlendPacked(row[x], colour);
         continue;
       }
       for (int x = drawn.x0; x < drawn.x1; ++x) {

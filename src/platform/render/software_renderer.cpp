@@ -24,6 +24,8 @@ constexpr int64_t kMergeSlack = 64 * 64;
 constexpr size_t kMaxDamageRects = 12;
 // Beyond this many changed operations on both sides, the changed run is not matched up.
 constexpr size_t kMaxMatchCells = 1 << 16;
+// A layer of unchanging operations is kept once it holds at least this many.
+constexpr size_t kMinBaseOps = 3;
 
 // The bytes of a plain value, appended to an operation's key. Whole structs go in as they
 // are, so that a field added to one is part of the comparison without further ado.
@@ -109,14 +111,27 @@ void Execute(Framebuffer& fb, const Op& op, PixelRect scissor) {
   }
 }
 
-// Draws the operations inside `rect`, leaving out those that later opaque ones hide there.
-void DrawRect(Framebuffer& fb, const std::vector<Op>& ops, const std::vector<size_t>& opaque, PixelRect rect) {
+void CopyRect(Framebuffer& to, const Framebuffer& from, PixelRect r) {
+  r = r.Intersect(to.bounds()).Intersect(from.bounds());
+  if (r.empty()) return;
+  const size_t bytes = static_cast<size_t>(r.x1 - r.x0) * sizeof(Color32);
+  for (int y = r.y0; y < r.y1; ++y) std::memcpy(static_cast<void*>(to.row(y) + r.x0), from.row(y) + r.x0, bytes);
+}
+
+// Draws the operations inside `rect`, leaving out those that later opaque ones hide there;
+// those below `baseCount` come from `base` when that saves drawing any.
+void DrawRect(Framebuffer& fb, const std::vector<Op>& ops, const std::vector<size_t>& opaque, PixelRect rect,
+              const Framebuffer* base, size_t baseCount) {
   size_t first = 0;
   for (size_t i = opaque.size(); i-- > 0;) {
     if (ops[opaque[i]].replaces.Contains(rect)) {
       first = opaque[i];
       break;
     }
+  }
+  if (base && first < baseCount) {
+    CopyRect(fb, *base, rect);
+    first = baseCount;
   }
   for (size_t i = first; i < ops.size(); ++i) {
     const PixelRect part = ops[i].area.Intersect(rect);
@@ -151,6 +166,12 @@ void MergeRects(std::vector<PixelRect>& rects) {
 }
 
 }  // namespace
+
+size_t CommonHead(const std::vector<Op>& before, const std::vector<Op>& after) {
+  size_t head = 0;
+  while (head < before.size() && head < after.size() && before[head].key == after[head].key) ++head;
+  return head;
+}
 
 void FindDamage(const std::vector<Op>& before, const std::vector<Op>& after, std::vector<PixelRect>& damage) {
   // Operations kept in the same order, with the same keys, draw the same pixels; a pixel that
@@ -204,7 +225,8 @@ void SoftwareRenderer::Render(Framebuffer& target) {
   for (size_t i = 0; i < ops.size(); ++i) {
     if (!ops[i].replaces.empty()) opaque.push_back(i);
   }
-  for (const PixelRect& rect : damage_) DrawRect(target, ops, opaque, rect);
+  const Framebuffer* base = incremental_ ? UpdateBase(target, ops, opaque) : nullptr;
+  for (const PixelRect& rect : damage_) DrawRect(target, ops, opaque, rect, base, baseKeys_.size());
   previous_ = std::move(ops);
   last_ = &target;
 
@@ -215,6 +237,26 @@ void SoftwareRenderer::Render(Framebuffer& target) {
       return entry.second.source.expired() || entry.second.lastUsed + kKeepTextureFrames < frame_;
     });
   }
+}
+
+const Framebuffer* SoftwareRenderer::UpdateBase(const Framebuffer& target, const std::vector<Op>& ops,
+                                                const std::vector<size_t>& opaque) {
+  const size_t head = CommonHead(previous_, ops);
+  const size_t lastHead = std::exchange(lastHead_, head);
+  bool valid = !baseKeys_.empty() && baseKeys_.size() <= ops.size() && base_.width() == target.width() &&
+               base_.height() == target.height();
+  for (size_t i = 0; valid && i < baseKeys_.size(); ++i) valid = baseKeys_[i] == ops[i].key;
+  // A new layer once the operations at the bottom have kept still for two frames, and only
+  // when it holds more than the opaque ones alone would start from.
+  if (valid && (head <= baseKeys_.size() || head != lastHead)) return &base_;
+  if (head != lastHead || head < kMinBaseOps) return valid ? &base_ : nullptr;
+  baseKeys_.clear();
+  base_.Resize(target.width(), target.height());
+  DrawRect(base_, std::vector<Op>(ops.begin(), ops.begin() + static_cast<std::ptrdiff_t>(head)),
+           std::vector<size_t>(opaque.begin(), std::lower_bound(opaque.begin(), opaque.end(), head)), base_.bounds(),
+           nullptr, 0);
+  for (size_t i = 0; i < head; ++i) baseKeys_.push_back(ops[i].key);
+  return &base_;
 }
 
 void SoftwareRenderer::BuildOps(const Framebuffer& fb, std::vector<Op>& ops) {

@@ -10,7 +10,9 @@
 // pixels. Drawing into the framebuffer drawn last time, only the rectangles where the list
 // differs from the last one are drawn again, and there only from the last operation that
 // covers the rectangle with opaque pixels: the picture is the same to the byte as a full
-// redraw, and a frame where nothing changed draws nothing.
+// redraw, and a frame where nothing changed draws nothing. The operations at the bottom of
+// the list that stay the same from frame to frame (a backdrop and what lies on it) are kept
+// drawn in a layer of their own, and copied from there instead of drawn again.
 //
 // One per engine, shared: engine.Service<SoftwareRenderer>(). It keeps prepared textures and
 // rendered text between frames.
@@ -90,6 +92,8 @@ class SoftwareRenderer {
   };
 
   void BuildOps(const Framebuffer& fb, std::vector<Op>& ops);
+  // The layer of unchanging bottom operations, brought up to date; null when there is none.
+  const Framebuffer* UpdateBase(const Framebuffer& target, const std::vector<Op>& ops, const std::vector<size_t>& opaque);
   void AddItem(const Framebuffer& fb, const engine::DrawItem& item, std::vector<Op>& ops);
   void AddImage(const Framebuffer& fb, const engine::DrawItem& item, std::vector<Op>& ops);
   void AddRawImage(const Framebuffer& fb, const engine::DrawItem& item, std::vector<Op>& ops);
@@ -110,6 +114,9 @@ class SoftwareRenderer {
   const Framebuffer* last_ = nullptr;  // what the previous operations were drawn into
   std::vector<Op> previous_;
   std::vector<PixelRect> damage_;
+  Framebuffer base_;                 // the first baseKeys_.size() operations, drawn whole
+  std::vector<std::string> baseKeys_;
+  size_t lastHead_ = 0;              // how many leading operations the last frame kept
 };
 
 // The rectangles where two frames' operation lists may differ: the areas of the operations
