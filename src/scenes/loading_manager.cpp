@@ -4,11 +4,13 @@
 #include "platform/storage/preferences.h"
 #include "prefs/access.h"
 #include "prefs/keys.h"
+#include "services/flurry_starter.h"
+#include "services/interstitial_is.h"
 #include "shocker/sound_manager.h"
 
 void LoadingManager::Start() {
   if (prefs::ReadInt(prefs(), prefs::kFirstTimeInGame) != 0) return;
-  // placement: FlurryStarter.FlurryCall("First Time in Game", "")
+  FlurryStarter::FlurryCall(engine(), "First Time in Game", "");
   prefs::WriteInt(prefs(), prefs::kFirstTimeInGame, 1);
   prefs().Save();
 }
@@ -29,9 +31,13 @@ void LoadingManager::ContinueButton() {
   // placement: NativeInterstitial.firstTime = false
   scenes().LoadScene("ChoseRegularOrSkin");
   log().Log("Da li ovde 1");
-  // placement: NativeInterstitial.instance.nativeLoaded || InterstitalIS.InterstitialReady -> log "Da li ovde 2", NativeInterstitial.instance.ShowNative()
-  log().Log("Da li ovde 3");
-  // placement: AdmobBANER.instance.BannersControl(true)
+  if (/* placement: NativeInterstitial.instance.nativeLoaded || */ InterstitalIS::InterstitialReady) {
+    log().Log("Da li ovde 2");
+    // placement: NativeInterstitial.instance.ShowNative()
+  } else {
+    log().Log("Da li ovde 3");
+    // placement: AdmobBANER.instance.BannersControl(true)
+  }
 }
 
 void LoadingManager::Register(engine::ClassBuilder<LoadingManager>& c) {
