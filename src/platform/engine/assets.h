@@ -32,6 +32,10 @@ class Assets {
   AssetPtr Get(const std::string& name);
   // An asset made in code, found by name like a loaded one.
   void Put(AssetPtr asset);
+  // Forgets the assets that nothing outside holds any more (after a scene change); a later
+  // Get loads them again. Returns how many went.
+  size_t ReleaseUnused();
+  size_t cached() const { return cache_.size(); }
 
  private:
   std::filesystem::path Search(const std::string& name) const;

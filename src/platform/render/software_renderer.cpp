@@ -1,7 +1,10 @@
 #include "platform/render/software_renderer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
+#include <thread>
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -213,6 +216,12 @@ void SoftwareRenderer::Render(Framebuffer& target) {
   LayoutCanvases(engine_);
   std::vector<Op> ops;
   BuildOps(target, ops);
+  PreparePending();
+  for (Op& op : ops) {
+    if (op.kind == Op::Kind::Quad && QuadReplaces(op.quad, op.texture, op.radial ? &op.radialFill : nullptr)) {
+      op.replaces = op.area;
+    }
+  }
 
   damage_.clear();
   if (!incremental_ || resized || last_ != &target) {
@@ -298,14 +307,43 @@ const PreparedTexture* SoftwareRenderer::Prepare(const std::shared_ptr<Texture2D
   Prepared& entry = textures_[texture.get()];
   const bool current = entry.source.lock() == texture && entry.version == texture->version() &&
                        entry.point == texture->filterPoint && !entry.texture.levels.empty();
-  if (!current) {
+  if (!current && !entry.pending) {
     entry.source = texture;
     entry.version = texture->version();
     entry.point = texture->filterPoint;
-    entry.texture = PrepareTexture(texture->pixels(), texture->width(), texture->height(), texture->filterPoint);
+    entry.pending = true;
+    pending_.emplace_back(texture, &entry);
   }
   entry.lastUsed = frame_;
   return &entry.texture;
+}
+
+void SoftwareRenderer::PreparePending() {
+  if (pending_.empty()) return;
+  std::atomic<size_t> next{0};
+  std::exception_ptr failure;
+  std::atomic<bool> failed{false};
+  auto work = [&] {
+    for (size_t i; (i = next.fetch_add(1)) < pending_.size();) {
+      auto& [texture, entry] = pending_[i];
+      try {
+        entry->texture = PrepareTexture(texture->pixels(), texture->width(), texture->height(), texture->filterPoint);
+        // A texture read from a file can read it again: the prepared copy is the only one kept.
+        texture->ReleasePixels();
+      } catch (...) {
+        if (!failed.exchange(true)) failure = std::current_exception();
+      }
+    }
+  };
+  // Reading and preparing a texture takes milliseconds; a first frame asks for dozens.
+  const size_t threads = std::min<size_t>(pending_.size(), std::max(1u, std::thread::hardware_concurrency()));
+  std::vector<std::thread> helpers;
+  for (size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
+  work();
+  for (auto& h : helpers) h.join();
+  for (auto& [texture, entry] : pending_) entry->pending = false;
+  pending_.clear();
+  if (failure) std::rethrow_exception(failure);
 }
 
 void SoftwareRenderer::AddQuad(const Framebuffer& fb, PixelRect clip, const Quad& q,
@@ -320,7 +358,6 @@ void SoftwareRenderer::AddQuad(const Framebuffer& fb, PixelRect clip, const Quad
   if (radial) op.radialFill = *radial;
   op.area = QuadArea(fb, clip, q, radial);
   if (op.area.empty()) return;
-  if (QuadReplaces(q, op.texture, radial)) op.replaces = op.area;
   Put(op.key, q);
   // A texture's version is unique among all textures and all their edits.
   Put(op.key, texture ? texture->version() : uint64_t{0});

@@ -89,6 +89,7 @@ class SoftwareRenderer {
     bool point = false;
     PreparedTexture texture;
     uint64_t lastUsed = 0;
+    bool pending = false;  // to be prepared before this frame draws
   };
 
   void BuildOps(const Framebuffer& fb, std::vector<Op>& ops);
@@ -104,12 +105,15 @@ class SoftwareRenderer {
   void AddQuad(const Framebuffer& fb, PixelRect clip, const Quad& q, const std::shared_ptr<Texture2D>& texture,
                const RadialFill* radial, std::vector<Op>& ops);
   const PreparedTexture* Prepare(const std::shared_ptr<Texture2D>& texture);
+  // Prepares the textures this frame asked for, on several cores when there are several.
+  void PreparePending();
 
   Engine& engine_;
   Framebuffer own_;
   TextRenderer text_;
   std::unordered_map<const Texture2D*, Prepared> textures_;
   uint64_t frame_ = 0;
+  std::vector<std::pair<std::shared_ptr<Texture2D>, Prepared*>> pending_;
   bool incremental_ = true;
   const Framebuffer* last_ = nullptr;  // what the previous operations were drawn into
   std::vector<Op> previous_;
