@@ -1,9 +1,7 @@
 #include "platform/render/software_renderer.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <exception>
 #include <thread>
 #include <cstring>
 #include <type_traits>
@@ -37,6 +35,12 @@ void Put(std::string& key, const T& value) {
   static_assert(std::is_trivially_copyable_v<T>);
   key.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
+// Large changed areas are drawn in bands of rows on several cores (a band is a scissor, so
+// the bytes are those of one pass). Fewer pixels than this are not worth the hand-over.
+constexpr int64_t kParallelPixels = 96 * 1024;
+constexpr int kMinBandRows = 24;
+constexpr unsigned kMaxThreads = 8;
+
 void PutBytes(std::string& key, const void* data, size_t size) {
   Put(key, size);
   key.append(static_cast<const char*>(data), size);
@@ -151,8 +155,9 @@ void MergeRects(std::vector<PixelRect>& rects) {
     merged = false;
     for (size_t i = 0; i < rects.size() && !merged; ++i) {
       for (size_t j = i + 1; j < rects.size(); ++j) {
+        // Overlapping ones always, so that the rectangles can be drawn side by side at once.
         const PixelRect u = rects[i].Union(rects[j]);
-        if (u.area() <= rects[i].area() + rects[j].area() + kMergeSlack) {
+        if (!rects[i].Intersect(rects[j]).empty() || u.area() <= rects[i].area() + rects[j].area() + kMergeSlack) {
           rects[i] = u;
           rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
           merged = true;
@@ -166,6 +171,21 @@ void MergeRects(std::vector<PixelRect>& rects) {
     for (const PixelRect& r : rects) all = all.Union(r);
     rects = {all};
   }
+}
+
+// The rectangles cut into bands of rows for the available threads.
+std::vector<PixelRect> Bands(const std::vector<PixelRect>& rects, size_t threads) {
+  int64_t total = 0;
+  for (const PixelRect& r : rects) total += r.area();
+  if (threads <= 1 || total < kParallelPixels) return rects;
+  std::vector<PixelRect> bands;
+  for (const PixelRect& r : rects) {
+    const int rows = r.y1 - r.y0;
+    const auto share = static_cast<int>(static_cast<int64_t>(threads) * r.area() / total) + 1;
+    const int count = std::clamp(rows / kMinBandRows, 1, share);
+    for (int i = 0; i < count; ++i) bands.push_back({r.x0, r.y0 + rows * i / count, r.x1, r.y0 + rows * (i + 1) / count});
+  }
+  return bands;
 }
 
 }  // namespace
@@ -235,7 +255,8 @@ void SoftwareRenderer::Render(Framebuffer& target) {
     if (!ops[i].replaces.empty()) opaque.push_back(i);
   }
   const Framebuffer* base = incremental_ ? UpdateBase(target, ops, opaque) : nullptr;
-  for (const PixelRect& rect : damage_) DrawRect(target, ops, opaque, rect, base, baseKeys_.size());
+  const std::vector<PixelRect> bands = Bands(damage_, pool().threads());
+  pool().Run(bands.size(), [&](size_t i) { DrawRect(target, ops, opaque, bands[i], base, baseKeys_.size()); });
   previous_ = std::move(ops);
   last_ = &target;
 
@@ -320,30 +341,21 @@ const PreparedTexture* SoftwareRenderer::Prepare(const std::shared_ptr<Texture2D
 
 void SoftwareRenderer::PreparePending() {
   if (pending_.empty()) return;
-  std::atomic<size_t> next{0};
-  std::exception_ptr failure;
-  std::atomic<bool> failed{false};
-  auto work = [&] {
-    for (size_t i; (i = next.fetch_add(1)) < pending_.size();) {
-      auto& [texture, entry] = pending_[i];
-      try {
-        entry->texture = PrepareTexture(texture->pixels(), texture->width(), texture->height(), texture->filterPoint);
-        // A texture read from a file can read it again: the prepared copy is the only one kept.
-        texture->ReleasePixels();
-      } catch (...) {
-        if (!failed.exchange(true)) failure = std::current_exception();
-      }
-    }
-  };
-  // Reading and preparing a texture takes milliseconds; a first frame asks for dozens.
-  const size_t threads = std::min<size_t>(pending_.size(), std::max(1u, std::thread::hardware_concurrency()));
-  std::vector<std::thread> helpers;
-  for (size_t t = 1; t < threads; ++t) helpers.emplace_back(work);
-  work();
-  for (auto& h : helpers) h.join();
-  for (auto& [texture, entry] : pending_) entry->pending = false;
+  auto pending = std::move(pending_);
   pending_.clear();
-  if (failure) std::rethrow_exception(failure);
+  for (auto& [texture, entry] : pending) entry->pending = false;
+  // Reading and preparing a texture takes milliseconds; a first frame asks for dozens.
+  pool().Run(pending.size(), [&](size_t i) {
+    auto& [texture, entry] = pending[i];
+    entry->texture = PrepareTexture(texture->pixels(), texture->width(), texture->height(), texture->filterPoint);
+    // A texture read from a file can read it again: the prepared copy is the only one kept.
+    texture->ReleasePixels();
+  });
+}
+
+WorkerPool& SoftwareRenderer::pool() {
+  if (!pool_) pool_ = std::make_unique<WorkerPool>(std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads));
+  return *pool_;
 }
 
 void SoftwareRenderer::AddQuad(const Framebuffer& fb, PixelRect clip, const Quad& q,

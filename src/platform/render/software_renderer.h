@@ -26,6 +26,7 @@
 #include "platform/render/framebuffer.h"
 #include "platform/render/raster.h"
 #include "platform/render/text.h"
+#include "platform/render/worker_pool.h"
 #include "platform/ui/draw_list.h"
 
 namespace engine {
@@ -47,7 +48,7 @@ class SoftwareRenderer {
   const Framebuffer& framebuffer() const { return own_; }
 
   // The rectangles the last Render drew (the whole screen after a full redraw); none when
-  // nothing changed. They may overlap.
+  // nothing changed. They do not overlap.
   const std::vector<PixelRect>& damage() const { return damage_; }
   // The next Render draws everything.
   void Invalidate() { last_ = nullptr; }
@@ -114,6 +115,8 @@ class SoftwareRenderer {
   std::unordered_map<const Texture2D*, Prepared> textures_;
   uint64_t frame_ = 0;
   std::vector<std::pair<std::shared_ptr<Texture2D>, Prepared*>> pending_;
+  std::unique_ptr<WorkerPool> pool_;
+  WorkerPool& pool();
   bool incremental_ = true;
   const Framebuffer* last_ = nullptr;  // what the previous operations were drawn into
   std::vector<Op> previous_;
