@@ -147,6 +147,15 @@ AssetPtr Assets::Get(const std::string& name) {
   return asset;
 }
 
+size_t Assets::ReleaseUnused() {
+  size_t released = 0;
+  // An asset may hold others (a clip its sprites): those go in a later round.
+  while (const size_t round = std::erase_if(cache_, [](const auto& entry) { return entry.second.use_count() == 1; })) {
+    released += round;
+  }
+  return released;
+}
+
 void Assets::Put(AssetPtr asset) {
   std::string name = asset->name();
   cache_[name] = std::move(asset);

@@ -49,6 +49,11 @@ class Assets {
   // Non-empty, relative, no "." or ".." or empty part, no NUL, no backslash.
   static bool IsPlainRelativeName(const std::string& name);
 
+  // Forgets the assets that nothing outside holds any more (after a scene change); a later
+  // Get loads them again. Returns how many went.
+  size_t ReleaseUnused();
+  size_t cached() const { return cache_.size(); }
+
  private:
   void Index() const;
   std::filesystem::path Search(const std::string& name) const;
