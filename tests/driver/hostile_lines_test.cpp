@@ -52,6 +52,9 @@ TEST_F(HostileLines, EndAtOnceWithAnErrorAndLeaveTimeFinite) {
       {"set DriverProbe.tint [0, 0, 0, 1e300]", "out of range"},
       {"set DriverProbe.updates 18446744073709551615", "integer"},
       {"set DriverProbe.targets [[[[[[[[[[1]]]]]]]]]]", "expected"},
+      {"set DriverProbe.texture \"/etc/hostname\"", "no asset named \"/etc/hostname\""},
+      {"set DriverProbe.texture \"../../../../../../etc/hostname\"", "no asset named \"../../../../../../etc/hostname\""},
+      {"set DriverProbe.texture \"scenes\\\\DriverScene.json\"", "no asset named"},
   };
   const float speed = DriverProbe::instance->speed;
   const engine::Vec3 offset = DriverProbe::instance->offset;
