@@ -121,6 +121,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "expected a text"},
         BadScene{"HugeUnknownKey", [](const fs::path& f) { Write(f, "{\"" + std::string(1 << 20, 'k') + "\": 1}"); },
                  "unknown key"},
+        BadScene{"LongNamesNestedDeep",
+                 [](const fs::path& f) {
+                   // Each object's path would hold all the names above it.
+                   const std::string name(100000, 'n');
+                   Write(f, R"({"objects": [)" + Repeat(R"({"name": ")" + name + R"(", "children": [)", 90) + R"({"name": "leaf"})" +
+                                Repeat("]}", 90) + "]}");
+                 },
+                 "an object name is longer than 1024 bytes"},
         BadScene{"HugeFieldName", [](const fs::path& f) { Write(f, Scene("{\"" + std::string(1 << 20, 'f') + "\": 1}")); },
                  "unknown field"},
         BadScene{"HugeWrongValue", [](const fs::path& f) { Write(f, Scene("{\"count\": \"" + std::string(1 << 20, 'v') + "\"}")); },
