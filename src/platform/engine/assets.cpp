@@ -103,11 +103,11 @@ void Assets::Index() const {
   indexed_ = true;
 }
 
-fs::path Assets::Locate(const fs::path& relative) const {
-  const std::string name = relative.generic_string();
-  if (!IsPlainRelativeName(name)) return {};
+fs::path Assets::Locate(const std::string& relative) const {
+  // Checked as written: a path object would already have folded "a//b" into "a/b".
+  if (!IsPlainRelativeName(relative)) return {};
   Index();
-  auto it = byPath_.find(name);
+  auto it = byPath_.find(relative);
   return it == byPath_.end() ? fs::path() : it->second;
 }
 

@@ -33,7 +33,7 @@ class Assets {
 
   // The file "<folder>/<relative>" of the first asset folder that has it; empty when absent
   // or when `relative` is not a plain relative path (see IsPlainRelativeName).
-  std::filesystem::path Locate(const std::filesystem::path& relative) const;
+  std::filesystem::path Locate(const std::string& relative) const;
   // The named asset (a file name such as "battery.png", or a path below an asset folder).
   // Throws MissingAsset when no folder has it (one message, NoSuchAsset, whatever the reason),
   // when no loader takes it, or when loading it needs itself (a cycle, named in the message).

@@ -14,7 +14,7 @@ namespace engine {
 
 std::filesystem::path SceneManager::SceneFile(const std::string& name) const {
   if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) return {};
-  return engine_.assets().Locate(std::filesystem::path("scenes") / (name + ".json"));
+  return engine_.assets().Locate("scenes/" + name + ".json");
 }
 
 void SceneManager::LoadScene(const std::string& name) {
