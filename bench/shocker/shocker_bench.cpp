@@ -1,5 +1,7 @@
 // The shocker scene while shocking: one frame of update plus rendering into the software
-// surface, and what one torch switch costs over the Java bridge.
+// surface (on a small and on the largest model, in both looks, and without the electricity
+// drawn, so that the arc's own share shows), and what one torch switch costs over the Java
+// bridge.
 
 #include <benchmark/benchmark.h>
 
@@ -22,8 +24,10 @@ struct ShockerScene {
   std::unique_ptr<engine::Engine> engine;
   sim::SimulatedPlatform* platform = nullptr;
 
-  explicit ShockerScene(int light) {
+  explicit ShockerScene(int light, int model = 0, int skin = 0) {
     store->SetInt(std::string(prefs::kLight), light);
+    store->SetInt(std::string(prefs::kShocker), model);
+    store->SetInt(std::string(prefs::kSkin), skin);
     store->SetInt(std::string(prefs::kVibration), 1);
     store->SetInt(std::string(prefs::kPermisionForFirstTime), 1);
     engine::EngineOptions o;
@@ -41,10 +45,14 @@ struct ShockerScene {
   }
 };
 
+// Arguments: the model, the skin look (0 or 1), whether the electricity is drawn (1) or
+// hidden right after the press (0).
 void BM_ShockingFrame(benchmark::State& state) {
-  ShockerScene scene(1);
+  ShockerScene scene(1, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   auto& renderer = scene.engine->Service<engine::SoftwareRenderer>();
   ShockerManager::instance->buttonPlayShocker(true);
+  const bool arc = state.range(2) != 0;
+  if (!arc) ShockerManager::instance->electricity->SetActive(false);
   for (auto _ : state) {
     // Keep the shock going: a full gauge lasts six seconds, so refill it off the clock.
     if (ShockerManager::instance->batteryFill->fillAmount() < 0.1f) {
@@ -55,9 +63,19 @@ void BM_ShockingFrame(benchmark::State& state) {
     scene.engine->RunFrame(1.0 / 60);
     benchmark::DoNotOptimize(renderer.Render());
   }
-  if (!ShockerManager::instance->electricity->activeSelf()) state.SkipWithError("the shock ended during the benchmark");
+  if (ShockerManager::instance->ShockIsEnable || ShockerManager::instance->electricity->activeSelf() != arc) {
+    state.SkipWithError("the shock ended during the benchmark");
+  }
 }
-BENCHMARK(BM_ShockingFrame)->Unit(benchmark::kMillisecond);
+// Model 0 (the VIPER X, a middle-sized arc) and model 6 (the TITAN T-9, the widest).
+BENCHMARK(BM_ShockingFrame)
+    ->ArgNames({"model", "skin", "arc"})
+    ->Args({0, 0, 1})
+    ->Args({0, 0, 0})
+    ->Args({6, 0, 1})
+    ->Args({6, 0, 0})
+    ->Args({6, 1, 1})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_TorchSwitch(benchmark::State& state) {
   ShockerScene scene(1);
