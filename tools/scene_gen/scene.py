@@ -198,7 +198,7 @@ def electricity():
     prongs = [f'./Tip/Prong{k}' for k in range(MAX_PRONGS)] + [f'./SkinBody/Prong{k}' for k in range(len(SKIN_PRONGS))]
     return obj('Electricity', None, [
         line(0.036, 0.032, 0.6, 14),
-        c('LightningBolt', **{'from': [-50, 0, 0], 'to': [50, 0, 0]}, segments=12, amplitude=14, jag=0.11, bow=0.4,
+        c('LightningBolt', **{'from': [-50, 0, 0], 'to': [50, 0, 0]}, segments=12, amplitude=14, jag=0.11, bow=0.5,
           interval=0, prongs=prongs, strands=[f'./Electricity/{o["name"]}' for o in strands],
           branches=[f'./Electricity/{o["name"]}' for o in branches], branchLength=0.28, glow='./Electricity/Glow',
           glowSize=[1.9, 1.3], glowAlpha=0.6, sparks='./Electricity', sparksPerSecond=60),
