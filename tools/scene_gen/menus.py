@@ -245,7 +245,7 @@ def list_scene(skin, models):
                  obj('BottomBar', rect((0, 0), (0, 200), (0, 0), (1, 0), (0.5, 0)), [image('ui_bottombar.png')]),
                  obj('Templates', STRETCH, None, templates, active=False),
                  settings_panel(), permission_panel()],
-                [manager_fields(
+                [c('Animator', controller=ad_panels.LIST_IN), manager_fields(
                     skin=skin,
                     shockersArray=[f'Canvas/Templates/Tile{t:02d}' for t in range(TEMPLATES)],
                     Commercials=[f'Canvas/ScrollView/Content/AdTile{k}' for k in range(AD_TILES)],

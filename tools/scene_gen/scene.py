@@ -602,6 +602,7 @@ def main():
         write(ROOT + f'/scenes/{name}.json', localize(doc))
     animations()
     menus.animations(write, ROOT)
+    ad_panels.animations(write, ROOT)
 
 def hue_strip():
     stops = ''.join(f'<stop offset="{k/12:.4f}" stop-color="hsl({360 - k*30},100%,50%)"/>' for k in range(13))
