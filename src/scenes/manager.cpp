@@ -1,6 +1,9 @@
 #include "scenes/manager.h"
 
+#include <algorithm>
+#include <cctype>
 #include <string>
+#include <string_view>
 
 #include "ads/admob.h"
 #include "ads/admob_banner.h"
@@ -19,6 +22,7 @@
 #include "shocker/color_change_script.h"
 #include "shocker/flash_manager.h"
 #include "shocker/shocker_manager.h"
+#include "services/flurry_starter.h"
 #include "shocker/sound_manager.h"
 
 engine::Ref<Manager> Manager::instance;
@@ -50,6 +54,7 @@ void Manager::Awake() {
     urlCrossPromo2 = settings->crossPromo[1];
     urlCrossPromo3 = settings->crossPromo[2];
     recipientEmail = settings->feedbackEmail;
+    storeWebPage_ = UnencryptedPage(settings->storePage);
   }
 }
 
@@ -72,13 +77,13 @@ void Manager::Update() {
 
 void Manager::TurnOnShocker() {
   shockerNum = prefs::ReadInt(prefs(), prefs::kShocker);
+  FlurryStarter::FlurryCall(engine(), "Which shocker : ", std::to_string(shockerNum));
   if (shockerNum < 0 || static_cast<size_t>(shockerNum) >= shockers.size()) {
     // A stored model that this build does not have: show the first one instead of failing.
     log().Warning("Stored shocker " + std::to_string(shockerNum) + " is not among the " + std::to_string(shockers.size()) +
                   " models; showing model 0");
     shockerNum = 0;
   }
-  // The analytics event for the opened model comes with analytics start-up.
   engine::GameObject& model = *shockers[static_cast<size_t>(shockerNum)];
   model.SetActive(true);
   if (prefs::ReadInt(prefs(), prefs::kSkin) == 1) {
@@ -357,6 +362,16 @@ void Manager::X() {
   TellUsWhyPanel->SetActive(false);
 }
 
+// The store's web page goes out over plain http, as the rate fallback always has.
+std::string Manager::UnencryptedPage(const std::string& page) {
+  constexpr std::string_view kSecure = "https://";
+  if (page.size() >= kSecure.size() && std::equal(kSecure.begin(), kSecure.end(), page.begin(),
+                                                  [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); })) {
+    return "http://" + page.substr(kSecure.size());
+  }
+  return page;
+}
+
 void Manager::Rate() {
   RateUSPanel->SetActive(false);
   TellUsWhyPanel->SetActive(false);
@@ -365,7 +380,7 @@ void Manager::Rate() {
   try {
     services.OpenURL("market://details?id=" + id);
   } catch (const std::exception& e) {
-    services.OpenURL("http://play.google.com/store/apps/details?id=" + id);
+    if (!storeWebPage_.empty()) services.OpenURL(storeWebPage_);
     log().Error(e.what());
   }
 }

@@ -135,12 +135,17 @@ void EventSystem::Moved(int id, Vec2 position, Vec2 delta) {
   Pointer& p = it->second;
   p.last = position;
   if (GameObject* drag = p.drag.get()) {
+    // A finger that scrolls a list is not tapping the tile it started on.
+    constexpr float kClickSlop = 10;  // screen pixels
+    const Vec2 moved = position - p.pressPosition;
+    if (moved.x * moved.x + moved.y * moved.y > kClickSlop * kClickSlop) p.dragged = true;
     PointerEvent e = MakeEvent(id, p, position, delta);
     Send<DragHandler>(engine_, drag, [&](DragHandler& h) { h.OnDrag(e); });
   }
 }
 
-void EventSystem::Ended(int id, Vec2 position) {
+// A canceled touch lifts the pointer from its control without a click.
+void EventSystem::Ended(int id, Vec2 position, bool canceled) {
   auto it = pointers_.find(id);
   if (it == pointers_.end()) return;
   Pointer p = it->second;
@@ -148,11 +153,12 @@ void EventSystem::Ended(int id, Vec2 position) {
   PointerEvent e = MakeEvent(id, p, position, position - p.last);
   GameObject* press = p.press.get();
   if (press) Send<PointerUpHandler>(engine_, press, [&](PointerUpHandler& h) { h.OnPointerUp(e); });
+  if (canceled) return;
   // A click needs the release over the object that took the press.
   Hit hit = Raycast(position);
   GameObject* clickTarget = FindHandler<PointerClickHandler>(hit.object);
   press = p.press.get();
-  if (press && clickTarget == press) Send<PointerClickHandler>(engine_, press, [&](PointerClickHandler& h) { h.OnPointerClick(e); });
+  if (press && clickTarget == press && !p.dragged) Send<PointerClickHandler>(engine_, press, [&](PointerClickHandler& h) { h.OnPointerClick(e); });
 }
 
 void EventSystem::Process(Input& input) {
@@ -161,8 +167,8 @@ void EventSystem::Process(Input& input) {
       case TouchPhase::Began: Began(t.fingerId, t.position); break;
       case TouchPhase::Moved: Moved(t.fingerId, t.position, t.deltaPosition); break;
       case TouchPhase::Stationary: break;
-      case TouchPhase::Ended:
-      case TouchPhase::Canceled: Ended(t.fingerId, t.position); break;
+      case TouchPhase::Ended: Ended(t.fingerId, t.position); break;
+      case TouchPhase::Canceled: Ended(t.fingerId, t.position, true); break;
     }
   }
   if (InputField* field = InputField::focusedField.get()) {

@@ -39,10 +39,11 @@ class EventSystem {
     Vec2 pressPosition{};
     Vec2 last{};
     Camera* camera = nullptr;
+    bool dragged = false;  // a drag handler took a move beyond the click slop: no click at the end
   };
   void Began(int id, Vec2 position);
   void Moved(int id, Vec2 position, Vec2 delta);
-  void Ended(int id, Vec2 position);
+  void Ended(int id, Vec2 position, bool canceled = false);
   PointerEvent MakeEvent(int id, const Pointer& p, Vec2 position, Vec2 delta) const;
 
   Engine& engine_;
