@@ -11,7 +11,7 @@
 # instead (for comparing). Python 3 alone, no other package.
 import json, os, re, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import devices, parts, skins
+import ad_panels, devices, parts, skins
 
 ROOT = os.environ.get('SCENE_GEN_ASSETS') or os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'assets')
 
@@ -504,7 +504,7 @@ def autoload():
     # The text manager keeps the interface language for the whole run; the host activity's
     # hint and the language panel change it.
     lng = obj('_LNG', None, [c('TextManager')])
-    return {'objects': [sm, lng]}
+    return {'objects': [sm, lng] + ad_panels.objects(None)}
 
 # ------------------------------------------------------------------ animations
 def animations():
@@ -550,11 +550,13 @@ def animations():
                    {'path': 'Panel', 'property': 'active', 'keys': [[0, 1], [0.25, 0]]}],
         'events': [{'time': 0, 'function': 'SkinScrollViewStart'}, {'time': 0.25, 'function': 'SkinScrollViewEnd'}]})
     write(A + 'skin_list.controller', {'states': {'SkinAnimation': 'skin_list_in.anim', 'SkinBack': 'skin_list_out.anim'}})
+    ad_panels.animations(write, A)
 
 def main():
     import ui
     models, skin = devices.build()
     sprites = ui.build()
+    ad_panels.add_sprites()
     S = ROOT + '/sprites/'
     for name, s in sprites.items():
         open(S + name + '.svg', 'w').write(s)
