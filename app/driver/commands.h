@@ -11,5 +11,6 @@ void AddSessionCommands(Driver& driver);
 void AddInputCommands(Driver& driver);
 void AddDeviceCommands(Driver& driver);
 void AddRenderCommands(Driver& driver);
+void AddMemoryCommands(Driver& driver);
 
 }  // namespace driver
