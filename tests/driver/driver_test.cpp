@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "driver/driver.h"
-#include "driver/script_lines.h"
+#include "support/test_app.h"
 #include "platform/application/app_services.h"
 #include "platform/engine/engine.h"
 #include "platform/storage/sqlite_preferences.h"
@@ -17,41 +17,31 @@ using Json = nlohmann::json;
 
 class DriverTest : public ::testing::Test {
  protected:
-  DriverTest()
-      : capture_(std::make_shared<engine::LogCapture>()),
-        store_((log_.AddSink(capture_), engine::SqlitePreferences::OpenInMemory(log_))),
-        engine_(MakeOptions()),
-        driver_({engine_, *capture_, *store_, store_.get()}, out_) {
-    engine_.Boot("DriverScene");
-  }
-
-  engine::EngineOptions MakeOptions() {
-    engine::EngineOptions o;
-    o.assetFolders = {SHOCKER_TEST_DATA_DIR};
-    o.seed = 7;
-    o.log = &log_;
-    o.prefs = store_.get();
-    return o;
-  }
+  DriverTest() : engine_(app_.MakeEngine({{SHOCKER_TEST_DATA_DIR}, 7, false})) { engine_.Boot("DriverScene"); }
 
   // Runs the script and returns every output line, parsed.
   std::vector<Json> Run(const std::string& script) {
-    ScriptLines r = RunDriverScript(driver_, out_, script);
+    ScriptLines r = app_.Run(script);
     status_ = r.status;
+    lastLines_ = r.lines;
     return r.lines;
   }
   Json RunOne(const std::string& script) {
     auto lines = Run(script);
-    EXPECT_EQ(lines.size(), 1u) << out_.str();
+    EXPECT_EQ(lines.size(), 1u) << Dump();
     return lines.empty() ? Json() : lines.back();
   }
+  std::string Dump() const {
+    std::string all;
+    for (const Json& l : lastLines_) all += l.dump() + "\n";
+    return all;
+  }
 
-  engine::Logger log_;
-  std::shared_ptr<engine::LogCapture> capture_;
-  std::unique_ptr<engine::SqlitePreferences> store_;
-  engine::Engine engine_;
-  std::ostringstream out_;
-  driver::Driver driver_;
+  testsupport::TestApp app_;
+  engine::Engine& engine_;
+  engine::SqlitePreferences* store_ = &app_.store();
+  engine::LogCapture* capture_ = &app_.capture();
+  std::vector<Json> lastLines_;
   int status_ = -1;
 };
 
@@ -370,7 +360,7 @@ TEST_P(DriverQuitCases, TheAppsQuitEndsTheRunAfterTheFrameThatAsked) {
   const QuitCase& c = GetParam();
   probe_->quitInUpdate = c.quitInUpdate;
   auto lines = Run(c.script);
-  ASSERT_EQ(lines.size(), c.lines.size()) << out_.str();
+  ASSERT_EQ(lines.size(), c.lines.size()) << Dump();
   for (size_t i = 0; i < lines.size(); ++i) {
     const Json expected = Json::parse(c.lines[i]);
     if (expected.contains("line")) {  // a failed command: its message is its own

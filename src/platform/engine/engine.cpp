@@ -51,7 +51,11 @@ Preferences& Engine::prefs() {
 }
 
 void Engine::AddStage(FrameStage stage, std::function<void()> work) {
-  (stage == FrameStage::Input ? inputStage_ : animationStage_).push_back(std::move(work));
+  switch (stage) {
+    case FrameStage::Queue: queueStage_.push_back(std::move(work)); break;
+    case FrameStage::Input: inputStage_.push_back(std::move(work)); break;
+    case FrameStage::Animation: animationStage_.push_back(std::move(work)); break;
+  }
 }
 
 void Engine::Boot(const std::string& firstScene) {
@@ -122,6 +126,7 @@ void Engine::RunFrame(double realDelta) {
   inFrame_ = true;
 
   DeliverNotices();
+  for (auto& stage : queueStage_) stage();
   mainThread_.Drain([this](const std::exception& e) { log_->Error(std::string("Exception in posted work: ") + e.what()); });
 
   for (auto& stage : inputStage_) stage();
