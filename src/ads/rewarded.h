@@ -7,9 +7,11 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/engine/registry.h"
+#include "platform/sdk/first_network.h"
 #include "platform/ui/graphic.h"
 
 class IronSourceManager;
@@ -21,7 +23,7 @@ class Rewarded : public engine::Component {
   int IdRewardedNumber = 0;
   static bool rewardedVideoLoaded;
   std::array<std::string, 2> _adUnitId;
-  std::shared_ptr<admob::NativeAd> adNative;
+  std::shared_ptr<sdk::NativeAd> adNative;
   bool nativeLoaded = false;
   std::array<std::string, 2> idNative;
   int idAppIndex = 0;
@@ -33,7 +35,7 @@ class Rewarded : public engine::Component {
   static bool loadedNativeRewarded;
   int rewaredNumber = 0;
   static bool RewardedShowed;
-  std::shared_ptr<admob::RewardedAd> rewardedAd;
+  std::shared_ptr<sdk::RewardedAd> rewardedAd;
 
   void Awake() override;
   void Start() override;  // the start-up routine; the connectivity monitor runs it again
@@ -52,10 +54,11 @@ class Rewarded : public engine::Component {
   static void Register(engine::ClassBuilder<Rewarded>& c);
 
  private:
-  void RegisterEventHandlers(admob::RewardedAd& ad);
-  void HandleOnUnifiedNativeAdLoaded(std::shared_ptr<admob::NativeAd> ad);
-  void HandleOnUnifiedNativeAdFailed();
+  void RegisterEventHandlers(sdk::RewardedAd& ad);
+  void HandleOnUnifiedNativeAdLoaded(std::shared_ptr<sdk::NativeAd> ad);
+  void HandleOnUnifiedNativeAdFailed(const sdk::AdError& error);
   void HandleOnUnifiedNativeClicked();
-  void HandleRewardedLoaded(std::shared_ptr<admob::RewardedAd> ad, const std::string* error);
+  void HandleRewardedLoaded(std::shared_ptr<sdk::RewardedAd> ad, const std::optional<sdk::AdError>& error);
   void Restart();  // both indexes to 0, then the native kind again
+  sdk::FirstNetwork& Network() const;
 };

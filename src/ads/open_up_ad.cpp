@@ -1,0 +1,238 @@
+#include "ads/open_up_ad.h"
+
+#include <chrono>
+#include <stdexcept>
+#include <string>
+
+#include "ads/admob_baner.h"
+#include "ads/native_fill.h"
+#include "ads/native_interstitial.h"
+#include "platform/application/settings.h"
+#include "platform/engine/engine.h"
+#include "scenes/manager_of_scene.h"
+#include "shocker/sound_manager.h"
+
+engine::Ref<OpenUpAd> OpenUpAd::Instance;
+
+namespace {
+
+constexpr std::chrono::hours kValidity{4};
+
+const application::AppServices& Services(engine::Engine& e) {
+  auto* services = e.FindService<application::AppServices>();
+  if (!services) throw std::logic_error("this run has no application services");
+  return *services;
+}
+
+}  // namespace
+
+sdk::FirstNetwork& OpenUpAd::Network() const {
+  auto* network = engine().FindService<sdk::FirstNetwork>();
+  if (!network) throw std::logic_error("this run has no first ad network");
+  return *network;
+}
+
+void OpenUpAd::Awake() {
+  engine::ClaimSlot(Instance, *this);
+  if (const auto* settings = engine().FindService<application::Settings>()) {
+    _adUnitId.assign(settings->adUnits.appOpen.begin(), settings->adUnits.appOpen.end());
+    idNative = settings->adUnits.appOpenNative;
+  }
+}
+
+void OpenUpAd::Start() {
+  Network().Initialize(sdk::Completion<sdk::InitializationStatus>(*this, [](sdk::InitializationStatus) {}));
+  StartCycle();
+}
+
+void OpenUpAd::StartCycle() {
+  idAppIndex = 0;
+  RequestNativeAd();
+}
+
+void OpenUpAd::RequestNativeAd() {
+  auto loader = Network().CreateNativeAdLoader(idNative);
+  loader->OnNativeAdLoaded.Subscribe(*this, [this](std::shared_ptr<sdk::NativeAd> ad) { HandleNativeLoaded(std::move(ad)); });
+  loader->OnAdFailedToLoad.Subscribe(*this, [this](const sdk::AdError&) { HandleNativeFailed(); });
+  loader->OnNativeAdClicked.Subscribe(*this, [] { ManagerOfScene::SomethingIsTurnedOn = true; });
+  loader->LoadAd(sdk::AdRequest{});
+}
+
+void OpenUpAd::HandleNativeLoaded(std::shared_ptr<sdk::NativeAd> ad) {
+  log().Log("Ucitao Native OpenUp reklamu");
+  adNative = std::move(ad);
+  nativeLoaded = true;
+  CallNativeOpenUp();
+}
+
+void OpenUpAd::CallNativeOpenUp() {
+  if (!nativeLoaded) return;
+  NativeFill(*adNative, {adSecondImage, adChoices, adHeadline, adCallToActionTextInButton, adAdvertiser, adMainImage});
+  youCanTurnOn = true;
+}
+
+void OpenUpAd::HandleNativeFailed() {
+  log().Log("Nije ucitao Native OpenUp reklamu");
+  nativeLoaded = false;
+  LoadAppOpenAd();
+}
+
+void OpenUpAd::LoadAppOpenAd() {
+  if (idAppIndex < static_cast<int>(_adUnitId.size())) {
+    if (appOpenAd) {
+      appOpenAd->Destroy();
+      appOpenAd.reset();
+    }
+    Network().LoadAppOpenAd(_adUnitId[static_cast<size_t>(idAppIndex)], sdk::ScreenOrientation::Portrait, sdk::AdRequest{},
+                            sdk::AppOpenAdLoaded(*this, [this](std::shared_ptr<sdk::AppOpenAd> ad, std::optional<sdk::AdError> e) {
+                              HandleAppOpenLoaded(std::move(ad), e);
+                            }));
+  } else {
+    log().Log("Nije uspeo OpenUp nijedan, pokusava ponovo! ");
+    TryAgain();
+  }
+}
+
+void OpenUpAd::TryAgain() {
+  idAppIndex = 0;
+  Invoke("RequestNativeAd", 12);
+}
+
+void OpenUpAd::HandleAppOpenLoaded(std::shared_ptr<sdk::AppOpenAd> ad, const std::optional<sdk::AdError>& error) {
+  if (!ad || error) {
+    ++idAppIndex;
+    log().Log("Nije ucitao Ad OpenUp: " + std::to_string(idAppIndex));
+    LoadAppOpenAd();
+    return;
+  }
+  log().Log("Open Up je ucitan ");
+  _expireTime = Services(engine()).Now() + kValidity;
+  RegisterEventHandlers(*ad);
+  appOpenAd = std::move(ad);
+}
+
+void OpenUpAd::RegisterEventHandlers(sdk::AppOpenAd& ad) {
+  ad.OnAdPaid.Subscribe(*this, [](sdk::AdValue) {});
+  ad.OnAdImpressionRecorded.Subscribe(*this, [this] { log().Log("App open ad recorded an impression."); });
+  ad.OnAdClicked.Subscribe(*this, [] { ManagerOfScene::SomethingIsTurnedOn = true; });
+  ad.OnAdFullScreenContentOpened.Subscribe(*this, [this] {
+    OpenUPOpened = true;
+    log().Log("App open ad full screen content opened.");
+  });
+  ad.OnAdFullScreenContentClosed.Subscribe(*this, [this] {
+    log().Log("App open ad full screen content closed.");
+    OpenUPOpened = false;
+    StartCycle();
+  });
+  ad.OnAdFullScreenContentFailed.Subscribe(*this, [this](const sdk::AdError& e) {
+    log().Error("App open ad failed to open full screen content with error : " + e.ToString());
+    OpenUPOpened = false;
+    StartCycle();
+  });
+}
+
+bool OpenUpAd::IsAdAvailable() const {
+  return appOpenAd && appOpenAd->CanShowAd() && Services(engine()).Now() < _expireTime;
+}
+
+void OpenUpAd::OnApplicationFocus(bool hasFocus) {
+  if (!hasFocus) return;
+  if (ManagerOfScene::SomethingIsTurnedOn || NativeInterstitial::firstTime) {
+    ManagerOfScene::SomethingIsTurnedOn = false;
+    return;
+  }
+  if (nativeLoaded) {
+    ShowNativeOpenUp();
+  } else if (IsAdAvailable()) {
+    ShowAppOpenAd();
+  }
+}
+
+void OpenUpAd::ShowAppOpenAd() {
+  if (appOpenAd && appOpenAd->CanShowAd()) {
+    log().Log("Showing app open ad.");
+    appOpenAd->Show();
+    OpenUPOpened = true;
+  } else {
+    log().Error("App open ad is not ready yet.");
+    OpenUPOpened = false;
+  }
+}
+
+void OpenUpAd::ShowNativeOpenUp() {
+  if (!youCanTurnOn) return;
+  load->SetActive(true);
+  arrow->SetActive(false);
+  Btn->SetActive(false);
+  if (SoundManager::instance->BgSoundIsActive) SoundManager::instance->PauseBG(true);
+  adNativePanel->SetActive(true);
+  button->SetActive(true);
+  animator->Play("LoadOpenUp");
+  StopAllSequences();  // a second return while the panel is up starts the wait over
+  StartSequence(WaitForLoading(), "WaitForLoading");
+  AdmobBANER::instance->BannersControl(false);
+  try {
+    ManagerOfScene::instance->TurnOffColidersForCommercials(true);
+  } catch (const std::exception&) {
+    log().Log("Nema sta da ikljuci");
+  }
+}
+
+engine::Sequence OpenUpAd::WaitForLoading() {
+  co_await engine::Wait(2.8);
+  load->SetActive(false);
+  arrow->SetActive(true);
+  Btn->SetActive(true);
+}
+
+void OpenUpAd::ButtonForClose() {
+  idAppIndex = 0;
+  CloseNativeOpenUp();
+  RequestNativeAd();
+  log().Log("Ucitava ponovo native OpenUp");
+}
+
+void OpenUpAd::CloseNativeOpenUp() {
+  adNativePanel->SetActive(false);
+  button->SetActive(false);
+  AdmobBANER::instance->BannersControl(true);
+  try {
+    ManagerOfScene::instance->TurnOffColidersForCommercials(false);
+    log().Log("Ukljucuje kolajdere.");
+  } catch (const std::exception&) {
+    log().Log("Nema sta da ukljuci");
+  }
+  SoundManager::instance->PauseBG(false);
+}
+
+void OpenUpAd::Register(engine::ClassBuilder<OpenUpAd>& c) {
+  c.field("idAppIndex", &OpenUpAd::idAppIndex)
+      .field("_adUnitId", &OpenUpAd::_adUnitId)
+      .field("nativeLoaded", &OpenUpAd::nativeLoaded)
+      .field("adNativePanel", &OpenUpAd::adNativePanel)
+      .field("adSecondImage", &OpenUpAd::adSecondImage)
+      .field("adChoices", &OpenUpAd::adChoices)
+      .field("adHeadline", &OpenUpAd::adHeadline)
+      .field("adCallToActionTextInButton", &OpenUpAd::adCallToActionTextInButton)
+      .field("adAdvertiser", &OpenUpAd::adAdvertiser)
+      .field("adMainImage", &OpenUpAd::adMainImage)
+      .field("youCanTurnOn", &OpenUpAd::youCanTurnOn)
+      .field("OpenUPOpened", &OpenUpAd::OpenUPOpened)
+      .field("button", &OpenUpAd::button)
+      .field("animator", &OpenUpAd::animator)
+      .field("arrow", &OpenUpAd::arrow)
+      .field("load", &OpenUpAd::load)
+      .field("Btn", &OpenUpAd::Btn)
+      .field("idNative", &OpenUpAd::idNative)
+      .property<bool>("IsAdAvailable", [](const OpenUpAd& o) { return o.IsAdAvailable(); })
+      .property<bool>("holdsAppOpenAd", [](const OpenUpAd& o) { return o.appOpenAd != nullptr; })
+      .op("RequestNativeAd", &OpenUpAd::RequestNativeAd)
+      .op("LoadAppOpenAd", &OpenUpAd::LoadAppOpenAd)
+      .op("ShowAppOpenAd", &OpenUpAd::ShowAppOpenAd)
+      .op("ShowNativeOpenUp", &OpenUpAd::ShowNativeOpenUp)
+      .op("ButtonForClose", &OpenUpAd::ButtonForClose)
+      .op("WaitForLoading", &OpenUpAd::WaitForLoading)
+      .instanceSlot(&Instance);
+}
+
+ENGINE_REGISTER(OpenUpAd);

@@ -1,0 +1,227 @@
+#include "ads/rewarded.h"
+
+#include <stdexcept>
+#include <string>
+
+#include "ads/admob_baner.h"
+#include "ads/native_fill.h"
+#include "platform/application/settings.h"
+#include "platform/engine/engine.h"
+#include "scenes/manager_of_scene.h"
+#include "services/ads.h"
+#include "services/iron_source_manager.h"
+#include "shocker/sound_manager.h"
+
+engine::Ref<Rewarded> Rewarded::instance;
+bool Rewarded::rewardedVideoLoaded = false;
+bool Rewarded::loadedNativeRewarded = false;
+bool Rewarded::RewardedShowed = false;
+
+sdk::FirstNetwork& Rewarded::Network() const {
+  auto* network = engine().FindService<sdk::FirstNetwork>();
+  if (!network) throw std::logic_error("this run has no first ad network");
+  return *network;
+}
+
+void Rewarded::Awake() {
+  engine::ClaimSlot(instance, *this);
+  if (const auto* settings = engine().FindService<application::Settings>()) {
+    idNative = settings->adUnits.nativeRewarded;
+    _adUnitId = settings->adUnits.rewarded;
+  }
+}
+
+void Rewarded::Start() {
+  Network().Initialize(sdk::Completion<sdk::InitializationStatus>(*this, [](sdk::InitializationStatus) {}));
+  IdRewardedNumber = 0;
+  idAppIndex = 0;
+  RequestNativeAdRewarded();
+}
+
+void Rewarded::Restart() {
+  IdRewardedNumber = 0;
+  idAppIndex = 0;
+  RequestNativeAdRewarded();
+}
+
+void Rewarded::RequestNativeAdRewarded() {
+  if (idAppIndex < 2) {
+    auto loader = Network().CreateNativeAdLoader(idNative[static_cast<size_t>(idAppIndex)]);
+    log().Log("Pokusava da ucita nativeReward broj: " + std::to_string(idAppIndex));
+    loader->OnNativeAdLoaded.Subscribe(*this, [this](std::shared_ptr<sdk::NativeAd> ad) { HandleOnUnifiedNativeAdLoaded(std::move(ad)); });
+    loader->OnAdFailedToLoad.Subscribe(*this, [this](const sdk::AdError& e) { HandleOnUnifiedNativeAdFailed(e); });
+    loader->OnNativeAdClicked.Subscribe(*this, [this] { HandleOnUnifiedNativeClicked(); });
+    loader->LoadAd(sdk::AdRequest{});
+  } else {
+    log().Log("Nije ucitao nijedan native REWARD, pokusava da ucita VIDEO");
+    LoadRewardedAdVideo();
+  }
+}
+
+void Rewarded::HandleOnUnifiedNativeAdLoaded(std::shared_ptr<sdk::NativeAd> ad) {
+  adNative = std::move(ad);
+  nativeLoaded = true;
+  log().Log("UCitaoooo NativeAdRewarded" + std::string(56, '_') + " " + std::to_string(idAppIndex));
+  CallNativeRewarde();
+}
+
+void Rewarded::HandleOnUnifiedNativeAdFailed(const sdk::AdError&) {
+  log().Log("Nije uspeo da ucita nativeRewarded broj: " + std::to_string(idAppIndex) + " i poziva sledeci broj");
+  loadedNativeRewarded = false;
+  nativeLoaded = false;
+  ++idAppIndex;
+  RequestNativeAdRewarded();
+}
+
+void Rewarded::HandleOnUnifiedNativeClicked() { ManagerOfScene::SomethingIsTurnedOn = true; }
+
+void Rewarded::CallNativeRewarde() {
+  if (!nativeLoaded) return;
+  NativeFill(*adNative, {adSecondImage, adChoices, adHeadline, adCallToActionTextInButton, adAdvertiser, adMainImage});
+  loadedNativeRewarded = true;
+}
+
+void Rewarded::LoadRewardedAdVideo() {
+  if (IdRewardedNumber < 2) {
+    if (rewardedAd) {
+      rewardedAd->Destroy();
+      rewardedAd.reset();
+    }
+    Network().LoadRewardedAd(_adUnitId[static_cast<size_t>(IdRewardedNumber)], sdk::AdRequest{},
+                             sdk::RewardedAdLoaded(*this, [this](std::shared_ptr<sdk::RewardedAd> ad, std::optional<sdk::AdError> e) {
+                               HandleRewardedLoaded(std::move(ad), e);
+                             }));
+  } else {
+    log().Log("Nije ucitao nijedan Rewarded (Native ili AdMob) i pokusava IS");
+    ironSource->Video->RequestVideo();
+  }
+}
+
+void Rewarded::HandleRewardedLoaded(std::shared_ptr<sdk::RewardedAd> ad, const std::optional<sdk::AdError>& error) {
+  if (!ad || error) {
+    ++IdRewardedNumber;
+    rewardedVideoLoaded = false;
+    LoadRewardedAdVideo();
+    return;
+  }
+  rewardedAd = std::move(ad);
+  RegisterEventHandlers(*rewardedAd);
+  rewardedVideoLoaded = true;
+  log().Log("Ucitan AdMob Rewarded video ");
+}
+
+void Rewarded::RegisterEventHandlers(sdk::RewardedAd& ad) {
+  ad.OnAdFullScreenContentClosed.Subscribe(*this, [this] {
+    log().Log("Rewarded ad full screen content closed.");
+    RewardedShowed = false;
+    Restart();
+    ManagerOfScene::SomethingIsTurnedOn = false;
+  });
+  ad.OnAdFullScreenContentFailed.Subscribe(*this, [this](const sdk::AdError& e) {
+    log().Error("Rewarded ad failed to open full screen content with error : " + e.ToString());
+    RewardedShowed = false;
+    Restart();
+  });
+}
+
+void Rewarded::ShowRewardedAd(int i) {
+  if (!rewardedAd || !rewardedAd->CanShowAd()) return;
+  rewardedAd->Show(*this, [this, i](sdk::Reward) {
+    Restart();  // the next ad loads while this one is still on screen
+    ManagerOfScene::SomethingIsTurnedOn = true;
+    Ads::VideoEndedGood(std::to_string(i));
+    RewardedShowed = true;
+  });
+}
+
+namespace {
+
+// The ad tiles of a selection scene stop (or start again) taking touches; outside those
+// scenes there is nothing to switch, which is logged.
+void SwitchTileColliders(engine::Logger& log, bool off) {
+  try {
+    ManagerOfScene::instance->TurnOffColidersForCommercials(off);
+    if (!off) log.Log("Ukljucuje kolajdere.");
+  } catch (const std::exception&) {
+    log.Log(off ? "Nema sta da ikljuci" : "Nema sta da ukljuci");
+  }
+}
+
+}  // namespace
+
+void Rewarded::ShowNativeRewardedAd(int i) {
+  AdmobBANER::instance->BannersControl(false);
+  if (SoundManager::instance->BgSoundIsActive) SoundManager::instance->PauseBG(true);
+  ManagerOfScene::SomethingIsTurnedOn = true;
+  rewaredNumber = i;
+  adNativePanel->SetActive(true);
+  button->SetActive(true);
+  nativeLoaded = false;
+  SwitchTileColliders(log(), true);
+}
+
+void Rewarded::CloseNativeRewarded() {
+  Restart();
+  log().Log("Ucitava novi Native Reward ");
+  HideNative();
+  Ads::VideoEndedGood(std::to_string(rewaredNumber));
+}
+
+void Rewarded::HideNative() {
+  adNativePanel->SetActive(false);
+  button->SetActive(false);
+  SwitchTileColliders(log(), false);
+  ManagerOfScene::SomethingIsTurnedOn = true;
+  AdmobBANER::instance->BannersControl(true);
+  SoundManager::instance->PauseBG(false);
+}
+
+void Rewarded::ShowAndRealodISVideo(int i) {
+  log().Log("Pozvana je ta funkcija ! ");
+  Restart();
+  ManagerOfScene::SomethingIsTurnedOn = true;
+  Ads::VideoEndedGood(std::to_string(i));
+}
+
+void Rewarded::TryAgain() {
+  IdRewardedNumber = 0;
+  idAppIndex = 0;
+  Invoke("RequestNativeAdRewarded", 5);
+}
+
+void Rewarded::Des() {
+  if (rewardedAd) rewardedAd->Destroy();
+}
+
+void Rewarded::Register(engine::ClassBuilder<Rewarded>& c) {
+  c.field("ironSource", &Rewarded::ironSource)
+      .field("IdRewardedNumber", &Rewarded::IdRewardedNumber)
+      .staticField("rewardedVideoLoaded", &Rewarded::rewardedVideoLoaded)
+      .field("nativeLoaded", &Rewarded::nativeLoaded)
+      .field("idAppIndex", &Rewarded::idAppIndex)
+      .field("adNativePanel", &Rewarded::adNativePanel)
+      .field("adSecondImage", &Rewarded::adSecondImage)
+      .field("adChoices", &Rewarded::adChoices)
+      .field("adHeadline", &Rewarded::adHeadline)
+      .field("adCallToActionTextInButton", &Rewarded::adCallToActionTextInButton)
+      .field("adAdvertiser", &Rewarded::adAdvertiser)
+      .field("adMainImage", &Rewarded::adMainImage)
+      .field("button", &Rewarded::button)
+      .staticField("loadedNativeRewarded", &Rewarded::loadedNativeRewarded)
+      .field("rewaredNumber", &Rewarded::rewaredNumber)
+      .staticField("RewardedShowed", &Rewarded::RewardedShowed)
+      .property<bool>("holdsRewardedAd", [](const Rewarded& r) { return r.rewardedAd != nullptr; })
+      .op("ShowNativeRewardedAd", &Rewarded::ShowNativeRewardedAd)
+      .op("ShowRewardedAd", &Rewarded::ShowRewardedAd)
+      .op("ShowAndRealodISVideo", &Rewarded::ShowAndRealodISVideo)
+      .op("CloseNativeRewarded", &Rewarded::CloseNativeRewarded)
+      .op("HideNative", &Rewarded::HideNative)
+      .op("TryAgain", &Rewarded::TryAgain)
+      .op("RequestNativeAdRewarded", &Rewarded::RequestNativeAdRewarded)
+      .op("LoadRewardedAdVideo", &Rewarded::LoadRewardedAdVideo)
+      .op("CallNativeRewarde", &Rewarded::CallNativeRewarde)
+      .op("Des", &Rewarded::Des)
+      .instanceSlot(&instance);
+}
+
+ENGINE_REGISTER(Rewarded);
