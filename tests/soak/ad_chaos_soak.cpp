@@ -134,6 +134,7 @@ class Soak {
   bool FullScreenUp();
   void CheckRewards();
   void RewardSeen();
+  void NativeInterstitialClose();
   void Step(bool finalPhase);
 
   Options o_;
@@ -276,4 +277,182 @@ void Soak::ServeScreens() {
     Send({"click OpenUpAd/Canvas/NativeOpenUpPanel/Close"});
   }
   NativeInterstitialClose();
+}
+
+// The native full-screen ad's own panel, when it is up and its close control shows.
+void Soak::NativeInterstitialClose() {
+  if (Get("NativeInterstitial.adNativePanel.activeInHierarchy") == true && Chance(0.7)) {
+    Send({"call NativeInterstitial.HideNative"});
+  }
+}
+
+void Soak::Unlock(const std::string& scene) {
+  const int slot = Draw(0, 3);
+  ++unlockPresses_;
+  pendingSlot_ = slot;
+  pendingKey_ = scene == "ChoseGun1" ? "UnlockedShockerString" : "UnlockedShockerStringSKIN";
+  Send({"call ManagerOfScene.UnlockBtn " + std::to_string(slot)});
+}
+
+// One move of a person along the scene table, in the scene shown now.
+void Soak::SceneAction(const std::string& scene) {
+  static const std::vector<int> kFreeRegular = {0, 1, 4, 5, 6, 7, 8, 9, 10, 12, 13};
+  static const std::vector<int> kFreeSkin = {0, 3, 4, 5, 7, 8, 9, 10, 11, 12, 13};
+  const int roll = Draw(0, 99);
+  if (scene == "LoadingScene") {
+    if (Get("LoadingManager.continuePanel.activeInHierarchy") == true) {
+      ++sceneChanges_;
+      Send({"call LoadingManager.ContinueButton"});
+    }
+  } else if (scene == "ChoseRegularOrSkin") {
+    if (roll < 70) {
+      ++sceneChanges_;
+      Send({"call ManagerOfScene.RegularOrSkinGunChose " + std::to_string(Draw(0, 1))});
+    } else {
+      Send({"call ManagerOfScene.SettingButton " + std::to_string(Draw(0, 1))});
+    }
+  } else if (scene == "ChoseGun1" || scene == "ChoseGun2") {
+    if (roll < 40) {
+      Unlock(scene);
+    } else if (roll < 75) {
+      ++sceneChanges_;
+      Send({"call ManagerOfScene.GunChose " + std::to_string(Pick(scene == "ChoseGun1" ? kFreeRegular : kFreeSkin))});
+    } else {
+      ++sceneChanges_;
+      Send({"key back"});
+    }
+  } else if (scene == "SampleScene") {
+    if (roll < 50) {
+      Send({"call ShockerManager.buttonPlayShocker true"});
+      Frames(Draw(1, 240));
+      Send({"call ShockerManager.buttonPlayShocker false"});
+    } else if (roll < 60) {
+      Send({"call Manager.CallCharge"});
+    } else {
+      ++sceneChanges_;
+      Send({"key back"});
+    }
+  }
+}
+
+void Soak::Step(bool finalPhase) {
+  const std::string scene = Scene();
+  const int roll = Draw(0, 99);
+  if (roll < 15) {
+    RandomAnswers(!finalPhase);
+  } else if (roll < 22) {
+    ++focusLosses_;
+    Send({"focus lost"});
+    Frames(Draw(1, 120));
+    Send({"focus gained"});
+  } else if (roll < 26) {
+    if (online_) {
+      ++netLosses_;
+      Send({"net none"});
+      online_ = false;
+    } else {
+      Send({std::string("net ") + (Chance(0.5) ? "lan" : "carrier")});
+      online_ = true;
+    }
+  } else if (roll < 30 && !online_ && Chance(0.5)) {
+    Send({"call InternetManager.OK"});
+    Frames(Draw(1, 60));
+    Send({"focus gained"});
+  } else if (roll < 60) {
+    ServeScreens();
+  } else if (!FullScreenUp()) {
+    SceneAction(scene);
+  }
+  Frames(Draw(1, 180));
+  TakeLog();
+}
+
+void Soak::CheckRewards() {
+  for (const Reward& r : rewards_) {
+    std::vector<Json> lines = Send({"prefs get " + r.key + " text"});
+    const std::string stored = !lines.empty() && lines[0]["value"].is_string() ? lines[0]["value"].get<std::string>() : "";
+    if (stored.find(std::to_string(r.slot)) == std::string::npos) {
+      failures_.push_back("the reward for slot " + std::to_string(r.slot) + " at frame " + std::to_string(r.frame) +
+                          " is not stored under " + r.key + " (\"" + stored + "\")");
+    }
+  }
+}
+
+int Soak::Run() {
+  const long long total = static_cast<long long>(o_.minutes * 60 * kFps);
+  const long long window = std::min<long long>(5 * 60 * kFps, total / 2);
+  long long heapAtMinute = -1, residentAtMinute = -1;
+  Send({"dt 0.0166666667"});
+  while (frame_ < total) {
+    const bool finalPhase = frame_ >= total - window;
+    if (finalPhase && !online_) {
+      Send({"net lan"});
+      online_ = true;
+    }
+    Step(finalPhase);
+    if (heapAtMinute < 0 && frame_ >= 60 * kFps) {
+      std::vector<Json> m = Send({"memory"});
+      heapAtMinute = m.at(0)["memory"]["heap"];
+      residentAtMinute = m.at(0)["memory"]["resident"];
+    }
+  }
+  TakeAds();
+  TakeLog();
+  CheckRewards();
+
+  // Each placement's chain: a request in the last window, or a ready ad held.
+  const std::map<std::string, std::vector<std::string>> ready = {
+      {"Rewarded", {"Rewarded.loadedNativeRewarded", "Rewarded.rewardedVideoLoaded", "Rewarded.ironSource.Video.LoadedAd"}},
+      {"OpenUpAd", {"OpenUpAd.nativeLoaded", "OpenUpAd.IsAdAvailable"}},
+      {"NativeInterstitial", {"NativeInterstitial.nativeLoaded", "IronSourceManager.Interstital.IsLoaded"}},
+      {"AdmobBANER", {"AdmobBANER.isBannerLoaded", "AdmobBANER.nativeLoaded", "IronSourceManager.Banner.LoadedAd"}}};
+  for (const auto& [placement, flags] : ready) {
+    const long long last = lastRequest_.count(placement) ? lastRequest_[placement] : -1;
+    bool holds = false;
+    for (const std::string& f : flags) holds = holds || Get(f) == true;
+    const bool cycling = last >= total - window || holds;
+    std::printf("%-20s requests %6lld  last at frame %8lld  ready ad %s  %s\n", placement.c_str(), requestCount_[placement], last,
+                holds ? "yes" : "no ", cycling ? "cycling" : "STALLED");
+    if (!cycling) failures_.push_back(placement + " made no request in the last window and holds no ready ad");
+  }
+
+  std::vector<Json> m = Send({"memory"});
+  const long long heapEnd = m.at(0)["memory"]["heap"], residentEnd = m.at(0)["memory"]["resident"];
+  const bool useHeap = heapAtMinute > 0 && heapEnd > 0;
+  const double base = static_cast<double>(useHeap ? heapAtMinute : residentAtMinute);
+  const double end = static_cast<double>(useHeap ? heapEnd : residentEnd);
+  const double growth = base > 0 ? (end - base) / base * 100 : 0;
+  std::printf("frames %lld (%.1f simulated minutes), scene changes %lld, unlocks %lld, earns %lld, rewards %zu, "
+              "focus losses %lld, network losses %lld\n",
+              frame_, frame_ / 3600.0, sceneChanges_, unlockPresses_, earnPresses_, rewards_.size(), focusLosses_, netLosses_);
+  std::printf("memory after the first minute: heap %lld B, resident %lld B; at the end: heap %lld B, resident %lld B; "
+              "%s growth %.2f %%\n",
+              heapAtMinute, residentAtMinute, heapEnd, residentEnd, useHeap ? "heap" : "resident", growth);
+  if (growth > 10) failures_.push_back("memory grew by more than 10 %");
+  for (const std::string& e : engineErrors_) failures_.push_back("engine error: " + e);
+
+  // Status 1 only says that some command failed (a click on a control the scene no longer
+  // has, for example); a crash or an unusable script is something else.
+  const int status = app_.Finish();
+  if (status != 0 && status != 1) failures_.push_back("the app ended with status " + std::to_string(status));
+  for (const std::string& f : failures_) std::printf("FAIL: %s\n", f.c_str());
+  std::printf("%s\n", failures_.empty() ? "soak passed" : "soak failed");
+  return failures_.empty() ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    Options o = Parse(argc, argv);
+    if (o.dataDir.empty()) {
+      o.dataDir = fs::temp_directory_path() / ("shocker-soak-" + std::to_string(getpid()));
+    }
+    fs::create_directories(o.dataDir);
+    Soak soak(o);
+    return soak.Run();
+  } catch (const std::exception& e) {
+    std::printf("FAIL: %s\nsoak failed\n", e.what());
+    return 1;
+  }
 }
