@@ -9,6 +9,7 @@
 #include "platform/ui/camera.h"
 #include "prefs/access.h"
 #include "prefs/keys.h"
+#include "scenes/manager_of_scene.h"
 #include "shocker/color_change_script.h"
 #include "shocker/flash_manager.h"
 #include "shocker/shocker_manager.h"
@@ -184,7 +185,10 @@ void Manager::LightButton() {
 
 void Manager::AllowDenyForPermision(int i) {
   if (i != 0) {
-    FlashManager::instance->CheckForVibrationPermission();
+    engine::Ref<Manager> self(this);
+    FlashManager::instance->CheckForVibrationPermission([self](bool granted) {
+      if (Manager* m = self.get()) m->LightOnOFF(granted);
+    });
   } else {
     LightPermisionPanel->SetActive(false);
   }
@@ -258,7 +262,7 @@ void Manager::BackBtnOnMobile() {
 }
 
 void Manager::CrossPromoLinks(int i) {
-  // The left-app flag for the app-open ad comes with the selection scenes.
+  ManagerOfScene::SomethingIsTurnedOn = true;
   OpenURL(i == 0 ? urlCrossPromo1 : i == 1 ? urlCrossPromo2 : urlCrossPromo3);
 }
 
