@@ -12,5 +12,6 @@ void AddInputCommands(Driver& driver);
 void AddDeviceCommands(Driver& driver);
 void AddRenderCommands(Driver& driver);
 void AddMemoryCommands(Driver& driver);
+void AddAdsCommands(Driver& driver);
 
 }  // namespace driver

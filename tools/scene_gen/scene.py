@@ -504,7 +504,16 @@ def autoload():
     # The text manager keeps the interface language for the whole run; the host activity's
     # hint and the language panel change it.
     lng = obj('_LNG', None, [c('TextManager')])
-    return {'objects': [sm, lng] + ad_panels.objects(None)}
+    # The second ad network's wrappers serve the placements in every scene, and a full-screen
+    # ad shown just before a scene change stays up across it.
+    iron = obj('IronSource', None, [c('IronSourceManager',
+        Banner='IronSource/BannerIS', Interstital='IronSource/InterstitalIS', Video='IronSource/VideoIS')], [
+        obj('BannerIS', None, [c('BannerIS')]),
+        obj('InterstitalIS', None, [c('InterstitalIS')]),
+        obj('VideoIS', None, [c('VideoIS')])])
+    # The analytics and app-services SDKs start once, on the first frame of the run.
+    services = obj('OutsideServices', None, [c('FireBase'), c('FlurryStarter')])
+    return {'objects': [sm, lng, iron, services] + ad_panels.objects('IronSource')}
 
 # ------------------------------------------------------------------ animations
 def animations():

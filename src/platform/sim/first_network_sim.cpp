@@ -7,7 +7,6 @@
 #include "platform/application/app_services.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
-#include "platform/input/event_system.h"
 #include "platform/sim/ad_simulator.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/pointer.h"
