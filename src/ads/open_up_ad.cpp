@@ -4,11 +4,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "ads/admob_baner.h"
 #include "ads/native_fill.h"
 #include "ads/native_interstitial.h"
 #include "platform/application/settings.h"
 #include "platform/engine/engine.h"
+#include "services/placement_calls.h"
 #include "scenes/manager_of_scene.h"
 #include "shocker/sound_manager.h"
 
@@ -170,7 +170,7 @@ void OpenUpAd::ShowNativeOpenUp() {
   animator->Play("LoadOpenUp");
   StopAllSequences();  // a second return while the panel is up starts the wait over
   StartSequence(WaitForLoading(), "WaitForLoading");
-  AdmobBANER::instance->BannersControl(false);
+  PlacementCalls::Of(engine()).BannersControl(false);
   try {
     ManagerOfScene::instance->TurnOffColidersForCommercials(true);
   } catch (const std::exception&) {
@@ -195,7 +195,7 @@ void OpenUpAd::ButtonForClose() {
 void OpenUpAd::CloseNativeOpenUp() {
   adNativePanel->SetActive(false);
   button->SetActive(false);
-  AdmobBANER::instance->BannersControl(true);
+  PlacementCalls::Of(engine()).BannersControl(true);
   try {
     ManagerOfScene::instance->TurnOffColidersForCommercials(false);
     log().Log("Ukljucuje kolajdere.");

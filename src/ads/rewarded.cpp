@@ -3,13 +3,14 @@
 #include <stdexcept>
 #include <string>
 
-#include "ads/admob_baner.h"
 #include "ads/native_fill.h"
 #include "platform/application/settings.h"
 #include "platform/engine/engine.h"
+#include "services/placement_calls.h"
 #include "scenes/manager_of_scene.h"
 #include "services/ads.h"
 #include "services/iron_source_manager.h"
+#include "services/video_is.h"
 #include "shocker/sound_manager.h"
 
 engine::Ref<Rewarded> Rewarded::instance;
@@ -150,7 +151,7 @@ void SwitchTileColliders(engine::Logger& log, bool off) {
 }  // namespace
 
 void Rewarded::ShowNativeRewardedAd(int i) {
-  AdmobBANER::instance->BannersControl(false);
+  PlacementCalls::Of(engine()).BannersControl(false);
   if (SoundManager::instance->BgSoundIsActive) SoundManager::instance->PauseBG(true);
   ManagerOfScene::SomethingIsTurnedOn = true;
   rewaredNumber = i;
@@ -172,7 +173,7 @@ void Rewarded::HideNative() {
   button->SetActive(false);
   SwitchTileColliders(log(), false);
   ManagerOfScene::SomethingIsTurnedOn = true;
-  AdmobBANER::instance->BannersControl(true);
+  PlacementCalls::Of(engine()).BannersControl(true);
   SoundManager::instance->PauseBG(false);
 }
 

@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "ads/admob_baner.h"
+#include "ads/native_interstitial.h"
 #include "ads/open_up_ad.h"
 #include "ads/rewarded.h"
 #include "platform/android/host_activity.h"
