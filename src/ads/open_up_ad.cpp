@@ -67,7 +67,7 @@ void OpenUpAd::HandleNativeLoaded(std::shared_ptr<sdk::NativeAd> ad) {
 
 void OpenUpAd::CallNativeOpenUp() {
   if (!nativeLoaded) return;
-  NativeFill(*adNative, {adSecondImage, adChoices, adHeadline, adCallToActionTextInButton, adAdvertiser, adMainImage});
+  NativeFill(*adNative, NativeWidgets{adSecondImage, adChoices, adHeadline, adCallToActionTextInButton, adAdvertiser, adMainImage});
   youCanTurnOn = true;
 }
 

@@ -78,7 +78,7 @@ void Rewarded::HandleOnUnifiedNativeClicked() { ManagerOfScene::SomethingIsTurne
 
 void Rewarded::CallNativeRewarde() {
   if (!nativeLoaded) return;
-  NativeFill(*adNative, {adSecondImage, adChoices, adHeadline, adCallToActionTextInButton, adAdvertiser, adMainImage});
+  NativeFill(*adNative, NativeWidgets{adSecondImage, adChoices, adHeadline, adCallToActionTextInButton, adAdvertiser, adMainImage});
   loadedNativeRewarded = true;
 }
 
