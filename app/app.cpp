@@ -108,10 +108,9 @@ bool OpenScript(const AppOptions& options, std::unique_ptr<std::ifstream>& file,
   return true;
 }
 
-// The app starts in the loading scene; a build that has none yet opens the shocker scene.
+// The app starts in the loading scene unless the command line names another.
 bool BootFirstScene(engine::Engine& engine, const AppOptions& options) {
-  std::string firstScene = options.scene;
-  if (!options.sceneGiven && engine.scenes().SceneFile(firstScene).empty()) firstScene = "SampleScene";
+  const std::string& firstScene = options.scene;
   try {
     engine.Boot(firstScene);
   } catch (const std::exception& e) {

@@ -359,7 +359,13 @@ GameObject& Engine::Instantiate(const GameObject& original, GameObject* parent) 
   std::function<std::unique_ptr<GameObject>(const GameObject&)> clone = [&](const GameObject& src) {
     auto dst = CreateDetached(src.name_);
     dst->activeSelf_ = src.activeSelf_;
-    dst->transform_.setLocalPosition(src.transform_.localPosition());
+    // An interface object keeps its rectangle (anchors, size, pivot), not only where it sits.
+    if (src.transform_.isRect()) {
+      dst->transform_.MakeRect();
+      dst->transform_.rect() = src.transform_.rect();
+    } else {
+      dst->transform_.setLocalPosition(src.transform_.localPosition());
+    }
     dst->transform_.setLocalScale(src.transform_.localScale());
     map[&src] = dst.get();
     for (auto& comp : src.components_) {

@@ -39,9 +39,8 @@ void ScrollRect::Register(ClassBuilder<ScrollRect>& c) {
 
 void GridLayoutGroup::Layout() {
   const int cols = std::max(1, columns);
-  const float width = transform().rectSize().x;
-  const float used = static_cast<float>(cols) * cellSize.x + static_cast<float>(cols - 1) * spacing.x;
-  const float left = (width - used) / 2;
+  // Cells are placed from the top centre, so the layout holds before the canvas has a size.
+  const float middle = static_cast<float>(cols - 1) / 2;
   int i = 0;
   for (const auto& child : gameObject().children()) {
     if (!child->activeSelf()) continue;
@@ -49,10 +48,10 @@ void GridLayoutGroup::Layout() {
     if (!t.isRect()) t.MakeRect();
     RectLayout& r = t.rect();
     const int row = i / cols, col = i % cols;
-    r.anchorMin = r.anchorMax = {0, 1};
+    r.anchorMin = r.anchorMax = {0.5f, 1};
     r.pivot = {0.5f, 0.5f};
     r.sizeDelta = cellSize;
-    r.anchoredPosition = {left + static_cast<float>(col) * (cellSize.x + spacing.x) + cellSize.x / 2,
+    r.anchoredPosition = {(static_cast<float>(col) - middle) * (cellSize.x + spacing.x),
                           -(paddingTop + static_cast<float>(row) * (cellSize.y + spacing.y) + cellSize.y / 2)};
     ++i;
   }
