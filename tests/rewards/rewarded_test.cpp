@@ -155,11 +155,12 @@ TEST_F(RewardedFlow, WhenEveryFirstNetworkIdFailsTheVideoIsAskedOnceAndTheChainR
                  "wait 4.9\n"
                  "ads\n"
                  "wait 0.2\n"
-                 "ads\n");
+                 "ads\n"
+                 "log\n");
   auto first = out.Ads(0);
   EXPECT_EQ(Requests(first, "adUnits.nativeRewarded").size(), 2u);
   EXPECT_EQ(Requests(first, "adUnits.rewarded").size(), 2u);
-  EXPECT_EQ(Requests(first, "rewarded-video").size(), 1u);
+  EXPECT_EQ(out.Count(" Request za IS video"), 1);
   EXPECT_TRUE(Requests(out.Ads(1), "adUnits.nativeRewarded").empty());
   EXPECT_TRUE(Requests(out.Ads(2), "adUnits.nativeRewarded").empty());  // not before 5 s
   auto later = Requests(out.Ads(3), "adUnits.nativeRewarded");
@@ -169,8 +170,9 @@ TEST_F(RewardedFlow, WhenEveryFirstNetworkIdFailsTheVideoIsAskedOnceAndTheChainR
 
 TEST_F(RewardedFlow, TheSecondNetworksVideoGrantsItsSlotWhenItCloses) {
   auto out = Run(std::string(kNoFirstNetwork) +
-                 "ads video available yes\n"
                  "frames 20\n"
+                 "ads video available yes\n"
+                 "frames 2\n"
                  "get Rewarded.ironSource.Video.LoadedAd\n"
                  "call ManagerOfScene.UnlockBtn 3\n"
                  "frames 1\n"
