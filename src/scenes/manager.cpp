@@ -252,8 +252,15 @@ engine::Sequence Manager::ChargeButton() {
 void Manager::BackButton() {
   Effect(5);
   const int list = prefs::ReadInt(prefs(), prefs::kRegularOrSkinGun);
-  if (list == 0) scenes().LoadScene("ChoseGun1");
-  else if (list == 1) scenes().LoadScene("ChoseGun2");
+  if (list == 0) {
+    scenes().LoadScene("ChoseGun1");
+  } else if (list == 1) {
+    scenes().LoadScene("ChoseGun2");
+  } else {
+    // A damaged store names no list: the main menu is still a way back.
+    log().Warning("Stored list " + std::to_string(list) + " is neither list; back to the main menu");
+    scenes().LoadScene("ChoseRegularOrSkin");
+  }
   // The full-screen ad on the way back comes with the native full-screen ad.
 }
 

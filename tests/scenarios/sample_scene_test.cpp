@@ -180,11 +180,11 @@ TEST_F(SampleScene, TheRatePanelComesOnTheFourthStart) {
   EXPECT_EQ(Value(lines, 3), 1);
 }
 
-TEST_F(SampleScene, TheBackKeyStaysWhenNoListIsNamed) {
+TEST_F(SampleScene, TheBackKeyWithADamagedListOpensTheMainMenu) {
   Store("prefs set RegularOrSkinGun int 2\nprefs set PermisionForFirstTime int 1\n");
   auto lines = Run("frames 2\nkey back\nframes 2\nscene\n");
   ASSERT_EQ(status_, 0);
-  EXPECT_EQ(lines.back(), Json::parse(R"({"scene": "SampleScene"})"));
+  EXPECT_EQ(lines.back(), Json::parse(R"({"scene": "ChoseRegularOrSkin"})"));
 }
 
 }  // namespace
