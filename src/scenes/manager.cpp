@@ -13,6 +13,7 @@
 #include "shocker/color_change_script.h"
 #include "shocker/flash_manager.h"
 #include "shocker/shocker_manager.h"
+#include "services/flurry_starter.h"
 #include "shocker/sound_manager.h"
 
 engine::Ref<Manager> Manager::instance;
@@ -66,13 +67,13 @@ void Manager::Update() {
 
 void Manager::TurnOnShocker() {
   shockerNum = prefs::ReadInt(prefs(), prefs::kShocker);
+  FlurryStarter::FlurryCall(engine(), "Which shocker : ", std::to_string(shockerNum));
   if (shockerNum < 0 || static_cast<size_t>(shockerNum) >= shockers.size()) {
     // A stored model that this build does not have: show the first one instead of failing.
     log().Warning("Stored shocker " + std::to_string(shockerNum) + " is not among the " + std::to_string(shockers.size()) +
                   " models; showing model 0");
     shockerNum = 0;
   }
-  // The analytics event for the opened model comes with analytics start-up.
   engine::GameObject& model = *shockers[static_cast<size_t>(shockerNum)];
   model.SetActive(true);
   if (prefs::ReadInt(prefs(), prefs::kSkin) == 1) {

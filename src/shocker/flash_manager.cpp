@@ -14,8 +14,14 @@ engine::Ref<FlashManager> FlashManager::instance;
 
 void FlashManager::Awake() { engine::ClaimSlot(instance, *this); }
 
+// Going with its scene while flashing: the torch would stay lit with nothing left to put it out.
+void FlashManager::OnDestroy() {
+  if (loop_) Flashing(false);
+}
+
 void FlashManager::Flashing(bool on) {
   if (on) {
+    failureLogged_ = false;
     loop_ = StartSequence(FlashingLoop(), "FlashingLoop");
     return;
   }
@@ -55,7 +61,10 @@ void FlashManager::SwitchTorch(bool on) {
     bridge.Call<void>(camera, "setTorchMode", ids.empty() ? std::string() : ids.front(), on);
   } catch (const android::BridgeError& e) {
     // A phone without a flash unit, or with the camera in another app's hands: the shock,
-    // its release and the empty battery's reaction go on regardless.
+    // its release and the empty battery's reaction go on regardless. The fault repeats at
+    // every switch, so one line a hold tells it.
+    if (failureLogged_) return;
+    failureLogged_ = true;
     log().Error(std::string("Torch could not be switched ") + (on ? "on: " : "off: ") + e.what());
   }
 }

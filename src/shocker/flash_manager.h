@@ -14,6 +14,7 @@ class FlashManager : public engine::Component {
   bool isFlashing = false;
 
   void Awake() override;
+  void OnDestroy() override;
 
   void Flashing(bool on);
   void FlashlightOn();
@@ -35,5 +36,6 @@ class FlashManager : public engine::Component {
   void SetTorch(bool on);
   void SwitchTorch(bool on);
   engine::SequenceId loop_ = 0;
+  bool failureLogged_ = false;  // this hold's torch failure has been logged
   PermissionAnswer answer_;  // the pending request's handler
 };

@@ -26,11 +26,11 @@ class SampleScene : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   // Runs the script in a fresh process on this test's data folder; every line parsed.
-  std::vector<Json> Run(const std::string& script) {
+  std::vector<Json> Run(const std::string& script, const std::string& options = "") {
     const fs::path file = dir_ / "script.txt";
     std::ofstream(file) << script;
     const std::string command = std::string(SHOCKER_APP) + " --headless --scene SampleScene --seed 5 --data-dir " +
-                                (dir_ / "data").string() + " --script " + file.string() + " 2>/dev/null";
+                                (dir_ / "data").string() + " " + options + " --script " + file.string() + " 2>/dev/null";
     FILE* p = popen(command.c_str(), "r");
     std::string out;
     char buf[4096];
@@ -109,6 +109,67 @@ TEST_F(SampleScene, HoldingTheShockButtonRunsTheWholeShockAndReleaseEndsIt) {
   EXPECT_EQ(Value(lines, 13), false);
   EXPECT_EQ(lines[14]["vibrating"], false);
   EXPECT_EQ(lines[14]["cancelCalls"], 1);
+}
+
+// Going away from the app mid-shock lifts the finger: the shock ends as on a release.
+class LeavingTheAppMidShock : public SampleScene, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LeavingTheAppMidShock, EndsTheShock) {
+  Store("prefs set Vibration int 1\nprefs set Light int 1\nprefs set PermisionForFirstTime int 1\n");
+  auto lines = Run(
+      "device permission camera granted\n"
+      "frames 3\n"
+      "press World/Shockers/Shocker00/ShockButton\n"
+      "frames 5\n"
+      "device\n"  // 4
+      + std::string(GetParam()) + "\n"
+      "frames 2\n"
+      "get ShockerManager.electricity.activeSelf\n"  // 7
+      "get SoundManager.ListOfSources.0.playing\n"
+      "device\n"
+      "get ShockerManager.batteryFill.fillAmount\n"  // 10
+      "frames 60\n"
+      "get ShockerManager.batteryFill.fillAmount\n"  // 12
+      "get ShockerManager.ShockIsEnable\n");
+  ASSERT_EQ(status_, 0);
+  ASSERT_EQ(lines.size(), 14u);
+  EXPECT_EQ(lines[4]["vibrating"], true);
+  EXPECT_EQ(Value(lines, 7), false);
+  EXPECT_EQ(Value(lines, 8), false);
+  EXPECT_EQ(lines[9]["vibrating"], false);
+  EXPECT_EQ(lines[9]["torch"]["0"], false);
+  EXPECT_EQ(lines[9]["cancelCalls"], 1);
+  EXPECT_EQ(Value(lines, 12), Value(lines, 10));  // the battery no longer drains
+  EXPECT_EQ(Value(lines, 13), true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LeavingTheAppMidShock, ::testing::Values("focus lost", "pause on"));
+
+TEST_F(SampleScene, LeavingTheSceneMidShockStopsSoundVibrationAndTorch) {
+  Store("prefs set Vibration int 1\nprefs set Light int 1\nprefs set PermisionForFirstTime int 1\n"
+        "prefs set RegularOrSkinGun int 0\n");
+  const std::string stand_in = std::string("--assets ") + SHOCKER_TEST_DATA_DIR + "/leave_case";
+  auto lines = Run(
+      "device permission camera granted\n"
+      "frames 3\n"
+      "press World/Shockers/Shocker00/ShockButton\n"
+      "frames 3\n"
+      "device\n"  // 4
+      "key back\n"
+      "until-scene ChoseGun1\n"
+      "frames 2\n"
+      "device\n"  // 8
+      "get SoundManager.ListOfSources.0.playing\n",
+      stand_in);
+  ASSERT_EQ(status_, 0) << lines.back();
+  ASSERT_EQ(lines.size(), 10u);
+  EXPECT_EQ(lines[4]["vibrating"], true);
+  EXPECT_EQ(lines[4]["torch"]["0"], true);
+  EXPECT_EQ(lines[8]["vibrating"], false);
+  EXPECT_EQ(lines[8]["cancelCalls"], 1);
+  EXPECT_EQ(lines[8]["torch"]["0"], false);
+  EXPECT_EQ(lines[8]["bridgeRefsLive"], 0);  // the vibrator went with its controller, cancelled first
+  EXPECT_EQ(Value(lines, 9), false);
 }
 
 TEST_F(SampleScene, AnEmptyBatteryShowsItsPanelAndTheChargeButtonRefillsIt) {

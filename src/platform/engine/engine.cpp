@@ -109,6 +109,7 @@ void Engine::DeliverNotices() {
   std::vector<Notice> notices;
   notices.swap(notices_);
   for (const Notice& n : notices) {
+    for (auto& listener : noticeListeners_) listener(n.focus, n.value);
     auto snapshot = OrderedSnapshot();
     for (Component* c : *snapshot) {
       if (!c->IsAlive() || !c->isActiveAndEnabled()) continue;

@@ -135,6 +135,8 @@ class Engine {
   // The app's focus and pause; delivered to every active component at the start of the next frame.
   void SetFocus(bool hasFocus);
   void SetPause(bool paused);
+  // Platform code that must see those notices before the components do (input, for one).
+  void OnAppNotice(std::function<void(bool focus, bool value)> listener) { noticeListeners_.push_back(std::move(listener)); }
 
   // Objects.
   GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
@@ -215,6 +217,7 @@ class Engine {
     bool value;
   };
   std::vector<Notice> notices_;
+  std::vector<std::function<void(bool focus, bool value)>> noticeListeners_;
   std::vector<std::function<void()>> queueStage_, inputStage_, animationStage_;
 
   std::unordered_map<std::type_index, void*> services_;

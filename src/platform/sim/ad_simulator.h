@@ -162,6 +162,7 @@ class AdSimulator {
   void Advance(double realSeconds);
 
  private:
+  friend class SdkScreen;
   struct Pending {
     uint64_t due;
     std::function<void()> work;
