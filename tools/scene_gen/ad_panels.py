@@ -1,222 +1,272 @@
-# The app's own full-screen ad panels and the no-connection cover, all in the persistent set:
-# the native rewarded panel (Rewarded), the native open-up panel (OpenUpAd) and the offline
-# panel (InternetManager). Each sits on a screen canvas of its own, sorted above every scene's
-# interface, so that it covers whatever scene is loaded and takes its touches.
+# The ad panels: native ad units (icon, headline, advertiser, call-to-action, choices logo,
+# main image and an "Ad" badge) for the battery panel, the list tiles, the bottom banner, the
+# full-screen ad and the exit panel; the battery panel's three cross-promo panels; their art.
 #
-# scene.py calls objects() for the autoload set, add_sprites() with the other sprites and
-# animations() with the other clips.
-import ui
+# Each builder returns scene objects in the form scene.py writes; the native units also give
+# the relative paths of their parts, which the placements' fields point at.
 
-# Sort orders above any scene canvas: the ad panels, then the offline cover over everything.
-REWARDED_ORDER, OPEN_UP_ORDER, OFFLINE_ORDER = 900, 910, 950
+SPRITES = {}    # name -> svg, cooked as sprites
+TEXTURES = {}   # name -> svg, cooked as textures (shown by raw images before an ad arrives)
 
-WHITE = [0.93, 0.97, 1, 1]
-SOFT = [0.56, 0.7, 0.88, 1]
-INK = [0.01, 0.12, 0.25, 1]
-GOLD = [1, 0.84, 0.3, 1]
-STRETCH = {'anchorMin': [0, 0], 'anchorMax': [1, 1], 'anchoredPosition': [0, 0], 'sizeDelta': [0, 0]}
-BACKDROP = [0.01, 0.02, 0.06, 0.93]
+def _svg(w, h, body, defs=''):
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="0 0 {w} {h}">\n'
+            + (f'<defs>{defs}</defs>\n' if defs else '') + body + '\n</svg>\n')
 
-# The keys of this module's labels, with their texts in each language file.
-KEYS = {
-    'AdTag': {'en': 'AD', 'es': 'ANUNCIO', 'de': 'ANZEIGE', 'pt': 'ANÚNCIO'},
-    'RewardCue': {'en': 'CLOSE THE AD TO UNLOCK YOUR SHOCKER', 'es': 'CIERRA EL ANUNCIO PARA DESBLOQUEAR TU TASER',
-                  'de': 'SCHLIESSE DIE ANZEIGE, UM DEINEN SCHOCKER FREIZUSCHALTEN',
-                  'pt': 'FECHE O ANÚNCIO PARA DESBLOQUEAR O SEU CHOQUE'},
-    'RewardTitle': {'en': 'REWARD', 'es': 'RECOMPENSA', 'de': 'BELOHNUNG', 'pt': 'RECOMPENSA'},
-    'LoadingAd': {'en': 'LOADING AD...', 'es': 'CARGANDO ANUNCIO...', 'de': 'ANZEIGE WIRD GELADEN...',
-                  'pt': 'CARREGANDO ANÚNCIO...'},
-    'NoConnectionMessage': {'en': 'TURN ON WI-FI OR MOBILE DATA TO KEEP PLAYING',
-                            'es': 'ACTIVA EL WI-FI O LOS DATOS MÓVILES PARA SEGUIR JUGANDO',
-                            'de': 'SCHALTE WLAN ODER MOBILE DATEN EIN, UM WEITERZUSPIELEN',
-                            'pt': 'LIGUE O WI-FI OU OS DADOS MÓVEIS PARA CONTINUAR JOGANDO'},
-    'WaitingForConnection': {'en': 'WAITING FOR CONNECTION...', 'es': 'ESPERANDO CONEXIÓN...',
-                             'de': 'WARTE AUF VERBINDUNG...', 'pt': 'AGUARDANDO CONEXÃO...'},
+def sprite(name, w, h, body, defs=''):
+    SPRITES[name] = _svg(w, h, body, defs)
+    return name + '.png'
+
+def texture(name, w, h, body, defs=''):
+    TEXTURES[name] = _svg(w, h, body, defs)
+    return name + '.png'
+
+AD_BLUE = '#1a73e8'
+PAPER = '#fbfcfe'
+INK = [0.11, 0.13, 0.17, 1]
+GREY = [0.38, 0.41, 0.47, 1]
+
+def h():
+    import scene
+    return scene
+
+# ------------------------------------------------------------------ art
+def ad_card(name, w, h_, radius=28, edge='#d5dbe6'):
+    """A light card, drawn at the size it is shown, as native ad units are on a dark app."""
+    body = (f'<rect x="3" y="6" width="{w-6}" height="{h_-8}" rx="{radius}" fill="#000" opacity="0.35"/>'
+            f'<rect x="2" y="2" width="{w-4}" height="{h_-8}" rx="{radius}" fill="{PAPER}" stroke="{edge}" stroke-width="3"/>')
+    return sprite(name, w, h_, body)
+
+def art():
+    a = {}
+    a['badge'] = sprite('ad_badge', 72, 44, '<rect x="1" y="1" width="70" height="42" rx="9" fill="#f5b400" stroke="#c98f00" stroke-width="2"/>')
+    a['cta'] = sprite('ad_cta', 360, 120, f'<rect x="2" y="4" width="356" height="112" rx="56" fill="#0b4fb3"/>'
+                                          f'<rect x="2" y="2" width="356" height="110" rx="55" fill="{AD_BLUE}"/>'
+                                          '<rect x="40" y="10" width="280" height="34" rx="17" fill="#fff" opacity="0.18"/>')
+    a['close'] = sprite('ad_close', 96, 96, '<circle cx="48" cy="48" r="44" fill="#000" opacity="0.55"/>'
+                                            '<circle cx="48" cy="48" r="44" fill="none" stroke="#fff" stroke-width="4"/>'
+                                            '<path d="M32 32 L64 64 M64 32 L32 64" stroke="#fff" stroke-width="8" stroke-linecap="round"/>')
+    # what the widgets show before an ad fills them
+    a['icon'] = texture('ad_icon_blank', 64, 64, '<rect width="64" height="64" rx="12" fill="#e3e8f0"/>'
+                                                 '<circle cx="32" cy="26" r="11" fill="#c3cbd8"/><rect x="14" y="42" width="36" height="8" rx="4" fill="#c3cbd8"/>')
+    a['image'] = texture('ad_image_blank', 192, 100, '<rect width="192" height="100" fill="#e8edf4"/>'
+                                                    '<path d="M0 100 L60 48 L100 80 L132 56 L192 100 Z" fill="#cfd7e3"/><circle cx="150" cy="30" r="12" fill="#cfd7e3"/>')
+    a['choices'] = texture('ad_choices_blank', 32, 32, '<circle cx="16" cy="16" r="14" fill="none" stroke="#9aa6b8" stroke-width="3"/>'
+                                                     '<rect x="14" y="13" width="4" height="11" fill="#9aa6b8"/><circle cx="16" cy="8.5" r="2.2" fill="#9aa6b8"/>')
+    a['dim'] = sprite('ad_dim', 8, 8, '<rect width="8" height="8" fill="#02040a" opacity="0.86"/>')
+    return a
+
+ART = {}
+
+def _art():
+    if not ART:
+        ART.update(art())
+    return ART
+
+# ------------------------------------------------------------------ one native unit
+def native_unit(name, size, card_sprite, layout, rect_=None, active=False, extra=None):
+    """A native ad panel. `layout` places each part: a dict of part -> (pos, size) in the
+    panel's own units (centre origin), with text sizes under 'headline_size' and 'small_size'.
+    Returns (object, parts) where parts maps each placement field to its path below the panel."""
+    S = h()
+    A = _art()
+    L = layout
+    raw = lambda tex: S.c('RawImage', texture=tex, raycastTarget=True)
+    kids = [
+        S.obj('MainImage', S.rect(*L['image']), [raw(A['image'])]),
+        S.obj('Icon', S.rect(*L['icon']), [raw(A['icon'])]),
+        S.obj('Headline', S.rect(*L['headline']),
+              [S.c('Text', text='', fontSize=L['headline_size'], color=INK, alignment=L.get('align', 3), bold=True, raycastTarget=True)]),
+        S.obj('Advertiser', S.rect(*L['advertiser']),
+              [S.c('Text', text='', fontSize=L['small_size'], color=GREY, alignment=L.get('align', 3), bold=False, raycastTarget=True)]),
+        S.obj('CallToAction', S.rect(*L['cta']), [S.image(A['cta'])], [
+            S.obj('Label', S.STRETCH, [S.c('Text', text='', fontSize=L['cta_size'], color=[1, 1, 1, 1], alignment=4, bold=True,
+                                            raycastTarget=True)])]),
+        S.obj('Badge', S.rect(*L['badge']), [S.image(A['badge'], raycast=False)], [
+            S.obj('Label', S.STRETCH, [S.text('Ad', L.get('badge_size', 24), [0.16, 0.11, 0, 1]), loc('AdBadge')])]),
+        S.obj('Choices', S.rect(*L['choices']), [raw(A['choices'])]),
+    ]
+    if extra:
+        kids += extra
+    panel = S.obj(name, rect_ or S.rect((0, 0), size), [S.image(card_sprite)], kids, active=active)
+    parts = {
+        'adSecondImage': 'Icon', 'adChoices': 'Choices', 'adHeadline': 'Headline',
+        'adCallToActionTextInButton': 'CallToAction/Label', 'adAdvertiser': 'Advertiser', 'adMainImage': 'MainImage',
+    }
+    return panel, parts
+
+def fields(prefix, parts):
+    return {k: prefix + '/' + v for k, v in parts.items()}
+
+# ------------------------------------------------------------------ the battery panel's ad block
+BATTERY_AD = (1000, 600)
+
+def battery_ad():
+    """The native ad of the battery panel and its three cross-promo panels, in the panel's ad
+    slot. Returns (children of the slot, parts of the native unit)."""
+    w, hh = BATTERY_AD
+    card = ad_card('ad_card_battery', w, hh)
+    layout = {
+        'badge': ((-w / 2 + 70, hh / 2 - 44), (72, 44)),
+        'choices': ((w / 2 - 44, hh / 2 - 40), (40, 40)),
+        'icon': ((-w / 2 + 110, hh / 2 - 140), (140, 140)),
+        'headline': ((90, hh / 2 - 110), (700, 70)), 'headline_size': 40,
+        'advertiser': ((90, hh / 2 - 170), (700, 46)), 'small_size': 30,
+        'image': ((-w / 2 + 340, -hh / 2 + 175), (560, 293)),
+        'cta': ((w / 2 - 215, -hh / 2 + 175), (330, 116)), 'cta_size': 38,
+    }
+    panel, parts = native_unit('NativeAd', BATTERY_AD, card, layout)
+    return [panel] + cross_promos(), parts
+
+PROMOS = [
+    # name, key of its title, key of its line, colours, icon
+    ('Saber', 'PromoSaberTitle', 'PromoSaberText', ('#0e8f61', '#042a1f'), 'ui_promo_saber.png'),
+    ('Torch', 'PromoTorchTitle', 'PromoTorchText', ('#ff8a1f', '#6b2100'), 'ui_promo_torch.png'),
+    ('Razor', 'PromoRazorTitle', 'PromoRazorText', ('#9b55ff', '#25094f'), 'ui_promo_razor.png'),
+]
+PROMO_TEXT = {
+    'PromoSaberTitle': 'LIGHTSABER SIMULATOR', 'PromoSaberText': 'Swing a glowing blade with real sounds',
+    'PromoTorchTitle': 'FLASHLIGHT PRO', 'PromoTorchText': 'The brightest torch with strobe and SOS',
+    'PromoRazorTitle': 'HAIR CLIPPER PRANK', 'PromoRazorText': 'Fool your friends with a buzzing clipper',
+    'PlayFree': 'PLAY FREE',
 }
 
-def obj(name, rect=None, comps=None, children=None, active=None):
-    o = {'name': name}
-    if active is not None: o['active'] = active
-    if rect is not None: o['rect'] = rect
-    if comps: o['components'] = comps
-    if children: o['children'] = children
-    return o
+def promo_art(k, name, colours):
+    w, hh = BATTERY_AD
+    g1, g2 = colours
+    defs = (f'<linearGradient id="g" x1="0" y1="0" x2="1" y2="1"><stop offset="0" stop-color="{g1}"/><stop offset="1" stop-color="{g2}"/></linearGradient>'
+            '<radialGradient id="r" cx="0.78" cy="0.35" r="0.6"><stop offset="0" stop-color="#fff" stop-opacity="0.35"/><stop offset="1" stop-color="#fff" stop-opacity="0"/></radialGradient>')
+    motif = [
+        # blades crossing
+        '<g stroke-linecap="round"><path d="M600 520 L900 120" stroke="#b8ffe6" stroke-width="26" opacity="0.9"/>'
+        '<path d="M600 520 L900 120" stroke="#5fffc8" stroke-width="60" opacity="0.25"/>'
+        '<path d="M940 520 L700 140" stroke="#ff6b6b" stroke-width="22" opacity="0.85"/>'
+        '<path d="M940 520 L700 140" stroke="#ff6b6b" stroke-width="56" opacity="0.22"/></g>',
+        # a beam of light
+        '<path d="M690 470 L520 60 H980 L830 470 Z" fill="#fff6b0" opacity="0.35"/>'
+        '<rect x="705" y="460" width="110" height="110" rx="18" fill="#2a2f3a" stroke="#e3e8f0" stroke-width="6"/>',
+        # clipper with hair tufts
+        '<rect x="700" y="110" width="170" height="400" rx="70" fill="#eef3ff" stroke="#23365e" stroke-width="8"/>'
+        '<path d="M700 180 H870" stroke="#23365e" stroke-width="8"/>'
+        '<g fill="#3b2412" opacity="0.8"><circle cx="640" cy="150" r="24"/><circle cx="610" cy="210" r="18"/><circle cx="660" cy="250" r="14"/></g>',
+    ][k]
+    body = (f'<rect x="2" y="2" width="{w-4}" height="{hh-8}" rx="34" fill="url(#g)" stroke="#eaf9ff" stroke-width="4"/>'
+            f'<rect x="2" y="2" width="{w-4}" height="{hh-8}" rx="34" fill="url(#r)"/>' + motif)
+    return sprite(f'ad_promo_{name.lower()}', w, hh, body, defs)
 
-def c(cls, **fields):
-    d = {'class': cls}
-    if fields: d['fields'] = fields
-    return d
+def cross_promos():
+    S = h()
+    w, hh = BATTERY_AD
+    out = []
+    for k, (name, title_key, line_key, colours, icon) in enumerate(PROMOS):
+        pic = promo_art(k, name, colours)
+        go = [S.mgr('CrossPromoLinks', k)]
+        out.append(S.obj(f'CrossPromo{k}', S.rect((0, 0), BATTERY_AD), [S.image(pic), S.c('Button', onClick=go, targetGraphic='{PATH}')], [
+            S.obj('Icon', S.rect((-w / 2 + 130, 60), (180, 180)), [S.image(icon, raycast=False)]),
+            S.obj('Title', S.rect((-70, 110), (520, 70)), [S.text(PROMO_TEXT[title_key], 40, [1, 1, 1, 1], align=3), loc(title_key)]),
+            S.obj('Line', S.rect((-70, 30), (520, 90)), [S.text(PROMO_TEXT[line_key], 28, [0.92, 0.96, 1, 0.92], align=3, bold=False),
+                                                        loc(line_key)]),
+            S.obj('Play', S.rect((-w / 2 + 260, -hh / 2 + 110), (380, 112)), [S.image('ui_btn_primary.png'),
+                                                                             S.c('Button', onClick=go, targetGraphic='{PATH}')], [
+                S.obj('Label', S.STRETCH, [S.text(PROMO_TEXT['PlayFree'], 36, [0.01, 0.12, 0.25, 1]), loc('PlayFree')])]),
+        ], active=False))
+    return out
 
-def rect(pos, size, anchor=None):
-    r = {}
-    if anchor is not None:
-        r['anchorMin'] = list(anchor)
-        r['anchorMax'] = list(anchor)
-    r['anchoredPosition'] = list(pos)
-    r['sizeDelta'] = list(size)
-    return r
+def loc(key):
+    return h().c('tx_LOC', STRING=key)
 
-def image(sprite=None, color=None, raycast=None):
-    f = {}
-    if sprite: f['sprite'] = sprite
-    if color: f['color'] = color
-    if raycast is not None: f['raycastTarget'] = raycast
-    return c('Image', **f)
+# ------------------------------------------------------------------ persistent panels
+BANNER_SHARE = 0.068  # of the screen's height
 
-def text(t, size, color=WHITE, align=4, bold=True):
-    return c('Text', text=t, fontSize=size, color=list(color), alignment=align, bold=bold)
-
-# Keys this module uses that the language files already have, with their English texts.
-SHARED_KEYS = {'Ok': 'OK', 'NoConnection': 'NO CONNECTION'}
-
-def label(key, size, color=WHITE, align=4):
-    """A localized label: the English text, and the key its language follows."""
-    english = KEYS[key]['en'] if key in KEYS else SHARED_KEYS[key]
-    return [text(english, size, color, align), c('tx_LOC', STRING=key)]
-
-def bind(target, cls, op, arg=None):
-    b = {'target': target, 'class': cls, 'op': op}
-    if arg is not None: b['arg'] = arg
-    return b
-
-def canvas(order):
-    return c('Canvas', referenceResolution=[1080, 1920], matchWidthOrHeight=0.5, sortingOrder=order)
-
-def button(name, r, sprite, onclick, path, children):
-    return obj(name, r, [image(sprite), c('Button', onClick=onclick, targetGraphic=path)], children)
-
-def close_control(name, path, onclick):
-    return button(name, rect((-96, -96), (150, 150), (1, 1)), 'ui_round_button.png', onclick, path,
-                  [obj('Icon', rect((0, 0), (80, 80)), [image('ui_icon_close.png', raycast=False)])])
-
-# ------------------------------------------------------------------ the ad card
-def ad_card(root, y=60):
-    """The native ad's parts on a card: tag, choices logo, icon, headline, advertiser, main image.
-    Returns the card and the widget fields a native placement takes."""
-    P = root + '/Card'
-    card = obj('Card', rect((0, y), (960, 1180)), [image('ui_ad_card.png')], [
-        obj('AdTag', rect((-372, 532), (150, 60)), [image('ui_ad_tag.png', raycast=False)], [
-            obj('Label', STRETCH, label('AdTag', 30, INK))]),
-        obj('Choices', rect((420, 532), (60, 60)), [c('RawImage', raycastTarget=True)]),
-        obj('Icon', rect((-320, 370), (190, 190)), [c('RawImage', raycastTarget=True)]),
-        obj('Headline', rect((110, 400), (600, 96)), [text('', 48, WHITE, 3)]),
-        obj('Advertiser', rect((110, 320), (600, 60)), [text('', 32, SOFT, 3, False)]),
-        obj('MainImageFrame', rect((0, -40), (900, 520)), [image('ui_ad_frame.png', raycast=False)]),
-        obj('MainImage', rect((0, -40), (872, 491)), [c('RawImage', raycastTarget=True)]),
-    ])
-    widgets = {
-        'adSecondImage': P + '/Icon',
-        'adChoices': P + '/Choices',
-        'adHeadline': P + '/Headline',
-        'adAdvertiser': P + '/Advertiser',
-        'adMainImage': P + '/MainImage',
+def native_banner():
+    """The bottom native banner: a screen canvas of its own above every scene, the unit taking
+    the bottom 6.8 % of the screen. Returns (canvas child, parts)."""
+    S = h()
+    w, hh = 1080, round(1920 * BANNER_SHARE)  # 130.56 at the reference size; stretched to the share
+    card = ad_card('ad_card_banner', w, 131, radius=0, edge='#c9d1de')
+    layout = {
+        'badge': ((-w / 2 + 150, 34), (56, 30)), 'badge_size': 18,
+        'choices': ((w / 2 - 24, 40), (30, 30)),
+        'icon': ((-w / 2 + 62, 0), (100, 100)),
+        'headline': ((-w / 2 + 420, 18), (520, 50)), 'headline_size': 32,
+        'advertiser': ((-w / 2 + 450, -26), (460, 40)), 'small_size': 24,
+        'image': ((210, 0), (180, 94)),
+        'cta': ((w / 2 - 170, -2), (240, 84)), 'cta_size': 28,
     }
-    return card, widgets
+    panel, parts = native_unit('NativeBanner', None, card, layout,
+                               rect_={'anchorMin': [0, 0], 'anchorMax': [1, BANNER_SHARE], 'anchoredPosition': [0, 0], 'sizeDelta': [0, 0]})
+    return panel, parts
 
-def call_to_action(root, y):
-    """The ad's action button, a sibling of the panel shown and hidden with it (`button`)."""
-    path = root + '/CallToAction'
-    b = button('CallToAction', rect((0, y), (720, 160)), 'ui_btn_cta.png', [], path,
-               [obj('Label', dict(STRETCH, sizeDelta=[-60, -30]), [text('', 54, INK)])])
-    b['active'] = False
-    return b, path + '/Label'
+def full_screen(close_binding):
+    """The full-screen native ad: a dimmed screen with the unit and, beside it, the close
+    control that the placement shows together with the panel. Returns (panel, close, parts)."""
+    S = h()
+    A = _art()
+    w, hh = 960, 1480
+    card = ad_card('ad_card_full', w, hh, radius=36)
+    layout = {
+        'badge': ((-w / 2 + 70, hh / 2 - 50), (72, 44)),
+        'choices': ((w / 2 - 130, hh / 2 - 50), (44, 44)),
+        'icon': ((0, hh / 2 - 230), (220, 220)),
+        'headline': ((0, hh / 2 - 410), (860, 100)), 'headline_size': 52, 'align': 4,
+        'advertiser': ((0, hh / 2 - 490), (860, 56)), 'small_size': 34,
+        'image': ((0, -60), (880, 461)),
+        'cta': ((0, -hh / 2 + 150), (620, 150)), 'cta_size': 50,
+    }
+    unit, parts = native_unit('Unit', None, card, layout, rect_=S.rect((0, -20), (w, hh)), active=True)
+    parts = {k: 'Unit/' + v for k, v in parts.items()}
+    panel = S.obj('NativeFullScreen', S.STRETCH, [S.image(A['dim'])], [unit], active=False)
+    close = S.obj('CloseNative', S.rect((-70, -150), (96, 96), (1, 1), (1, 1)),
+                  [S.image(A['close']), S.c('Button', onClick=[close_binding], targetGraphic='{PATH}')], active=False)
+    return panel, close, parts
 
-# ------------------------------------------------------------------ the three covers
-def rewarded(iron_source):
-    root = 'Rewarded/Canvas'
-    card, widgets = ad_card(root + '/NativeRewardedPanel')
-    cue = obj('Reward', rect((0, -620), (900, 170)), [image('ui_reward_cue.png', raycast=False)], [
-        obj('Gift', rect((-360, 6), (120, 120)), [image('ui_icon_gift.png', raycast=False)]),
-        obj('Title', rect((60, 36), (640, 56)), label('RewardTitle', 40, GOLD)),
-        obj('Message', rect((60, -26), (660, 70)), label('RewardCue', 28, WHITE))])
-    panel = obj('NativeRewardedPanel', STRETCH, [image(None, BACKDROP, True)], [
-        card, cue, close_control('Close', root + '/NativeRewardedPanel/Close', [bind('Rewarded', 'Rewarded', 'CloseNativeRewarded')])],
-        active=False)
-    cta, cta_text = call_to_action(root, -400)
-    fields = dict(widgets, ironSource=iron_source, adNativePanel=root + '/NativeRewardedPanel',
-                  adCallToActionTextInButton=cta_text, button=root + '/CallToAction')
-    return obj('Rewarded', None, [c('Rewarded', **fields)], [obj('Canvas', None, [canvas(REWARDED_ORDER)], [panel, cta])])
+EXIT_TEXT = {'ExitQuestion': 'DO YOU WANT TO LEAVE?', 'Yes': 'YES', 'No': 'NO', 'MoreApps': 'MORE APPS'}
+NEW_KEYS = ['AdBadge', 'ExitQuestion'] + list(PROMO_TEXT)  # keys these panels add to the language files
 
-def open_up():
-    root = 'OpenUpAd/Canvas'
-    P = root + '/NativeOpenUpPanel'
-    card, widgets = ad_card(P)
-    load = obj('Load', rect((0, -690), (600, 150)), None, [
-        obj('Spinner', rect((-210, 0), (110, 110)), [image('ui_spinner.png', raycast=False)]),
-        obj('Label', rect((60, 0), (440, 80)), label('LoadingAd', 36, SOFT, 3))])
-    arrow = obj('Arrow', rect((-250, -180), (150, 150), (1, 1)), [image('ui_arrow.png', raycast=False)], active=False)
-    close = close_control('Close', P + '/Close', [bind('OpenUpAd', 'OpenUpAd', 'ButtonForClose')])
-    close['active'] = False
-    panel = obj('NativeOpenUpPanel', STRETCH, [image(None, BACKDROP, True), c('Animator', controller='open_up.controller')],
-                [card, load, arrow, close], active=False)
-    cta, cta_text = call_to_action(root, -440)
-    fields = dict(widgets, adNativePanel=P, adCallToActionTextInButton=cta_text, button=root + '/CallToAction',
-                  animator=P, arrow=P + '/Arrow', load=P + '/Load', Btn=P + '/Close')
-    return obj('OpenUpAd', None, [c('OpenUpAd', **fields)], [obj('Canvas', None, [canvas(OPEN_UP_ORDER)], [panel, cta])])
+def exit_panel(target):
+    """The exit panel with its native ad and the yes, no and more-apps controls bound to the
+    OnExit at `target`. Returns (backdrop, panel, parts)."""
+    S = h()
+    A = _art()
+    w, hh = 960, 1300
+    card = ad_card('ad_card_exit', w, hh, radius=36)
+    on = lambda op: [S.bind(target, 'OnExit', op)]
+    layout = {
+        'badge': ((-w / 2 + 70, 190), (72, 44)),
+        'choices': ((w / 2 - 44, 190), (40, 40)),
+        'icon': ((-w / 2 + 120, 100), (150, 150)),
+        'headline': ((90, 130), (680, 70)), 'headline_size': 40,
+        'advertiser': ((90, 70), (680, 46)), 'small_size': 30,
+        'image': ((-110, -170), (620, 325)),
+        'cta': ((w / 2 - 150, -170), (240, 110)), 'cta_size': 32,
+    }
+    question = S.obj('Question', S.rect((0, hh / 2 - 110), (860, 110)), [S.text(EXIT_TEXT['ExitQuestion'], 50, INK), loc('ExitQuestion')])
+    buttons = [
+        S.obj('YesButton', S.rect((-230, -hh / 2 + 120), (400, 134)), [S.image('ui_btn_secondary.png'), S.c('Button', onClick=on('Yes'), targetGraphic='{PATH}')],
+              [S.obj('Label', S.STRETCH, [S.text(EXIT_TEXT['Yes'], 46, [0.93, 0.97, 1, 1]), loc('Yes')])]),
+        S.obj('NoButton', S.rect((230, -hh / 2 + 120), (400, 134)), [S.image('ui_btn_primary.png'), S.c('Button', onClick=on('No'), targetGraphic='{PATH}')],
+              [S.obj('Label', S.STRETCH, [S.text(EXIT_TEXT['No'], 46, [0.01, 0.12, 0.25, 1]), loc('No')])]),
+        S.obj('MoreAppsButton', S.rect((0, -hh / 2 + 280), (640, 120)), [S.image('ui_btn_rate.png'), S.c('Button', onClick=on('MoreApps'), targetGraphic='{PATH}')],
+              [S.obj('Label', S.STRETCH, [S.text(EXIT_TEXT['MoreApps'], 44, [0.2, 0.1, 0, 1]), loc('MoreApps')])]),
+    ]
+    panel, parts = native_unit('ExitPanel', None, card, layout, rect_=S.rect((0, 0), (w, hh)), extra=[question] + buttons)
+    backdrop = S.obj('ExitBackdrop', S.STRETCH, [S.image(A['dim'])], active=False)
+    return backdrop, panel, parts
 
-def offline():
-    root = 'InternetManager/Canvas/InternetBG'
-    ok = button('OkButton', rect((0, -300), (520, 150)), 'ui_btn_primary.png', [bind('InternetManager', 'InternetManager', 'OK')],
-                root + '/Panel/OkButton', [obj('Label', dict(STRETCH, sizeDelta=[-40, -20]), label('Ok', 56, INK))])
-    panel = obj('Panel', rect((0, 40), (940, 900)), [image('ui_card_offline.png')], [
-        obj('Icon', rect((0, 200), (260, 260)), [image('ui_icon_wifi_off.png', raycast=False)]),
-        obj('Title', rect((0, 20), (820, 90)), label('NoConnection', 62, WHITE)),
-        obj('Message', rect((0, -110), (800, 130)), label('NoConnectionMessage', 36, SOFT)),
-        ok])
-    # Shown during the re-check after the Wi-Fi settings, in the panel's place.
-    loading = obj('Loading', rect((0, 120), (220, 220)), [image('ui_spinner.png', raycast=False),
-                                                           c('Animator', controller='internet_wait.controller')])
-    waiting = obj('Text', rect((0, -80), (860, 90)), label('WaitingForConnection', 44, SOFT))
-    # The panel lies inside the background, so a re-check that ends after the network came
-    # back shows the panel inside a hidden cover.
-    bg = obj('InternetBG', STRETCH, [image('ui_offline_bg.png', [1, 1, 1, 1], True)], [panel, loading, waiting])
-    fields = {'InternetBG': root, 'Loading': root + '/Loading', 'Text': root + '/Text', 'Panel': root + '/Panel',
-              'Anim': root + '/Loading'}
-    return obj('InternetManager', None, [c('InternetManager', **fields)], [obj('Canvas', None, [canvas(OFFLINE_ORDER)], [bg])])
 
-def objects(iron_source):
-    return [rewarded(iron_source), open_up(), offline()]
-
-# ------------------------------------------------------------------ clips
-def animations(write, A):
-    # The open-up panel: the card pops in while the loading dots pulse until the close control
-    # shows at 2.8 s.
-    pulses = []
-    for k in range(8):
-        t = round(k * 0.35, 2)
-        pulses += [[t, 1], [round(t + 0.175, 3), 0.35]]
-    write(A + 'open_up_load.anim', {'length': 2.8, 'loop': False, 'curves': [
-        {'path': 'Card', 'property': 'scale', 'keys': [[0, 0.86], [0.22, 1.03], [0.34, 1]]},
-        {'path': 'Card', 'property': 'alpha', 'keys': [[0, 0], [0.2, 1]]},
-        {'path': 'Load/Spinner', 'property': 'alpha', 'keys': pulses + [[2.8, 1]]},
-        {'path': 'Load/Spinner', 'property': 'scale', 'keys': [[0, 0.9], [0.7, 1.1], [1.4, 0.9], [2.1, 1.1], [2.8, 0.9]]}]})
-    write(A + 'open_up.controller', {'states': {'LoadOpenUp': 'open_up_load.anim'}})
-    write(A + 'internet_wait.anim', {'length': 1.0, 'loop': True, 'curves': [
-        {'path': '', 'property': 'scale', 'keys': [[0, 0.85], [0.5, 1.1], [1.0, 0.85]]},
-        {'path': '', 'property': 'alpha', 'keys': [[0, 0.45], [0.5, 1], [1.0, 0.45]]}]})
-    write(A + 'internet_wait.controller', {'states': {'LoadingForInternet': 'internet_wait.anim'}})
-
-# ------------------------------------------------------------------ pictures
-def add_sprites():
-    ui.card('ui_ad_card', 960, 1180, '#7dffb8')
-    ui.card('ui_card_offline', 940, 900, '#ff5d73')
-    ui.pill('ui_btn_cta', 720, 160, '#7dffb8', '#10b86a', '#c4ffe0')
-    ui.pill('ui_ad_tag', 150, 60, '#ffe27a', '#ffb23f', '#fff0b0', outline_only=True)
-    ui.svg('ui_reward_cue', 900, 170, '''
-<rect x="10" y="10" width="880" height="150" rx="40" fill="#2a1d05" stroke="#ffd23f" stroke-width="6"/>
-<rect x="40" y="22" width="820" height="40" rx="20" fill="#fff" opacity="0.10"/>''')
-    ui.svg('ui_ad_frame', 900, 520, '''
-<rect x="4" y="4" width="892" height="512" rx="18" fill="#050b1a" stroke="#2a78c9" stroke-width="6"/>''')
-    ui.icon('ui_icon_gift', '<rect x="18" y="46" width="84" height="60" rx="6"/><rect x="12" y="32" width="96" height="18" rx="4"/>'
-                            '<path d="M60 32 V106"/><path d="M60 32 C40 8 20 20 36 32 M60 32 C80 8 100 20 84 32"/>', color='#ffd23f')
-    ui.icon('ui_icon_wifi_off', '<path d="M14 44 Q60 4 106 44"/><path d="M30 62 Q60 36 90 62"/><path d="M46 80 Q60 68 74 80"/>'
-                                '<circle cx="60" cy="96" r="5"/><path d="M18 14 L102 106"/>', color='#ff8a9a')
-    ui.icon('ui_arrow', '<path d="M24 96 L92 28"/><path d="M50 26 H94 V70"/>', color='#7dffb8')
-    dots = ''.join(f'<circle cx="{60 + 40 * x:.1f}" cy="{60 + 40 * y:.1f}" r="{4 + k}" fill="#5fe8ff" opacity="{0.3 + k * 0.1:.1f}"/>'
-                   for k, (x, y) in enumerate([(0, -1), (0.707, -0.707), (1, 0), (0.707, 0.707), (0, 1), (-0.707, 0.707),
-                                               (-1, 0), (-0.707, -0.707)]))
-    ui.svg('ui_spinner', 120, 120, dots)
-    ui.svg('ui_offline_bg', 90, 160, '''
-<defs><linearGradient id="g" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#0a1430"/>
-<stop offset="1" stop-color="#02040b"/></linearGradient></defs>
-<rect width="90" height="160" fill="url(#g)"/>''')
+def persistent():
+    """The banner controller and the native full-screen ad with their panels, for the autoload
+    set: each on a screen canvas of its own, sorted above every scene's canvases (the
+    full-screen ad above the banner)."""
+    S = h()
+    banner, banner_parts = native_banner()
+    admob_banner = S.obj('AdmobBANER', None, [
+        S.c('Canvas', referenceResolution=[1080, 1920], matchWidthOrHeight=0.5, sortingOrder=50),
+        S.c('AdmobBANER', ironSource='IronSource', adNativePanel='AdmobBANER/NativeBanner', **fields('AdmobBANER/NativeBanner', banner_parts))], [banner])
+    panel, close, parts = full_screen(S.bind('NativeInterstitial', 'NativeInterstitial', 'CloseInterstital'))
+    native = S.obj('NativeInterstitial', None, [
+        S.c('Canvas', referenceResolution=[1080, 1920], matchWidthOrHeight=0.5, sortingOrder=100),
+        S.c('NativeInterstitial', IronSourceManager='IronSource', adNativePanel='NativeInterstitial/NativeFullScreen', button='NativeInterstitial/CloseNative',
+            **fields('NativeInterstitial/NativeFullScreen', parts))], [panel, close])
+    doc = {'objects': [admob_banner, native]}
+    S.fill_paths(doc)
+    return doc['objects']
