@@ -161,11 +161,11 @@ def cross_promos():
         pic = promo_art(k, name, colours)
         go = [S.mgr('CrossPromoLinks', k)]
         out.append(S.obj(f'CrossPromo{k}', S.rect((0, 0), BATTERY_AD), [S.image(pic), S.c('Button', onClick=go, targetGraphic='{PATH}')], [
-            S.obj('Icon', S.rect((-w / 2 + 130, 60), (180, 180)), [S.image(icon, raycast=False)]),
-            S.obj('Title', S.rect((-70, 110), (520, 70)), [S.text(PROMO_TEXT[title_key], 40, [1, 1, 1, 1], align=3), loc(title_key)]),
-            S.obj('Line', S.rect((-70, 30), (520, 90)), [S.text(PROMO_TEXT[line_key], 28, [0.92, 0.96, 1, 0.92], align=3, bold=False),
-                                                        loc(line_key)]),
-            S.obj('Play', S.rect((-w / 2 + 260, -hh / 2 + 110), (380, 112)), [S.image('ui_btn_primary.png'),
+            S.obj('Icon', S.rect((-w / 2 + 130, 110), (180, 180)), [S.image(icon, raycast=False)]),
+            S.obj('Title', S.rect((-20, 150), (480, 70)), [S.text(PROMO_TEXT[title_key], 40, [1, 1, 1, 1], align=3), loc(title_key)]),
+            S.obj('Line', S.rect((-20, 60), (480, 100)), [S.text(PROMO_TEXT[line_key], 30, [0.92, 0.96, 1, 0.92], align=3, bold=False),
+                                                         loc(line_key)]),
+            S.obj('Play', S.rect((-w / 2 + 260, -hh / 2 + 120), (380, 112)), [S.image('ui_btn_primary.png'),
                                                                              S.c('Button', onClick=go, targetGraphic='{PATH}')], [
                 S.obj('Label', S.STRETCH, [S.text(PROMO_TEXT['PlayFree'], 36, [0.01, 0.12, 0.25, 1]), loc('PlayFree')])]),
         ], active=False))
@@ -184,11 +184,11 @@ def native_banner():
     w, hh = 1080, round(1920 * BANNER_SHARE)  # 130.56 at the reference size; stretched to the share
     card = ad_card('ad_card_banner', w, 131, radius=0, edge='#c9d1de')
     layout = {
-        'badge': ((-w / 2 + 150, 34), (56, 30)), 'badge_size': 18,
+        'badge': ((-w / 2 + 156, -24), (52, 30)), 'badge_size': 18,
         'choices': ((w / 2 - 24, 40), (30, 30)),
         'icon': ((-w / 2 + 62, 0), (100, 100)),
-        'headline': ((-w / 2 + 420, 18), (520, 50)), 'headline_size': 32,
-        'advertiser': ((-w / 2 + 450, -26), (460, 40)), 'small_size': 24,
+        'headline': ((-w / 2 + 390, 20), (520, 50)), 'headline_size': 32,
+        'advertiser': ((-w / 2 + 420, -24), (400, 40)), 'small_size': 24,
         'image': ((210, 0), (180, 94)),
         'cta': ((w / 2 - 170, -2), (240, 84)), 'cta_size': 28,
     }
@@ -231,21 +231,21 @@ def exit_panel(target):
     card = ad_card('ad_card_exit', w, hh, radius=36)
     on = lambda op: [S.bind(target, 'OnExit', op)]
     layout = {
-        'badge': ((-w / 2 + 70, 190), (72, 44)),
-        'choices': ((w / 2 - 44, 190), (40, 40)),
-        'icon': ((-w / 2 + 120, 100), (150, 150)),
-        'headline': ((90, 130), (680, 70)), 'headline_size': 40,
-        'advertiser': ((90, 70), (680, 46)), 'small_size': 30,
-        'image': ((-110, -170), (620, 325)),
-        'cta': ((w / 2 - 150, -170), (240, 110)), 'cta_size': 32,
+        'badge': ((-w / 2 + 70, 400), (72, 44)),
+        'choices': ((w / 2 - 44, 400), (40, 40)),
+        'icon': ((-w / 2 + 120, 300), (150, 150)),
+        'headline': ((90, 330), (680, 70)), 'headline_size': 40,
+        'advertiser': ((90, 270), (680, 46)), 'small_size': 30,
+        'image': ((-110, 20), (620, 325)),
+        'cta': ((w / 2 - 150, 20), (240, 110)), 'cta_size': 32,
     }
-    question = S.obj('Question', S.rect((0, hh / 2 - 110), (860, 110)), [S.text(EXIT_TEXT['ExitQuestion'], 50, INK), loc('ExitQuestion')])
+    question = S.obj('Question', S.rect((0, hh / 2 - 100), (860, 110)), [S.text(EXIT_TEXT['ExitQuestion'], 50, INK), loc('ExitQuestion')])
     buttons = [
         S.obj('YesButton', S.rect((-230, -hh / 2 + 120), (400, 134)), [S.image('ui_btn_secondary.png'), S.c('Button', onClick=on('Yes'), targetGraphic='{PATH}')],
               [S.obj('Label', S.STRETCH, [S.text(EXIT_TEXT['Yes'], 46, [0.93, 0.97, 1, 1]), loc('Yes')])]),
         S.obj('NoButton', S.rect((230, -hh / 2 + 120), (400, 134)), [S.image('ui_btn_primary.png'), S.c('Button', onClick=on('No'), targetGraphic='{PATH}')],
               [S.obj('Label', S.STRETCH, [S.text(EXIT_TEXT['No'], 46, [0.01, 0.12, 0.25, 1]), loc('No')])]),
-        S.obj('MoreAppsButton', S.rect((0, -hh / 2 + 280), (640, 120)), [S.image('ui_btn_rate.png'), S.c('Button', onClick=on('MoreApps'), targetGraphic='{PATH}')],
+        S.obj('MoreAppsButton', S.rect((0, -hh / 2 + 300), (640, 120)), [S.image('ui_btn_rate.png'), S.c('Button', onClick=on('MoreApps'), targetGraphic='{PATH}')],
               [S.obj('Label', S.STRETCH, [S.text(EXIT_TEXT['MoreApps'], 44, [0.2, 0.1, 0, 1]), loc('MoreApps')])]),
     ]
     panel, parts = native_unit('ExitPanel', None, card, layout, rect_=S.rect((0, 0), (w, hh)), extra=[question] + buttons)
@@ -270,3 +270,64 @@ def persistent():
     doc = {'objects': [admob_banner, native]}
     S.fill_paths(doc)
     return doc['objects']
+
+# ------------------------------------------------------------------ the lists' ad tiles
+TILE = (320, 360)
+MEMBERS = ['Admob1', 'Admob2', 'Admob3']
+
+def list_tile(k, path, link):
+    """Ad tile k of a model list, at `path`: its first child holds the clickable parts (each
+    with its own collider, or a first child with one), the native unit, the tile's cross-promo
+    panel and its button; the tile carries its native placement (Admob1, Admob2 or Admob3)."""
+    S = h()
+    w, hh = TILE
+    card = ad_card('ad_card_tile', w, hh, radius=40)
+    layout = {
+        'badge': ((-w / 2 + 44, hh / 2 - 30), (56, 32)), 'badge_size': 19,
+        'choices': ((w / 2 - 30, hh / 2 - 30), (28, 28)),
+        'image': ((0, 72), (288, 151)),
+        'icon': ((-w / 2 + 54, -44), (72, 72)),
+        'headline': ((36, -30), (208, 52)), 'headline_size': 19,
+        'advertiser': ((36, -72), (208, 26)), 'small_size': 16,
+        'cta': ((0, -134), (270, 68)), 'cta_size': 26,
+    }
+    unit, parts = native_unit('NativeAd', TILE, card, layout)
+    unit['components'].append(S.c('BoxCollider2D', size=list(TILE)))
+    name, title_key, line_key, colours, icon = PROMOS[k]
+    go = [S.bind('Canvas', 'ManagerOfScene', 'CrossPromoLinks', link)]
+    promo = S.obj('CrossPromo', S.rect((0, 0), TILE), [S.image(tile_promo_art(k, name, colours)), S.c('Button', onClick=go, targetGraphic='{PATH}'),
+                                                     S.c('BoxCollider2D', size=list(TILE))], [
+        S.obj('Icon', S.rect((0, 60), (170, 170)), [S.image(icon, raycast=False)]),
+        S.obj('Title', S.rect((0, -56), (290, 70)), [S.text(PROMO_TEXT[title_key], 21, [1, 1, 1, 1]), loc(title_key)])])
+    button = S.obj('Button', S.rect((0, -134), (260, 80)), [S.image('ui_btn_ad_cta.png'), S.c('Button', onClick=go, targetGraphic='{PATH}')], [
+        S.obj('Label', dict(S.STRETCH, sizeDelta=[-20, -10]), [S.text(PROMO_TEXT['PlayFree'], 26, [0.01, 0.12, 0.25, 1]), loc('PlayFree'),
+                                                              S.c('BoxCollider2D', size=[240, 70])])])
+    me = f'{path}/AdTile{k}/Clickables'
+    member = S.c(MEMBERS[k], adNativePanel=me + '/NativeAd', CrossPromo=me + '/CrossPromo', button=me + '/Button',
+                 **fields(me + '/NativeAd', parts))
+    return S.obj(f'AdTile{k}', S.rect((0, 0), TILE), [S.image('ui_ad_tile.png', raycast=False), member], [
+        S.obj('Clickables', S.STRETCH, None, [unit, promo, button])])
+
+def tile_promo_art(k, name, colours):
+    w, hh = TILE
+    g1, g2 = colours
+    defs = (f'<linearGradient id="g" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="{g1}"/><stop offset="1" stop-color="{g2}"/></linearGradient>'
+            '<radialGradient id="r" cx="0.5" cy="0.3" r="0.6"><stop offset="0" stop-color="#fff" stop-opacity="0.32"/><stop offset="1" stop-color="#fff" stop-opacity="0"/></radialGradient>')
+    body = (f'<rect x="22" y="22" width="{w-44}" height="{hh-44}" rx="36" fill="url(#g)" stroke="#eaf9ff" stroke-width="4"/>'
+            f'<rect x="22" y="22" width="{w-44}" height="{hh-44}" rx="36" fill="url(#r)"/>')
+    return sprite(f'ad_promo_tile_{name.lower()}', w, hh, body, defs)
+
+# ------------------------------------------------------------------ the main menu's exit panel
+def exit_objects():
+    """The exit panel's objects for the main menu: the OnExit placement, and the backdrop with
+    the panel, to be drawn above the menu. Returns (placement object, [backdrop, panel])."""
+    S = h()
+    backdrop, panel, parts = exit_panel('OnExit')
+    at = 'Canvas/ExitPanel'
+    placement = S.obj('OnExit', None, [S.c('OnExit', adNativePanel=at, button='Canvas/ExitBackdrop', **fields(at, parts))])
+    return placement, [backdrop, panel]
+
+def exit_control(onclick_target='OnExit'):
+    """The main menu's control that asks to leave the app."""
+    S = h()
+    return [S.bind(onclick_target, 'OnExit', 'ShowNative')]

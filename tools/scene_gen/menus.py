@@ -1,6 +1,6 @@
 # The loading scene, the main menu and the two model lists, with the pictures only they use.
 # scene.py calls art() before it writes the sprites and scenes() for the scene documents.
-import ui
+import ad_panels, ui
 from scene import obj, c, rect, image, text, bind, STRETCH, WHITE, INK, SOFT, CYAN, hexcol, \
     round_button, pill_button, close_button, modal, title, switch_row, fill_paths
 
@@ -161,8 +161,7 @@ def main_menu_panel():
     ])
     tray = obj('Tray', rect((0, 30), (1040, 560), (0.5, 0), (0.5, 0), (0.5, 0)), [image('ui_tray.png')], [
         menu_row('LanguageButton', 110, 'ui_icon_globe.png', 'LANGUAGE', 'Language', [mos('LanguageBtn', False)]),
-        # the exit control of the ad placements goes here
-        obj('ExitSlot', rect((0, -80), (600, 130)), None),
+        menu_row('ExitButton', -80, 'ui_icon_back.png', 'EXIT', 'Exit', ad_panels.exit_control()),
     ])
     return obj('MainMenuPanel', STRETCH, [image(None, [0.01, 0.02, 0.06, 0.75]), c('Animator', controller='main_menu_panel.controller'),
                                           c('AnimationEvent')], [obj('Slide', STRETCH, None, [drawer, tray])], active=False)
@@ -173,6 +172,7 @@ def language_panel():
         close_button((430, 430), [mos('LanguageBtn', True)])], active=False)
 
 def menu_scene():
+    exit_placement, exit_panel = ad_panels.exit_objects()
     bolts = [obj(f'Lightning{k}', rect(p, (120, 240)), [image('ui_lightning.png', raycast=False)]) for k, p in
              enumerate([(-420, 640), (430, 30), (-430, -560)])]
     promos = [obj(f'Promo{k}', rect(((k - 1) * 220, -14), (168, 168)),
@@ -187,13 +187,13 @@ def menu_scene():
                   [mos('RegularOrSkinGunChose', 0)]),
         list_card('SkinButton', -210, 'ui_list_card_skin.png', ('skin_base.png', None), hexcol('#ffb0e8'), 'SKINS', 'Skins',
                   [mos('RegularOrSkinGunChose', 1)]),
-        obj('CrossPromo', rect((0, 130), (1000, 240), (0.5, 0), (0.5, 0)), None, [
+        obj('CrossPromo', rect((0, 250), (1000, 240), (0.5, 0), (0.5, 0)), None, [
             obj('Label', rect((0, 102), (600, 40)), [text('MORE APPS', 28, SOFT)])] + promos),
         settings_panel(), permission_panel(), main_menu_panel(), language_panel(),
-    ], [manager_fields(MainMenuPanel='Canvas/MainMenuPanel', mainMenuAnimator='Canvas/MainMenuPanel',
+    ] + exit_panel, [manager_fields(MainMenuPanel='Canvas/MainMenuPanel', mainMenuAnimator='Canvas/MainMenuPanel',
                        LanguagePanel='Canvas/LanguagePanel', lightning=[f'Canvas/Lightning/Lightning{k}' for k in range(3)],
                        Commercials=[], shockersArray=[])])
-    return document([camera(), obj('FlashManager', None, [c('FlashManager')]), cv])
+    return document([camera(), obj('FlashManager', None, [c('FlashManager')]), exit_placement, cv])
 
 # ------------------------------------------------------------------ ChoseGun1, ChoseGun2
 def tile(t, model, slot, skin, models):
@@ -222,18 +222,7 @@ def tile(t, model, slot, skin, models):
     return obj(f'Tile{t:02d}', rect((0, 0), TILE), [image('ui_tile.png', raycast=False)], kids)
 
 def ad_tile(k):
-    promo = ['ui_promo_saber.png', 'ui_promo_torch.png', 'ui_promo_razor.png'][k]
-    clickables = obj('Clickables', STRETCH, None, [
-        obj('Icon', rect((0, 40), (170, 170)), [image(promo, raycast=False), c('BoxCollider2D', size=[170, 170])]),
-        obj('Headline', rect((0, -70), (280, 50)), [text('MORE APPS', 28, WHITE), c('tx_LOC', STRING='MoreApps'),
-                                                    c('BoxCollider2D', size=[280, 50])]),
-        obj('CallToAction', rect((0, -130), (260, 80)), [image('ui_btn_ad_cta.png', raycast=False)], [
-            obj('Label', dict(STRETCH, sizeDelta=[-20, -10]), [text('PLAY', 30, INK), c('tx_LOC', STRING='Play'),
-                                                              c('BoxCollider2D', size=[240, 70])])]),
-    ])
-    return obj(f'AdTile{k}', rect((0, 0), TILE), [image('ui_ad_tile.png', raycast=False)], [
-        clickables,
-        obj('Badge', rect((-100, 146), (96, 52)), [image('ui_ad_badge.png', raycast=False)])])
+    return ad_panels.list_tile(k, 'Canvas/ScrollView/Content', k)
 
 def list_scene(skin, models):
     locks = SKIN_LOCKS if skin else REGULAR_LOCKS

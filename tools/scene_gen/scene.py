@@ -388,7 +388,7 @@ def scene(models):
         obj('Message', rect((0, -30), (780, 110)), [text('CHARGE TO KEEP SHOCKING', 40, SOFT)]),
         pill_button('ChargeButton', (0, -250), (640, 160), 'ui_btn_charge.png', 'CHARGE', [mgr('CallCharge')],
                     icon='ui_icon_bolt.png', font=56),
-    ], card_pos=(0, 180), extra=[obj('NativeAdSlot', rect((0, 40), ad_panels.BATTERY_AD, (0.5, 0), (0.5, 0), (0.5, 0)), None, battery_ad)])
+    ], card_pos=(0, 250), extra=[obj('NativeAdSlot', rect((0, 170), ad_panels.BATTERY_AD, (0.5, 0), (0.5, 0), (0.5, 0)), None, battery_ad)])
 
     stars = [obj(f'Star{k}', rect(((k - 2) * 130, 0), (110, 110)), [image('ui_star.png', raycast=False)]) for k in range(5)]
     rate = modal('RateUSPanel', 'ui_card_rate.png', (940, 1000), [
@@ -444,7 +444,7 @@ def scene(models):
             [obj('Icon', rect((0, 0), (96, 96)), [image('ui_icon_hue.png', raycast=False)])]),
         obj('TapToShock', rect((0, 430), (760, 90)), [text('TAP TO SHOCK', 58, CYAN), c('Animator', controller='tap_hint.controller')], [
             obj('Chevron', rect((0, -72), (64, 54)), [image('ui_chevron.png', raycast=False)])]),
-        obj('CrossPromo', rect((0, 130), (1000, 240), (0.5, 0), (0.5, 0)), None, [
+        obj('CrossPromo', rect((0, 250), (1000, 240), (0.5, 0), (0.5, 0)), None, [
             obj('Label', rect((0, 102), (600, 40)), [text('MORE APPS', 28, SOFT)])] + promos),
         hue_layer, settings, battery_panel, rate, feedback, permission,
     ])
