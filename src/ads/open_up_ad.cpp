@@ -4,7 +4,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "ads/full_screen.h"
 #include "ads/native_fill.h"
+#include "ads/native_loading.h"
 #include "ads/native_interstitial.h"
 #include "platform/application/settings.h"
 #include "platform/engine/engine.h"
@@ -26,12 +28,6 @@ const application::AppServices& Services(engine::Engine& e) {
 
 }  // namespace
 
-sdk::FirstNetwork& OpenUpAd::Network() const {
-  auto* network = engine().FindService<sdk::FirstNetwork>();
-  if (!network) throw std::logic_error("this run has no first ad network");
-  return *network;
-}
-
 void OpenUpAd::Awake() {
   engine::ClaimSlot(Instance, *this);
   if (const auto* settings = engine().FindService<application::Settings>()) {
@@ -40,8 +36,8 @@ void OpenUpAd::Awake() {
   }
 }
 
-void OpenUpAd::Start() {
-  Network().Initialize(sdk::Completion<sdk::InitializationStatus>(*this, [](sdk::InitializationStatus) {}));
+void OpenUpAd::StartUp() {
+  ads::InitializeNetwork(*this);
   StartCycle();
 }
 
@@ -51,11 +47,8 @@ void OpenUpAd::StartCycle() {
 }
 
 void OpenUpAd::RequestNativeAd() {
-  auto loader = Network().CreateNativeAdLoader(idNative);
-  loader->OnNativeAdLoaded.Subscribe(*this, [this](std::shared_ptr<sdk::NativeAd> ad) { HandleNativeLoaded(std::move(ad)); });
-  loader->OnAdFailedToLoad.Subscribe(*this, [this](const sdk::AdError&) { HandleNativeFailed(); });
-  loader->OnNativeAdClicked.Subscribe(*this, [] { ManagerOfScene::SomethingIsTurnedOn = true; });
-  loader->LoadAd(sdk::AdRequest{});
+  ads::StartNativeLoad(*this, idNative, &OpenUpAd::HandleNativeLoaded, &OpenUpAd::HandleNativeFailed, &OpenUpAd::HandleNativeClicked,
+                       &OpenUpAd::adLoader_);
 }
 
 void OpenUpAd::HandleNativeLoaded(std::shared_ptr<sdk::NativeAd> ad) {
@@ -65,9 +58,11 @@ void OpenUpAd::HandleNativeLoaded(std::shared_ptr<sdk::NativeAd> ad) {
   CallNativeOpenUp();
 }
 
+void OpenUpAd::HandleNativeClicked() { ManagerOfScene::SomethingIsTurnedOn = true; }
+
 void OpenUpAd::CallNativeOpenUp() {
   if (!nativeLoaded) return;
-  NativeFill(*adNative, NativeWidgets{adSecondImage, adChoices, adHeadline, adCallToActionTextInButton, adAdvertiser, adMainImage});
+  ads::NativeFill(*adNative, {adSecondImage, adChoices, adHeadline, adCallToActionTextInButton, adAdvertiser, adMainImage});
   youCanTurnOn = true;
 }
 
@@ -83,7 +78,7 @@ void OpenUpAd::LoadAppOpenAd() {
       appOpenAd->Destroy();
       appOpenAd.reset();
     }
-    Network().LoadAppOpenAd(_adUnitId[static_cast<size_t>(idAppIndex)], sdk::ScreenOrientation::Portrait, sdk::AdRequest{},
+    ads::Network(engine()).LoadAppOpenAd(_adUnitId[static_cast<size_t>(idAppIndex)], sdk::ScreenOrientation::Portrait, sdk::AdRequest{},
                             sdk::AppOpenAdLoaded(*this, [this](std::shared_ptr<sdk::AppOpenAd> ad, std::optional<sdk::AdError> e) {
                               HandleAppOpenLoaded(std::move(ad), e);
                             }));
@@ -171,11 +166,7 @@ void OpenUpAd::ShowNativeOpenUp() {
   StopAllSequences();  // a second return while the panel is up starts the wait over
   StartSequence(WaitForLoading(), "WaitForLoading");
   PlacementCalls::Of(engine()).BannersControl(false);
-  try {
-    ManagerOfScene::instance->TurnOffColidersForCommercials(true);
-  } catch (const std::exception&) {
-    log().Log("Nema sta da ikljuci");
-  }
+  ads::SwitchTileColliders(log(), true, nullptr, "Nema sta da ikljuci");
 }
 
 engine::Sequence OpenUpAd::WaitForLoading() {
@@ -196,12 +187,7 @@ void OpenUpAd::CloseNativeOpenUp() {
   adNativePanel->SetActive(false);
   button->SetActive(false);
   PlacementCalls::Of(engine()).BannersControl(true);
-  try {
-    ManagerOfScene::instance->TurnOffColidersForCommercials(false);
-    log().Log("Ukljucuje kolajdere.");
-  } catch (const std::exception&) {
-    log().Log("Nema sta da ukljuci");
-  }
+  ads::SwitchTileColliders(log(), false, "Ukljucuje kolajdere.", "Nema sta da ukljuci");
   SoundManager::instance->PauseBG(false);
 }
 
@@ -226,6 +212,7 @@ void OpenUpAd::Register(engine::ClassBuilder<OpenUpAd>& c) {
       .field("idNative", &OpenUpAd::idNative)
       .property<bool>("IsAdAvailable", [](const OpenUpAd& o) { return o.IsAdAvailable(); })
       .property<bool>("holdsAppOpenAd", [](const OpenUpAd& o) { return o.appOpenAd != nullptr; })
+      .op("StartUp", &OpenUpAd::StartUp)
       .op("RequestNativeAd", &OpenUpAd::RequestNativeAd)
       .op("LoadAppOpenAd", &OpenUpAd::LoadAppOpenAd)
       .op("ShowAppOpenAd", &OpenUpAd::ShowAppOpenAd)

@@ -39,7 +39,9 @@ class OpenUpAd : public engine::Component {
   std::string idNative;
 
   void Awake() override;
-  void Start() override;  // the start-up routine; the connectivity monitor runs it again
+  void Start() override { StartUp(); }
+  // The start-up routine: the first frame, and again when the network comes back.
+  void StartUp();
   void OnApplicationFocus(bool hasFocus) override;
 
   void RequestNativeAd();
@@ -59,7 +61,8 @@ class OpenUpAd : public engine::Component {
   void HandleNativeLoaded(std::shared_ptr<sdk::NativeAd> ad);
   void HandleNativeFailed();
   void HandleAppOpenLoaded(std::shared_ptr<sdk::AppOpenAd> ad, const std::optional<sdk::AdError>& error);
-  sdk::FirstNetwork& Network() const;
+  void HandleNativeClicked();
+  std::shared_ptr<sdk::NativeAdLoader> adLoader_;  // the loader of adNative: its clicks come through it
   void RegisterEventHandlers(sdk::AppOpenAd& ad);
   void StartCycle();  // idAppIndex to 0, then the native ad again
 };

@@ -3,7 +3,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "ads/full_screen.h"
 #include "ads/native_fill.h"
+#include "ads/native_loading.h"
 #include "platform/application/settings.h"
 #include "platform/engine/engine.h"
 #include "services/placement_calls.h"
@@ -18,12 +20,6 @@ bool Rewarded::rewardedVideoLoaded = false;
 bool Rewarded::loadedNativeRewarded = false;
 bool Rewarded::RewardedShowed = false;
 
-sdk::FirstNetwork& Rewarded::Network() const {
-  auto* network = engine().FindService<sdk::FirstNetwork>();
-  if (!network) throw std::logic_error("this run has no first ad network");
-  return *network;
-}
-
 void Rewarded::Awake() {
   engine::ClaimSlot(instance, *this);
   if (const auto* settings = engine().FindService<application::Settings>()) {
@@ -32,8 +28,8 @@ void Rewarded::Awake() {
   }
 }
 
-void Rewarded::Start() {
-  Network().Initialize(sdk::Completion<sdk::InitializationStatus>(*this, [](sdk::InitializationStatus) {}));
+void Rewarded::StartUp() {
+  ads::InitializeNetwork(*this);
   IdRewardedNumber = 0;
   idAppIndex = 0;
   RequestNativeAdRewarded();
@@ -47,12 +43,9 @@ void Rewarded::Restart() {
 
 void Rewarded::RequestNativeAdRewarded() {
   if (idAppIndex < 2) {
-    auto loader = Network().CreateNativeAdLoader(idNative[static_cast<size_t>(idAppIndex)]);
     log().Log("Pokusava da ucita nativeReward broj: " + std::to_string(idAppIndex));
-    loader->OnNativeAdLoaded.Subscribe(*this, [this](std::shared_ptr<sdk::NativeAd> ad) { HandleOnUnifiedNativeAdLoaded(std::move(ad)); });
-    loader->OnAdFailedToLoad.Subscribe(*this, [this](const sdk::AdError& e) { HandleOnUnifiedNativeAdFailed(e); });
-    loader->OnNativeAdClicked.Subscribe(*this, [this] { HandleOnUnifiedNativeClicked(); });
-    loader->LoadAd(sdk::AdRequest{});
+    ads::StartNativeLoad(*this, idNative[static_cast<size_t>(idAppIndex)], &Rewarded::HandleOnUnifiedNativeAdLoaded,
+                         &Rewarded::HandleOnUnifiedNativeAdFailed, &Rewarded::HandleOnUnifiedNativeClicked, &Rewarded::adLoader_);
   } else {
     log().Log("Nije ucitao nijedan native REWARD, pokusava da ucita VIDEO");
     LoadRewardedAdVideo();
@@ -66,7 +59,7 @@ void Rewarded::HandleOnUnifiedNativeAdLoaded(std::shared_ptr<sdk::NativeAd> ad) 
   CallNativeRewarde();
 }
 
-void Rewarded::HandleOnUnifiedNativeAdFailed(const sdk::AdError&) {
+void Rewarded::HandleOnUnifiedNativeAdFailed() {
   log().Log("Nije uspeo da ucita nativeRewarded broj: " + std::to_string(idAppIndex) + " i poziva sledeci broj");
   loadedNativeRewarded = false;
   nativeLoaded = false;
@@ -78,7 +71,7 @@ void Rewarded::HandleOnUnifiedNativeClicked() { ManagerOfScene::SomethingIsTurne
 
 void Rewarded::CallNativeRewarde() {
   if (!nativeLoaded) return;
-  NativeFill(*adNative, NativeWidgets{adSecondImage, adChoices, adHeadline, adCallToActionTextInButton, adAdvertiser, adMainImage});
+  ads::NativeFill(*adNative, {adSecondImage, adChoices, adHeadline, adCallToActionTextInButton, adAdvertiser, adMainImage});
   loadedNativeRewarded = true;
 }
 
@@ -88,7 +81,7 @@ void Rewarded::LoadRewardedAdVideo() {
       rewardedAd->Destroy();
       rewardedAd.reset();
     }
-    Network().LoadRewardedAd(_adUnitId[static_cast<size_t>(IdRewardedNumber)], sdk::AdRequest{},
+    ads::Network(engine()).LoadRewardedAd(_adUnitId[static_cast<size_t>(IdRewardedNumber)], sdk::AdRequest{},
                              sdk::RewardedAdLoaded(*this, [this](std::shared_ptr<sdk::RewardedAd> ad, std::optional<sdk::AdError> e) {
                                HandleRewardedLoaded(std::move(ad), e);
                              }));
@@ -135,21 +128,6 @@ void Rewarded::ShowRewardedAd(int i) {
   });
 }
 
-namespace {
-
-// The ad tiles of a selection scene stop (or start again) taking touches; outside those
-// scenes there is nothing to switch, which is logged.
-void SwitchTileColliders(engine::Logger& log, bool off) {
-  try {
-    ManagerOfScene::instance->TurnOffColidersForCommercials(off);
-    if (!off) log.Log("Ukljucuje kolajdere.");
-  } catch (const std::exception&) {
-    log.Log(off ? "Nema sta da ikljuci" : "Nema sta da ukljuci");
-  }
-}
-
-}  // namespace
-
 void Rewarded::ShowNativeRewardedAd(int i) {
   PlacementCalls::Of(engine()).BannersControl(false);
   if (SoundManager::instance->BgSoundIsActive) SoundManager::instance->PauseBG(true);
@@ -158,7 +136,7 @@ void Rewarded::ShowNativeRewardedAd(int i) {
   adNativePanel->SetActive(true);
   button->SetActive(true);
   nativeLoaded = false;
-  SwitchTileColliders(log(), true);
+  ads::SwitchTileColliders(log(), true, nullptr, "Nema sta da ikljuci");
 }
 
 void Rewarded::CloseNativeRewarded() {
@@ -171,7 +149,7 @@ void Rewarded::CloseNativeRewarded() {
 void Rewarded::HideNative() {
   adNativePanel->SetActive(false);
   button->SetActive(false);
-  SwitchTileColliders(log(), false);
+  ads::SwitchTileColliders(log(), false, "Ukljucuje kolajdere.", "Nema sta da ukljuci");
   ManagerOfScene::SomethingIsTurnedOn = true;
   PlacementCalls::Of(engine()).BannersControl(true);
   SoundManager::instance->PauseBG(false);
@@ -212,6 +190,7 @@ void Rewarded::Register(engine::ClassBuilder<Rewarded>& c) {
       .field("rewaredNumber", &Rewarded::rewaredNumber)
       .staticField("RewardedShowed", &Rewarded::RewardedShowed)
       .property<bool>("holdsRewardedAd", [](const Rewarded& r) { return r.rewardedAd != nullptr; })
+      .op("StartUp", &Rewarded::StartUp)
       .op("ShowNativeRewardedAd", &Rewarded::ShowNativeRewardedAd)
       .op("ShowRewardedAd", &Rewarded::ShowRewardedAd)
       .op("ShowAndRealodISVideo", &Rewarded::ShowAndRealodISVideo)

@@ -38,7 +38,9 @@ class Rewarded : public engine::Component {
   std::shared_ptr<sdk::RewardedAd> rewardedAd;
 
   void Awake() override;
-  void Start() override;  // the start-up routine; the connectivity monitor runs it again
+  void Start() override { StartUp(); }
+  // The start-up routine: the first frame, and again when the network comes back.
+  void StartUp();
 
   void ShowNativeRewardedAd(int i);
   void ShowRewardedAd(int i);
@@ -56,9 +58,9 @@ class Rewarded : public engine::Component {
  private:
   void RegisterEventHandlers(sdk::RewardedAd& ad);
   void HandleOnUnifiedNativeAdLoaded(std::shared_ptr<sdk::NativeAd> ad);
-  void HandleOnUnifiedNativeAdFailed(const sdk::AdError& error);
+  void HandleOnUnifiedNativeAdFailed();
   void HandleOnUnifiedNativeClicked();
   void HandleRewardedLoaded(std::shared_ptr<sdk::RewardedAd> ad, const std::optional<sdk::AdError>& error);
   void Restart();  // both indexes to 0, then the native kind again
-  sdk::FirstNetwork& Network() const;
+  std::shared_ptr<sdk::NativeAdLoader> adLoader_;  // the loader of adNative: its clicks come through it
 };

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ads/admob_baner.h"
+#include "ads/admob_banner.h"
 #include "ads/native_interstitial.h"
 #include "ads/open_up_ad.h"
 #include "ads/rewarded.h"
@@ -17,7 +17,7 @@ namespace {
 template <class T>
 void Restart(const engine::Ref<T>& slot, const char* name, engine::Logger& log) {
   if (T* placement = slot.get()) {
-    placement->Start();
+    placement->StartUp();
   } else {
     log.Warning(std::string(name) + " is not there to restart its ads");
   }
