@@ -13,6 +13,8 @@ class InternetFlow : public flow::AppTest {};
 const char* kIntoMenu =
     "wait 5.2\n"
     "call LoadingManager.ContinueButton\n"
+    "frames 3\n"
+    "call NativeInterstitial.CloseInterstital\n"  // the full-screen ad the continue button showed
     "frames 3\n";
 
 TEST_F(InternetFlow, TheLoadingSceneIsLeftAloneAndTheLossShowsOnceAnotherSceneIsUp) {

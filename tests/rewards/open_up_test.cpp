@@ -14,6 +14,8 @@ class OpenUpFlow : public flow::AppTest {};
 const char* kIntoMenu =
     "wait 5.2\n"
     "call LoadingManager.ContinueButton\n"
+    "frames 3\n"
+    "call NativeInterstitial.CloseInterstital\n"  // the full-screen ad the continue button showed
     "frames 3\n";
 const char* kReturn = "focus lost\nframes 1\nfocus gained\nframes 1\n";
 const char* kNoNative = "ads answer adUnits.appOpenNative fail\n";
@@ -174,7 +176,11 @@ TEST_F(OpenUpFlow, InTheShockerSceneThePanelStillOpensAndClosesAndTheMusicPlaysA
                      "frames 3\n"
                      "call ManagerOfScene.GunChose 0\n"
                      "frames 3\n"
+                     "call NativeInterstitial.CloseInterstital\n"
+                     "frames 3\n"
                      "scene\n"
+                     "call SoundManager.PauseBG true\n"
+                     "get SoundManager.BgSoundIsActive\n"
                      "get SoundManager.BGSource.playing\n"
                      "log\n"
                      "echo open\n" +
@@ -182,6 +188,7 @@ TEST_F(OpenUpFlow, InTheShockerSceneThePanelStillOpensAndClosesAndTheMusicPlaysA
                      "log\n"
                      "get OpenUpAd.adNativePanel.activeInHierarchy\n"
                      "wait 3\n"
+                     "ads\n"
                      "echo close\n"
                      "click OpenUpAd/Canvas/NativeOpenUpPanel/Close\n"
                      "frames 1\n"
@@ -191,7 +198,9 @@ TEST_F(OpenUpFlow, InTheShockerSceneThePanelStillOpensAndClosesAndTheMusicPlaysA
                      "ads\n",
                  "LoadingScene");
   EXPECT_EQ(out.Scene(), "SampleScene");
-  EXPECT_EQ(out.Got("SoundManager.BGSource.playing"), false);  // the shocker scene keeps the music off
+  // The shocker scene keeps the music off, so opening the panel pauses nothing.
+  EXPECT_EQ(out.Got("SoundManager.BgSoundIsActive"), false);
+  EXPECT_EQ(out.Got("SoundManager.BGSource.playing"), false);
   auto opened = out.LogAfter("open");
   EXPECT_NE(std::find(opened.begin(), opened.end(), "Nema sta da ikljuci"), opened.end());
   EXPECT_EQ(out.Got("OpenUpAd.adNativePanel.activeInHierarchy"), true);
@@ -200,7 +209,7 @@ TEST_F(OpenUpFlow, InTheShockerSceneThePanelStillOpensAndClosesAndTheMusicPlaysA
   EXPECT_NE(std::find(closed.begin(), closed.end(), "Ucitava ponovo native OpenUp"), closed.end());
   EXPECT_EQ(out.Got("OpenUpAd.adNativePanel.activeInHierarchy", 1), false);
   EXPECT_EQ(out.Got("SoundManager.BGSource.playing", 1), true);  // restarted although never paused
-  EXPECT_EQ(Requests(out.Ads(), "adUnits.appOpenNative").size(), 1u);
+  EXPECT_EQ(Requests(out.Ads(1), "adUnits.appOpenNative").size(), 1u);
 }
 
 }  // namespace
