@@ -1,6 +1,8 @@
 #include "ads/open_up_ad.h"
 
 #include <chrono>
+#include <memory>
+#include <utility>
 #include <stdexcept>
 #include <string>
 
@@ -47,8 +49,19 @@ void OpenUpAd::StartCycle() {
 }
 
 void OpenUpAd::RequestNativeAd() {
-  ads::StartNativeLoad(*this, idNative, &OpenUpAd::HandleNativeLoaded, &OpenUpAd::HandleNativeFailed, &OpenUpAd::HandleNativeClicked,
-                       &OpenUpAd::adLoader_);
+  const uint64_t request = answers_.Next();
+  auto loader = ads::Network(engine()).CreateNativeAdLoader(idNative);
+  std::weak_ptr<sdk::NativeAdLoader> delivering = loader;
+  loader->OnNativeAdLoaded.Subscribe(*this, [this, request, delivering](std::shared_ptr<sdk::NativeAd> ad) {
+    if (!answers_.Take(request)) return;
+    if (auto kept = delivering.lock()) adLoader_ = std::move(kept);  // the ad's clicks come through it
+    HandleNativeLoaded(std::move(ad));
+  });
+  loader->OnAdFailedToLoad.Subscribe(*this, [this, request](const sdk::AdError&) {
+    if (answers_.Take(request)) HandleNativeFailed();
+  });
+  loader->OnNativeAdClicked.Subscribe(*this, [this] { HandleNativeClicked(); });
+  loader->LoadAd(sdk::AdRequest{});
 }
 
 void OpenUpAd::HandleNativeLoaded(std::shared_ptr<sdk::NativeAd> ad) {
@@ -78,10 +91,12 @@ void OpenUpAd::LoadAppOpenAd() {
       appOpenAd->Destroy();
       appOpenAd.reset();
     }
-    ads::Network(engine()).LoadAppOpenAd(_adUnitId[static_cast<size_t>(idAppIndex)], sdk::ScreenOrientation::Portrait, sdk::AdRequest{},
-                            sdk::AppOpenAdLoaded(*this, [this](std::shared_ptr<sdk::AppOpenAd> ad, std::optional<sdk::AdError> e) {
-                              HandleAppOpenLoaded(std::move(ad), e);
-                            }));
+    const uint64_t request = answers_.Next();
+    ads::Network(engine()).LoadAppOpenAd(
+        _adUnitId[static_cast<size_t>(idAppIndex)], sdk::ScreenOrientation::Portrait, sdk::AdRequest{},
+        sdk::AppOpenAdLoaded(*this, [this, request](std::shared_ptr<sdk::AppOpenAd> ad, std::optional<sdk::AdError> e) {
+          if (answers_.Take(request)) HandleAppOpenLoaded(std::move(ad), e);
+        }));
   } else {
     log().Log("Nije uspeo OpenUp nijedan, pokusava ponovo! ");
     TryAgain();
@@ -114,12 +129,16 @@ void OpenUpAd::RegisterEventHandlers(sdk::AppOpenAd& ad) {
     OpenUPOpened = true;
     log().Log("App open ad full screen content opened.");
   });
-  ad.OnAdFullScreenContentClosed.Subscribe(*this, [this] {
+  // One end per ad: a repeated close or failure must not start the chain twice.
+  auto ended = std::make_shared<bool>(false);
+  ad.OnAdFullScreenContentClosed.Subscribe(*this, [this, ended] {
+    if (std::exchange(*ended, true)) return;
     log().Log("App open ad full screen content closed.");
     OpenUPOpened = false;
     StartCycle();
   });
-  ad.OnAdFullScreenContentFailed.Subscribe(*this, [this](const sdk::AdError& e) {
+  ad.OnAdFullScreenContentFailed.Subscribe(*this, [this, ended](const sdk::AdError& e) {
+    if (std::exchange(*ended, true)) return;
     log().Error("App open ad failed to open full screen content with error : " + e.ToString());
     OpenUPOpened = false;
     StartCycle();

@@ -1,8 +1,11 @@
 #include "ads/rewarded.h"
 
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
+#include "ads/answer_guard.h"
 #include "ads/full_screen.h"
 #include "ads/native_fill.h"
 #include "ads/native_loading.h"
@@ -44,8 +47,19 @@ void Rewarded::Restart() {
 void Rewarded::RequestNativeAdRewarded() {
   if (idAppIndex < 2) {
     log().Log("Pokusava da ucita nativeReward broj: " + std::to_string(idAppIndex));
-    ads::StartNativeLoad(*this, idNative[static_cast<size_t>(idAppIndex)], &Rewarded::HandleOnUnifiedNativeAdLoaded,
-                         &Rewarded::HandleOnUnifiedNativeAdFailed, &Rewarded::HandleOnUnifiedNativeClicked, &Rewarded::adLoader_);
+    const uint64_t request = answers_.Next();
+    auto loader = ads::Network(engine()).CreateNativeAdLoader(idNative[static_cast<size_t>(idAppIndex)]);
+    std::weak_ptr<sdk::NativeAdLoader> delivering = loader;
+    loader->OnNativeAdLoaded.Subscribe(*this, [this, request, delivering](std::shared_ptr<sdk::NativeAd> ad) {
+      if (!answers_.Take(request)) return;
+      if (auto kept = delivering.lock()) adLoader_ = std::move(kept);  // the ad's clicks come through it
+      HandleOnUnifiedNativeAdLoaded(std::move(ad));
+    });
+    loader->OnAdFailedToLoad.Subscribe(*this, [this, request](const sdk::AdError&) {
+      if (answers_.Take(request)) HandleOnUnifiedNativeAdFailed();
+    });
+    loader->OnNativeAdClicked.Subscribe(*this, [this] { HandleOnUnifiedNativeClicked(); });
+    loader->LoadAd(sdk::AdRequest{});
   } else {
     log().Log("Nije ucitao nijedan native REWARD, pokusava da ucita VIDEO");
     LoadRewardedAdVideo();
@@ -81,10 +95,12 @@ void Rewarded::LoadRewardedAdVideo() {
       rewardedAd->Destroy();
       rewardedAd.reset();
     }
-    ads::Network(engine()).LoadRewardedAd(_adUnitId[static_cast<size_t>(IdRewardedNumber)], sdk::AdRequest{},
-                             sdk::RewardedAdLoaded(*this, [this](std::shared_ptr<sdk::RewardedAd> ad, std::optional<sdk::AdError> e) {
-                               HandleRewardedLoaded(std::move(ad), e);
-                             }));
+    const uint64_t request = answers_.Next();
+    ads::Network(engine()).LoadRewardedAd(
+        _adUnitId[static_cast<size_t>(IdRewardedNumber)], sdk::AdRequest{},
+        sdk::RewardedAdLoaded(*this, [this, request](std::shared_ptr<sdk::RewardedAd> ad, std::optional<sdk::AdError> e) {
+          if (answers_.Take(request)) HandleRewardedLoaded(std::move(ad), e);
+        }));
   } else {
     log().Log("Nije ucitao nijedan Rewarded (Native ili AdMob) i pokusava IS");
     ironSource->Video->RequestVideo();
@@ -105,13 +121,17 @@ void Rewarded::HandleRewardedLoaded(std::shared_ptr<sdk::RewardedAd> ad, const s
 }
 
 void Rewarded::RegisterEventHandlers(sdk::RewardedAd& ad) {
-  ad.OnAdFullScreenContentClosed.Subscribe(*this, [this] {
+  // One end per ad: a repeated close or failure must not start the chain twice.
+  auto ended = std::make_shared<bool>(false);
+  ad.OnAdFullScreenContentClosed.Subscribe(*this, [this, ended] {
+    if (std::exchange(*ended, true)) return;
     log().Log("Rewarded ad full screen content closed.");
     RewardedShowed = false;
     Restart();
     ManagerOfScene::SomethingIsTurnedOn = false;
   });
-  ad.OnAdFullScreenContentFailed.Subscribe(*this, [this](const sdk::AdError& e) {
+  ad.OnAdFullScreenContentFailed.Subscribe(*this, [this, ended](const sdk::AdError& e) {
+    if (std::exchange(*ended, true)) return;
     log().Error("Rewarded ad failed to open full screen content with error : " + e.ToString());
     RewardedShowed = false;
     Restart();
@@ -120,7 +140,9 @@ void Rewarded::RegisterEventHandlers(sdk::RewardedAd& ad) {
 
 void Rewarded::ShowRewardedAd(int i) {
   if (!rewardedAd || !rewardedAd->CanShowAd()) return;
-  rewardedAd->Show(*this, [this, i](sdk::Reward) {
+  auto earned = std::make_shared<bool>(false);  // one reward per show
+  rewardedAd->Show(*this, [this, i, earned](sdk::Reward) {
+    if (std::exchange(*earned, true)) return;
     Restart();  // the next ad loads while this one is still on screen
     ManagerOfScene::SomethingIsTurnedOn = true;
     Ads::VideoEndedGood(std::to_string(i));

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "ads/answer_guard.h"
 #include "platform/engine/registry.h"
 #include "platform/sdk/first_network.h"
 #include "platform/ui/graphic.h"
@@ -63,4 +64,5 @@ class Rewarded : public engine::Component {
   void HandleRewardedLoaded(std::shared_ptr<sdk::RewardedAd> ad, const std::optional<sdk::AdError>& error);
   void Restart();  // both indexes to 0, then the native kind again
   std::shared_ptr<sdk::NativeAdLoader> adLoader_;  // the loader of adNative: its clicks come through it
+  ads::AnswerGuard answers_;  // the one load the chain waits on
 };

@@ -282,7 +282,7 @@ void Soak::ServeScreens() {
 // The native full-screen ad's own panel, when it is up and its close control shows.
 void Soak::NativeInterstitialClose() {
   if (Get("NativeInterstitial.adNativePanel.activeInHierarchy") == true && Chance(0.7)) {
-    Send({"call NativeInterstitial.HideNative"});
+    Send({"call NativeInterstitial.CloseInterstital"});
   }
 }
 
