@@ -12,7 +12,7 @@
 # instead (for comparing). Python 3 alone, no other package.
 import json, os, re, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import ad_panels, devices, parts, skins
+import ad_panels, devices, parts, reward_panels, skins
 
 ROOT = os.environ.get('SCENE_GEN_ASSETS') or os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'assets')
 
@@ -548,7 +548,7 @@ def autoload():
         obj('VideoIS', None, [c('VideoIS')])])
     # The analytics and app-services SDKs start once, on the first frame of the run.
     services = obj('OutsideServices', None, [c('FireBase'), c('FlurryStarter')])
-    return {'objects': [sm, lng, ads, iron, services] + ad_panels.persistent()}
+    return {'objects': [sm, lng, ads, iron, services] + ad_panels.persistent() + reward_panels.objects('IronSource')}
 
 # ------------------------------------------------------------------ animations
 def animations():
@@ -594,11 +594,13 @@ def animations():
                    {'path': 'Panel', 'property': 'active', 'keys': [[0, 1], [0.25, 0]]}],
         'events': [{'time': 0, 'function': 'SkinScrollViewStart'}, {'time': 0.25, 'function': 'SkinScrollViewEnd'}]})
     write(A + 'skin_list.controller', {'states': {'SkinAnimation': 'skin_list_in.anim', 'SkinBack': 'skin_list_out.anim'}})
+    reward_panels.animations(write, A)
 
 def main():
     import ui, menus
     models, skin = devices.build()
     sprites = ui.build()
+    reward_panels.add_sprites()
     menus.art()
     S = ROOT + '/sprites/'
     for name, s in sprites.items():
