@@ -162,25 +162,33 @@ void SoftwareRenderer::DrawRawImage(Framebuffer& fb, const engine::DrawItem& ite
   DrawQuad(fb, ClipOf(fb, item), q, Prepare(raw.texture));
 }
 
+SoftwareRenderer::TextPlacement SoftwareRenderer::PlaceText(const Text& text, const std::string& shown,
+                                                            const Camera* camera) {
+  const Transform& t = text.transform();
+  const Vec2 min = t.worldRectMin(), size = t.worldRectSize();
+  const Quad box = PlaceQuad(camera, min, min + size, 0, 0, 1, 1, text.color);
+  TextPlacement p{box.x0, box.y0, box.x1, box.y1};
+  const float unit = UnitScale(t, camera);
+  p.pixelSize = static_cast<int>(std::lround(static_cast<float>(text.fontSize) * unit));
+  p.column = std::clamp(text.alignment, 0, 8) % 3;
+  p.line = std::clamp(text.alignment, 0, 8) / 3;
+  p.wrap = static_cast<int>(std::floor(box.x1 - box.x0));
+  if (text.resizeTextForBestFit) {
+    const int minSize = static_cast<int>(std::lround(static_cast<float>(text.resizeTextMinSize) * unit));
+    p.pixelSize = text_.FitSize(shown, p.pixelSize, minSize, text.bold, p.wrap, static_cast<int>(std::floor(box.y1 - box.y0)));
+  }
+  return p;
+}
+
 void SoftwareRenderer::DrawText(Framebuffer& fb, const engine::DrawItem& item) {
   auto& text = static_cast<Text&>(*item.component);
   if (text.text.empty() || text.color.a <= 0) return;
-  const Transform& t = text.transform();
-  const Vec2 min = t.worldRectMin(), size = t.worldRectSize();
-  const Quad box = PlaceQuad(item.camera, min, min + size, 0, 0, 1, 1, text.color);
-  const float unit = UnitScale(t, item.camera);
-  int pixelSize = static_cast<int>(std::lround(static_cast<float>(text.fontSize) * unit));
-  const int column = std::clamp(text.alignment, 0, 8) % 3, line = std::clamp(text.alignment, 0, 8) / 3;
-  const int wrap = static_cast<int>(std::floor(box.x1 - box.x0));
-  if (text.resizeTextForBestFit) {
-    const int minSize = static_cast<int>(std::lround(static_cast<float>(text.resizeTextMinSize) * unit));
-    pixelSize = text_.FitSize(text.text, pixelSize, minSize, text.bold, wrap, static_cast<int>(std::floor(box.y1 - box.y0)));
-  }
-  const TextRenderer::Run* run = text_.Layout(text.text, pixelSize, text.bold, wrap, column);
+  const TextPlacement p = PlaceText(text, text.text, item.camera);
+  const TextRenderer::Run* run = text_.Layout(text.text, p.pixelSize, text.bold, p.wrap, p.column);
   if (!run) return;
   const float w = static_cast<float>(run->width), h = static_cast<float>(run->height);
-  const float left = column == 0 ? box.x0 : column == 1 ? (box.x0 + box.x1 - w) / 2 : box.x1 - w;
-  const float top = line == 0 ? box.y1 : line == 1 ? (box.y0 + box.y1 + h) / 2 : box.y0 + h;
+  const float left = p.column == 0 ? p.x0 : p.column == 1 ? (p.x0 + p.x1 - w) / 2 : p.x1 - w;
+  const float top = p.line == 0 ? p.y1 : p.line == 1 ? (p.y0 + p.y1 + h) / 2 : p.y0 + h;
   DrawMask(fb, ClipOf(fb, item), static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)), run->width,
            run->height, run->alpha.data(), text.color);
 }
