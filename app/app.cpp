@@ -113,10 +113,9 @@ bool OpenScript(const AppOptions& options, std::unique_ptr<std::ifstream>& file,
   return true;
 }
 
-// The app starts in the loading scene; a build that has none yet opens the shocker scene.
+// The app starts in the loading scene unless the command line names another.
 bool BootFirstScene(engine::Engine& engine, const AppOptions& options) {
-  std::string firstScene = options.scene;
-  if (!options.sceneGiven && engine.scenes().SceneFile(firstScene).empty()) firstScene = "SampleScene";
+  const std::string& firstScene = options.scene;
   try {
     engine.Boot(firstScene);
   } catch (const std::exception& e) {
@@ -151,6 +150,12 @@ int RunApp(const AppOptions& options) {
   AddLogSinks(log, *dataDir, capture);
 
   auto store = engine::SqlitePreferences::Open(engine::PrefsFile(*dataDir), log);
+  // Changes a failed save kept get one more try on every way out, after the engine (whose
+  // objects may still write) is gone.
+  struct SaveAtExit {
+    engine::SqlitePreferences& store;
+    ~SaveAtExit() { store.SaveAtExit(); }
+  } saveAtExit{*store};
   // The sound device outlives the engine; headless runs keep the same state without one.
   std::unique_ptr<engine::SdlMixerBackend> mixer;
   if (!options.headless) mixer = std::make_unique<engine::SdlMixerBackend>(log);

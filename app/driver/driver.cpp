@@ -43,6 +43,8 @@ Driver::Driver(DriverServices services, std::ostream& out) : services_(services)
   AddInputCommands(*this);
   AddDeviceCommands(*this);
   AddRenderCommands(*this);
+  AddMemoryCommands(*this);
+  AddAdsCommands(*this);
 }
 
 void Driver::AddCommand(const std::string& name, Handler handler) { commands_[name] = std::move(handler); }

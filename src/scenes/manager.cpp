@@ -5,6 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "ads/admob.h"
+#include "ads/admob_banner.h"
+#include "ads/full_screen.h"
+#include "ads/native_interstitial.h"
 #include "platform/application/app_services.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
@@ -12,9 +16,13 @@
 #include "platform/ui/camera.h"
 #include "prefs/access.h"
 #include "prefs/keys.h"
+#include "scenes/manager_of_scene.h"
+#include "services/banner_is.h"
+#include "services/iron_source_manager.h"
 #include "shocker/color_change_script.h"
 #include "shocker/flash_manager.h"
 #include "shocker/shocker_manager.h"
+#include "services/flurry_starter.h"
 #include "shocker/sound_manager.h"
 
 engine::Ref<Manager> Manager::instance;
@@ -69,13 +77,13 @@ void Manager::Update() {
 
 void Manager::TurnOnShocker() {
   shockerNum = prefs::ReadInt(prefs(), prefs::kShocker);
+  FlurryStarter::FlurryCall(engine(), "Which shocker : ", std::to_string(shockerNum));
   if (shockerNum < 0 || static_cast<size_t>(shockerNum) >= shockers.size()) {
     // A stored model that this build does not have: show the first one instead of failing.
     log().Warning("Stored shocker " + std::to_string(shockerNum) + " is not among the " + std::to_string(shockers.size()) +
                   " models; showing model 0");
     shockerNum = 0;
   }
-  // The analytics event for the opened model comes with analytics start-up.
   engine::GameObject& model = *shockers[static_cast<size_t>(shockerNum)];
   model.SetActive(true);
   if (prefs::ReadInt(prefs(), prefs::kSkin) == 1) {
@@ -100,18 +108,38 @@ void Manager::CheckPermisionOnStart() {
 }
 
 void Manager::BannerUpdate() {
-  // No banner of either network exists before the banner placements run, so only the
-  // departure branch can apply: the camera goes down once and waits for a banner.
-  const bool anyBannerLoaded = false;
-  if (!anyBannerLoaded && InElse) {
+  AdmobBANER& B = *AdmobBANER::instance;
+  const BannerIS* second = B.ironSource ? B.ironSource->Banner.get() : nullptr;
+  const bool secondLoaded = second && second->LoadedAd;
+  const bool secondShown = second && second->ISShowedBanner;
+  const bool nativePanelShown = B.adNativePanel && B.adNativePanel->activeInHierarchy();
+  if ((B.nativeLoaded || nativePanelShown) && InIF) {
+    MoveUpCamera(true);
+    if (!nativePanelShown && !ads::FullScreenAdOpen()) B.BannersControl(true);
+    InIF = false;
+    InElse = true;
+  } else if ((B.isBannerLoaded || AdmobBANER::AdMobBannerShowed) && InIF) {
+    InIF = false;
+    InElse = true;
+    MoveUpCamera(false);
+    if (!AdmobBANER::AdMobBannerShowed && !ads::FullScreenAdOpen()) B.BannersControl(true);
+  } else if ((secondLoaded || secondShown) && InIF) {
+    InIF = false;
+    InElse = true;
+    MoveUpCamera(false);
+    if (!secondShown && !ads::FullScreenAdOpen()) B.BannersControl(true);
+  }
+  if (!B.isBannerLoaded && !B.nativeLoaded && !secondLoaded && InElse) {
     InIF = true;
     MoveDownCamera();
+    if (AdmobBANER::AdMobBannerShowed) B.BannersControl(false);
     InElse = false;
   }
 }
 
 void Manager::MoveUpCamera(bool native) {
-  cam->GetComponent<engine::Camera>()->rect = {0, native ? OffsetForNativeBanner : OffsetForBannerAdMob, 1, 1};
+  const AdmobBANER& B = *AdmobBANER::instance;
+  cam->GetComponent<engine::Camera>()->rect = {0, native ? B.OffsetForNativeBanner : B.OffsetForBannerAdMob, 1, 1};
 }
 
 void Manager::MoveDownCamera() { cam->GetComponent<engine::Camera>()->rect = {0, 0, 1, 1}; }
@@ -142,7 +170,7 @@ void Manager::SettingButton(int X) {
     SettingsPanel->SetActive(true);
   } else {
     SettingsPanel->SetActive(false);
-    // The full-screen ad after closing the settings comes with the native full-screen ad.
+    NativeInterstitial::instance->ShowNative();
   }
 }
 
@@ -188,7 +216,10 @@ void Manager::LightButton() {
 
 void Manager::AllowDenyForPermision(int i) {
   if (i != 0) {
-    FlashManager::instance->CheckForVibrationPermission();
+    engine::Ref<Manager> self(this);
+    FlashManager::instance->CheckForVibrationPermission([self](bool granted) {
+      if (Manager* m = self.get()) m->LightOnOFF(granted);
+    });
   } else {
     LightPermisionPanel->SetActive(false);
   }
@@ -228,13 +259,15 @@ engine::Sequence Manager::WaitToTurnOnLight() {
 void Manager::CallCharge() {
   ShockerManager::instance->ShockIsEnable = false;
   StartSequence(ChargeButton(), "ChargeButton");
-  // A fresh native ad for the next battery panel and the banner's return come with the ad placements.
+  Admob::instance->RequestNativeAd();
+  AdmobBANER::instance->BannersControl(true);
   InIF = true;
 }
 
 engine::Sequence Manager::ChargeButton() {
   if (bateryPanelActive) {
     BatteryPanel->SetActive(false);
+    Admob::instance->adNativePanel->SetActive(false);
     bateryPanelActive = false;
   }
   engine::Image& gauge = *ShockerManager::instance->batteryFill;
@@ -252,9 +285,20 @@ engine::Sequence Manager::ChargeButton() {
 void Manager::BackButton() {
   Effect(5);
   const int list = prefs::ReadInt(prefs(), prefs::kRegularOrSkinGun);
-  if (list == 0) scenes().LoadScene("ChoseGun1");
-  else if (list == 1) scenes().LoadScene("ChoseGun2");
-  // The full-screen ad on the way back comes with the native full-screen ad.
+  if (list == 0) {
+    scenes().LoadScene("ChoseGun1");
+  } else if (list == 1) {
+    scenes().LoadScene("ChoseGun2");
+  } else {
+    // A damaged store names no list: the main menu is still a way back.
+    log().Warning("Stored list " + std::to_string(list) + " is neither list; back to the main menu");
+    scenes().LoadScene("ChoseRegularOrSkin");
+  }
+  try {
+    NativeInterstitial::instance->ShowNative();
+  } catch (const std::exception&) {
+    log().Log("Nema reklama!");
+  }
 }
 
 void Manager::BackBtnOnMobile() {
@@ -262,7 +306,7 @@ void Manager::BackBtnOnMobile() {
 }
 
 void Manager::CrossPromoLinks(int i) {
-  // The left-app flag for the app-open ad comes with the selection scenes.
+  ManagerOfScene::SomethingIsTurnedOn = true;
   OpenURL(i == 0 ? urlCrossPromo1 : i == 1 ? urlCrossPromo2 : urlCrossPromo3);
 }
 
@@ -333,6 +377,7 @@ void Manager::Rate() {
   TellUsWhyPanel->SetActive(false);
   application::AppServices& services = Services(engine());
   const std::string id = services.identifier();
+  ManagerOfScene::SomethingIsTurnedOn = true;  // the store takes the screen
   try {
     services.OpenURL("market://details?id=" + id);
   } catch (const std::exception& e) {
@@ -354,6 +399,7 @@ void Manager::OpenEmailToSendFeedback(const std::string& feedback) {
                               "&body=" + application::EscapeURL(feedback);
   RateUSPanel->SetActive(false);
   TellUsWhyPanel->SetActive(false);
+  ManagerOfScene::SomethingIsTurnedOn = true;  // the mail app takes the screen
   OpenURL(address);
 }
 
@@ -389,8 +435,6 @@ void Manager::Register(engine::ClassBuilder<Manager>& c) {
       .field("cam", &Manager::cam)
       .field("InIF", &Manager::InIF)
       .field("InElse", &Manager::InElse)
-      .field("OffsetForNativeBanner", &Manager::OffsetForNativeBanner)
-      .field("OffsetForBannerAdMob", &Manager::OffsetForBannerAdMob)
       .op("TurnOnShocker", &Manager::TurnOnShocker)
       .op("CheckSettings", &Manager::CheckSettings)
       .op("CheckPermisionOnStart", &Manager::CheckPermisionOnStart)

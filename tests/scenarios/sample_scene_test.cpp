@@ -274,20 +274,22 @@ TEST_F(SampleScene, TheLightGoesThroughThePermissionAndThenFlashesTheTorch) {
       "get Manager.lightOnImage.activeSelf\n"  // 7
       "click Canvas/SettingsPanel/Card/Close\n"
       "frames 2\n"
+      "click NativeInterstitial/CloseNative\n"  // closing the settings brought the full-screen ad
+      "frames 2\n"
       "press World/Shockers/Shocker00/ShockButton\n"
       "wait 0.5\n"
-      "device\n"  // 12
+      "device\n"  // 14
       "release World/Shockers/Shocker00/ShockButton\n"
       "frames 1\n"
-      "device\n");  // 15
+      "device\n");  // 17
   ASSERT_EQ(status_, 0);
-  ASSERT_EQ(lines.size(), 16u);
+  ASSERT_EQ(lines.size(), 18u);
   EXPECT_EQ(Value(lines, 4), 1);
   EXPECT_EQ(Value(lines, 5), 1);
   EXPECT_EQ(Value(lines, 7), true);
-  EXPECT_GE(lines[12]["torchSwitches"].get<int>(), 10);  // one switch per 0.03 s
-  EXPECT_EQ(lines[15]["torch"].begin().value(), false);
-  EXPECT_EQ(lines[15]["bridgeRefsLive"], 1);  // the vibrator service only
+  EXPECT_GE(lines[14]["torchSwitches"].get<int>(), 10);  // one switch per 0.03 s
+  EXPECT_EQ(lines[17]["torch"].begin().value(), false);
+  EXPECT_EQ(lines[17]["bridgeRefsLive"], 1);  // the vibrator service only
 }
 
 TEST_F(SampleScene, TheRatePanelComesOnTheFourthStart) {
@@ -303,11 +305,11 @@ TEST_F(SampleScene, TheRatePanelComesOnTheFourthStart) {
   EXPECT_EQ(Value(lines, 3), 1);
 }
 
-TEST_F(SampleScene, TheBackKeyStaysWhenNoListIsNamed) {
+TEST_F(SampleScene, TheBackKeyWithADamagedListOpensTheMainMenu) {
   Store("prefs set RegularOrSkinGun int 2\nprefs set PermisionForFirstTime int 1\n");
   auto lines = Run("frames 2\nkey back\nframes 2\nscene\n");
   ASSERT_EQ(status_, 0);
-  EXPECT_EQ(lines.back(), Json::parse(R"({"scene": "SampleScene"})"));
+  EXPECT_EQ(lines.back(), Json::parse(R"({"scene": "ChoseRegularOrSkin"})"));
 }
 
 }  // namespace

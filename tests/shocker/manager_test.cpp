@@ -59,20 +59,23 @@ TEST_F(ShockerScene, SettingsStartFromTheStoreAndEachToggleStoresAtOnce) {
 }
 
 TEST_F(ShockerScene, TheBackKeyGoesToTheListTheUserCameFrom) {
-  Open([](engine::Preferences& p) { SetInt(p, prefs::kRegularOrSkinGun, 2); });
-  engine_->Service<engine::Input>().QueueKeyUp(engine::Key::Escape);
-  Frame();
-  EXPECT_TRUE(engine_->scenes().IsLoaded("SampleScene"));
-  EXPECT_FALSE(engine_->scenes().HasPending());
-
-  store_->SetInt(std::string(prefs::kRegularOrSkinGun), 1);
-  capture_->Take();
-  engine_->Service<engine::Input>().QueueKeyUp(engine::Key::Escape);
-  Frame();
-  // The list scenes are not there yet: the request says so and the scene stays.
-  EXPECT_TRUE(capture_->Contains(engine::LogLevel::Error,
-                                 "Scene \"ChoseGun2\" cannot be loaded: there is no scene of that name"));
-  EXPECT_TRUE(engine_->scenes().IsLoaded("SampleScene"));
+  struct Case {
+    int stored;
+    const char* scene;
+    bool warns;
+  };
+  for (const Case& c : {Case{0, "ChoseGun1", false}, Case{1, "ChoseGun2", false}, Case{2, "ChoseRegularOrSkin", true},
+                        Case{-1, "ChoseRegularOrSkin", true}}) {
+    Open([&](engine::Preferences& p) { SetInt(p, prefs::kRegularOrSkinGun, c.stored); });
+    capture_->Take();
+    engine_->Service<engine::Input>().QueueKeyUp(engine::Key::Escape);
+    Frame();
+    EXPECT_EQ(engine_->scenes().activeScene(), c.scene) << c.stored;
+    EXPECT_EQ(capture_->Contains(engine::LogLevel::Warning, "Stored list " + std::to_string(c.stored) +
+                                                                " is neither list; back to the main menu"),
+              c.warns)
+        << c.stored;
+  }
 }
 
 TEST_F(ShockerScene, WithNoBannerTheCameraIsDownAndWaits) {

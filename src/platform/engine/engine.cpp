@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/engine/registry.h"
 #include "platform/engine/scene_loader.h"
@@ -13,7 +14,7 @@ namespace engine {
 
 std::filesystem::path SceneManager::SceneFile(const std::string& name) const {
   if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) return {};
-  return engine_.assets().Locate(std::filesystem::path("scenes") / (name + ".json"));
+  return engine_.assets().Locate("scenes/" + name + ".json");
 }
 
 void SceneManager::LoadScene(const std::string& name) {
@@ -51,7 +52,11 @@ Preferences& Engine::prefs() {
 }
 
 void Engine::AddStage(FrameStage stage, std::function<void()> work) {
-  (stage == FrameStage::Input ? inputStage_ : animationStage_).push_back(std::move(work));
+  switch (stage) {
+    case FrameStage::Queue: queueStage_.push_back(std::move(work)); break;
+    case FrameStage::Input: inputStage_.push_back(std::move(work)); break;
+    case FrameStage::Animation: animationStage_.push_back(std::move(work)); break;
+  }
 }
 
 void Engine::Boot(const std::string& firstScene) {
@@ -79,6 +84,7 @@ void Engine::ReplaceScene(const std::string& name, std::vector<std::unique_ptr<G
   DestroyRoots(old);
   scenes_.active_ = name;
   AttachRoots(std::move(built), false);
+  sceneReplaced_ = true;
 }
 
 void Engine::ApplySceneChange() {
@@ -123,6 +129,7 @@ void Engine::RunFrame(double realDelta) {
   inFrame_ = true;
 
   DeliverNotices();
+  for (auto& stage : queueStage_) stage();
   mainThread_.Drain([this](const std::exception& e) { log_->Error(std::string("Exception in posted work: ") + e.what()); });
 
   for (auto& stage : inputStage_) stage();
@@ -151,6 +158,7 @@ void Engine::RunFrame(double realDelta) {
 
   inFrame_ = false;
   FreeGraveyard();
+  if (std::exchange(sceneReplaced_, false)) assets_.ReleaseUnused();  // what the old scene alone held
 }
 
 void Engine::FreeGraveyard() {
@@ -355,7 +363,13 @@ GameObject& Engine::Instantiate(const GameObject& original, GameObject* parent) 
   std::function<std::unique_ptr<GameObject>(const GameObject&)> clone = [&](const GameObject& src) {
     auto dst = CreateDetached(src.name_);
     dst->activeSelf_ = src.activeSelf_;
-    dst->transform_.setLocalPosition(src.transform_.localPosition());
+    // An interface object keeps its rectangle (anchors, size, pivot), not only where it sits.
+    if (src.transform_.isRect()) {
+      dst->transform_.MakeRect();
+      dst->transform_.rect() = src.transform_.rect();
+    } else {
+      dst->transform_.setLocalPosition(src.transform_.localPosition());
+    }
     dst->transform_.setLocalScale(src.transform_.localScale());
     map[&src] = dst.get();
     for (auto& comp : src.components_) {

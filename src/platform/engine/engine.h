@@ -2,7 +2,8 @@
 // The engine: owns the scene objects and runs the frame loop.
 //
 // One frame, in this order:
-//   1. focus and pause notices, then the main-thread queue;
+//   1. focus and pause notices, then the Queue stage (backends hand over what is due for
+//      this frame), then the main-thread queue;
 //   2. input for this frame, then the interface event system (the Input stage);
 //   3. Start of components that have not started;
 //   4. Update;
@@ -74,7 +75,7 @@ struct EngineOptions {
   Logger* log = nullptr;          // an outside logger; the engine has its own otherwise
 };
 
-enum class FrameStage { Input, Animation };
+enum class FrameStage { Queue, Input, Animation };
 
 class Engine {
  public:
@@ -217,7 +218,7 @@ class Engine {
   };
   std::vector<Notice> notices_;
   std::vector<std::function<void(bool focus, bool value)>> noticeListeners_;
-  std::vector<std::function<void()>> inputStage_, animationStage_;
+  std::vector<std::function<void()>> queueStage_, inputStage_, animationStage_;
 
   std::unordered_map<std::type_index, void*> services_;
   std::vector<std::shared_ptr<void>> ownedServices_;
@@ -226,6 +227,7 @@ class Engine {
   std::shared_ptr<const std::vector<Component*>> ordered_;
   bool orderDirty_ = true;
   bool inFrame_ = false;
+  bool sceneReplaced_ = false;  // assets the old scene alone held are let go at the frame's end
 };
 
 }  // namespace engine

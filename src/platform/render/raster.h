@@ -2,8 +2,9 @@
 // The renderer's drawing primitives, in screen pixels (origin lower left), each clipped to a
 // rectangle: textured or plain quads (with the fills of interface images), alpha masks
 // (text), thick polylines with a colour and width gradient, and soft round dots.
-// Blending is source-over with premultiplied sources; everything runs in integer
-// arithmetic per pixel, without calls through tables.
+// Blending is source-over with premultiplied sources, or additive (light that adds up towards
+// white and leaves the alpha as it is); everything runs in integer arithmetic per pixel,
+// without calls through tables.
 
 #include <cstdint>
 #include <vector>
@@ -31,6 +32,7 @@ struct TextureLevel {
 struct PreparedTexture {
   std::vector<TextureLevel> levels;  // levels[0] is full size
   bool point = false;                // nearest texel instead of bilinear
+  bool opaque = false;               // every texel fully opaque
 
   // The level to sample when one screen pixel spans this many texels of level 0.
   const TextureLevel& LevelFor(float texelsPerPixel) const;
@@ -42,6 +44,7 @@ struct Quad {
   float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // destination, x0 < x1 and y0 < y1
   float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // texture coordinates at (x0, y0) and (x1, y1); reversed ones mirror
   Color tint{1, 1, 1, 1};
+  bool additive = false;
 };
 
 // Shows only the wedge swept clockwise from `origin` (0 bottom, 1 right, 2 top, 3 left) through
@@ -53,8 +56,15 @@ struct RadialFill {
 };
 
 // Pixels whose centres fall inside the quad are drawn. `texture` may be null: a plain colour.
+// `scissor` limits the pixels written without changing any of them: a quad drawn in pieces
+// gives the same bytes as drawn whole (the clip, by contrast, is where the quad is cut).
 void DrawQuad(Framebuffer& fb, PixelRect clip, const Quad& quad, const PreparedTexture* texture,
-              const RadialFill* radial = nullptr);
+              const RadialFill* radial = nullptr, PixelRect scissor = kEverywhere);
+
+// The pixels DrawQuad may change (empty when it draws nothing).
+PixelRect QuadArea(const Framebuffer& fb, PixelRect clip, const Quad& quad, const RadialFill* radial);
+// Whether DrawQuad replaces every pixel of its area, whatever was there before.
+bool QuadReplaces(const Quad& quad, const PreparedTexture* texture, const RadialFill* radial);
 
 // An 8-bit coverage mask, row 0 at the top, with its upper-left corner at pixel (left, top - 1).
 void DrawMask(Framebuffer& fb, PixelRect clip, int left, int top, int width, int height, const uint8_t* alpha,
@@ -64,12 +74,16 @@ struct LineStyle {
   Color startColor{1, 1, 1, 1}, endColor{1, 1, 1, 1};
   float startWidth = 1, endWidth = 1;  // pixels
   float glow = 0;                      // 0: none; else the strength of an added halo and a hot core
+  bool additive = false;               // the core is added too, not blended over
 };
 
 // A polyline through `points`; the colour and the width change along its length.
 void DrawPolyline(Framebuffer& fb, PixelRect clip, const std::vector<Vec2>& points, const LineStyle& style);
+// The pixels DrawPolyline may change.
+PixelRect PolylineArea(const Framebuffer& fb, PixelRect clip, const std::vector<Vec2>& points, const LineStyle& style);
 
 // A round dot with a soft edge that fades to nothing at `radius`.
 void DrawDot(Framebuffer& fb, PixelRect clip, float cx, float cy, float radius, Color color);
+PixelRect DotArea(const Framebuffer& fb, PixelRect clip, float cx, float cy, float radius, Color color);
 
 }  // namespace engine

@@ -62,12 +62,12 @@ void FillRounded(Framebuffer& fb, PixelRect clip, float x0, float y0, float x1, 
   DrawMask(fb, clip, left, top, w, h, mask.data(), color);
 }
 
-void FillRect(Framebuffer& fb, PixelRect r, Color color) {
+void FillRect(Framebuffer& fb, PixelRect clip, PixelRect r, Color color) {
   Quad q;
   q.x0 = static_cast<float>(r.x0), q.y0 = static_cast<float>(r.y0);
   q.x1 = static_cast<float>(r.x1), q.y1 = static_cast<float>(r.y1);
   q.tint = color;
-  DrawQuad(fb, fb.bounds(), q, nullptr);
+  DrawQuad(fb, clip, q, nullptr);
 }
 
 // Text centred on `centreX` with its top row at `top`; its height, 0 when nothing was drawn.
@@ -354,11 +354,24 @@ struct DeviceOverlay::State {
     return {width - inset - r, height - inset - r, width - inset + r, height - inset + r};
   }
 
-  void Draw(Framebuffer& fb) {
+  // What Draw would draw now, in words: the same words, the same pixels.
+  std::string Describe() const {
+    std::string d = torchLit ? "lit" : "dark";
+    if (modal) d += "|modal " + modal->permission + " " + modal->text + " " + std::to_string(static_cast<int>(armed));
+    const double t = now();
+    for (const Toast& toast : toasts) {
+      const float fade = static_cast<float>(std::clamp((toast.until - t) / kToastFadeSeconds, 0.0, 1.0));
+      d += "|toast " + toast.text + " " + std::to_string(fade);
+    }
+    return d;
+  }
+
+  void Draw(Framebuffer& fb, PixelRect clip) {
     const int W = fb.width(), H = fb.height();
     if (W <= 0 || H <= 0) return;
     const float s = UiScale(W);
-    const PixelRect all = fb.bounds();
+    const PixelRect all = fb.bounds().Intersect(clip);
+    if (all.empty()) return;
 
     // The lamp: dark glass when off; lit, with a halo, while the torch is on.
     const PixelRect lamp = Lamp(W, H);
@@ -375,15 +388,14 @@ struct DeviceOverlay::State {
 
     if (modal) {
       if (modalWidth != W || modalHeight != H) LayoutModal(modal->permission, W, H);
-      DrawModal(fb, s);
+      DrawModal(fb, s, all);
     }
-    DrawToasts(fb, s);
+    DrawToasts(fb, s, all);
   }
 
-  void DrawModal(Framebuffer& fb, float s) {
+  void DrawModal(Framebuffer& fb, float s, PixelRect all) {
     const PermissionModal& m = *modal;
-    const PixelRect all = fb.bounds();
-    FillRect(fb, all, {0, 0, 0, 0.55f});
+    FillRect(fb, all, all, {0, 0, 0, 0.55f});
     const float x0 = static_cast<float>(m.card.x0), y0 = static_cast<float>(m.card.y0);
     const float x1 = static_cast<float>(m.card.x1), y1 = static_cast<float>(m.card.y1);
     FillRounded(fb, all, x0 - 1, y0 - 3 * s, x1 + 1, y1 + 1, 10 * s, {0, 0, 0, 0.35f});  // shadow
@@ -404,10 +416,10 @@ struct DeviceOverlay::State {
 
     // The buttons, side by side under a rule; the pressed one greyed.
     const Color rule{0.85f, 0.85f, 0.85f, 1};
-    FillRect(fb, {m.card.x0, m.deny.y1, m.card.x1, m.deny.y1 + 1}, rule);
-    FillRect(fb, {m.deny.x1, m.deny.y0 + Scaled(s, 8), m.deny.x1 + 1, m.deny.y1 - Scaled(s, 8)}, rule);
+    FillRect(fb, all, {m.card.x0, m.deny.y1, m.card.x1, m.deny.y1 + 1}, rule);
+    FillRect(fb, all, {m.deny.x1, m.deny.y0 + Scaled(s, 8), m.deny.x1 + 1, m.deny.y1 - Scaled(s, 8)}, rule);
     auto button = [&](PixelRect r, const char* label, Button which) {
-      if (armed == which) FillRect(fb, {r.x0, r.y0 + Scaled(s, 6), r.x1, r.y1 - 1}, {0.9f, 0.9f, 0.9f, 1});
+      if (armed == which) FillRect(fb, all, {r.x0, r.y0 + Scaled(s, 6), r.x1, r.y1 - 1}, {0.9f, 0.9f, 0.9f, 1});
       const int size = Scaled(s, 18);
       const TextRenderer::Run* run = text().Layout(label, size, true, 0, 1);
       const int h = run ? run->height : size;
@@ -417,9 +429,8 @@ struct DeviceOverlay::State {
     button(m.allow, "ALLOW", Button::Allow);
   }
 
-  void DrawToasts(Framebuffer& fb, float s) {
+  void DrawToasts(Framebuffer& fb, float s, PixelRect all) {
     const int W = fb.width(), H = fb.height();
-    const PixelRect all = fb.bounds();
     const int size = Scaled(s, 17), padX = Scaled(s, 20), padY = Scaled(s, 10), gap = Scaled(s, 10);
     const int wrap = static_cast<int>(W * 0.8) - 2 * padX;
     int bottom = static_cast<int>(std::lround(H * 0.09));
@@ -437,7 +448,7 @@ struct DeviceOverlay::State {
                   static_cast<float>(pill.y1), static_cast<float>(std::min(h / 2, Scaled(s, 22))), {0.2f, 0.2f, 0.2f, 0.92f * fade});
       if (run) {
         const int left = static_cast<int>(std::lround(static_cast<float>(W - textW) / 2));
-        DrawMask(fb, pill, left, pill.y1 - padY, run->width, run->height, run->alpha.data(), {1, 1, 1, fade});
+        DrawMask(fb, pill.Intersect(all), left, pill.y1 - padY, run->width, run->height, run->alpha.data(), {1, 1, 1, fade});
       }
       bottom += h + gap;
       if (bottom >= H) break;
@@ -484,9 +495,13 @@ DeviceOverlay::DeviceOverlay(Engine& engine, SdlWindow* window, DeviceOverlayOpt
     s.SyncModal();
     return;
   }
-  window->OnOverlay([weak](Framebuffer& fb) {
-    if (auto st = weak.lock()) st->Draw(fb);
-  });
+  window->OnOverlay({[weak](Framebuffer& fb, PixelRect clip) {
+                       if (auto st = weak.lock()) st->Draw(fb, clip);
+                     },
+                     [weak] {
+                       auto st = weak.lock();
+                       return st ? st->Describe() : std::string();
+                     }});
   window->OnKey([weak](int key) {
     if (auto st = weak.lock()) st->OnKey(key);
   });
@@ -530,6 +545,6 @@ PixelRect DeviceOverlay::torchLamp() const {
 
 void DeviceOverlay::ShowToast(const std::string& text) { state_->Post(text, false); }
 
-void DeviceOverlay::Draw(Framebuffer& target) { state_->Draw(target); }
+void DeviceOverlay::Draw(Framebuffer& target) { state_->Draw(target, target.bounds()); }
 
 }  // namespace engine

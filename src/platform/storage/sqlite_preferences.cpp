@@ -214,6 +214,12 @@ bool IsInUse(const Problem& problem) {
   return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
+// A full disk or a failing device says nothing about the file's contents: it stays where it is.
+bool IsStorageFault(const Problem& problem) {
+  const int primary = problem.code & 0xff;
+  return primary == SQLITE_FULL || primary == SQLITE_IOERR;
+}
+
 bool PathExists(const fs::path& path) {
   std::error_code ec;
   return fs::exists(fs::symlink_status(path, ec));
@@ -310,6 +316,7 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::Open(const fs::path& file,
     return OpenInMemory(log);
   }
 
+  const bool existed = PathExists(file);
   auto first = Connect(name);
   if (auto* c = std::get_if<Connected>(&first)) {
     ReportForeignRows(file, c->foreign, log);
@@ -317,14 +324,24 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::Open(const fs::path& file,
   }
   const Problem problem = std::get<Problem>(first);
 
+  if (!existed) {
+    // The file is ours, made just now, so nothing in it can be corrupt: the store could not be
+    // created (a full disk, most often). What the attempt left is removed, not kept as a
+    // damaged file.
+    for (auto suffix : kSideFiles) fs::remove(WithSuffix(file, suffix), ec);
+    fs::remove(file, ec);
+    log.Error("Cannot create the preferences store " + Quoted(file) + " (" + problem.reason + "); " + kMemoryOnly);
+    return OpenInMemory(log);
+  }
+
   if (IsInUse(problem)) {
     // Another program holds the file; it is probably fine, so it stays where it is.
     log.Error("Preferences store " + Quoted(file) + " is locked by another program (" + problem.reason +
               "); " + kMemoryOnly);
     return OpenInMemory(log);
   }
-  if (!PathExists(file)) {
-    log.Error("Cannot create the preferences store " + Quoted(file) + " (" + problem.reason + "); " +
+  if (IsStorageFault(problem)) {
+    log.Error("Preferences store " + Quoted(file) + " cannot be used now (" + problem.reason + "); it is left as it is; " +
               kMemoryOnly);
     return OpenInMemory(log);
   }
@@ -395,10 +412,23 @@ void SqlitePreferences::Save() {
   if (changed_.empty() || db_ == nullptr) return;
   const std::string error = WriteChanged();
   if (!error.empty()) {
+    lastSaveError_ = error;
     log_.Error("Could not save preferences to \"" + location_ + "\": " + error +
                " (the changes are kept for the next save)");
     return;
   }
+  lastSaveError_.clear();
+  changed_.clear();
+}
+
+void SqlitePreferences::SaveAtExit() {
+  if (lastSaveError_.empty() || changed_.empty() || db_ == nullptr) return;
+  const std::string error = WriteChanged();
+  if (!error.empty()) {
+    log_.Error("Could not save preferences to \"" + location_ + "\" at exit: " + error + " (the unsaved changes are lost)");
+    return;
+  }
+  lastSaveError_.clear();
   changed_.clear();
 }
 
