@@ -69,6 +69,20 @@ TEST(AppFlow, TheShockerSceneReportsTheStoredModelEveryTime) {
   }
 }
 
+TEST(AppFlow, TheFirstRunReportsItselfOnceAndAFailedDependencyCheckIsLogged) {
+  AppDir dir;
+  for (int run = 0; run < 2; ++run) {
+    const AppRun r = dir.Run(std::string(run ? "" : "services deps unavailable-other\n") + "frames 3\nanalytics\nlog\n");
+    const auto* a = Line(r, "analytics");
+    ASSERT_TRUE(a) << r.err;
+    nlohmann::json expected = nlohmann::json::array();
+    if (run == 0) expected.push_back({{"name", "First Time in Game"}, {"version", ""}});
+    EXPECT_EQ((*a)["analytics"]["origins"], expected) << "run " << run;
+    const std::string error = R"({"level":"error","text":"Could not resolve all Firebase dependencies: UnavailableOther"})";
+    EXPECT_EQ(r.out.find(error) != std::string::npos, run == 0) << r.out;
+  }
+}
+
 TEST(AppFlow, AdsCommandsAndTheirErrors) {
   AppDir dir;
   const AppRun r = dir.Run(
