@@ -1,11 +1,14 @@
 #include "scenes/loading_manager.h"
 
+#include "ads/admob_banner.h"
+#include "ads/native_interstitial.h"
 #include "platform/engine/engine.h"
 #include "platform/storage/preferences.h"
 #include "prefs/access.h"
 #include "prefs/keys.h"
 #include "services/flurry_starter.h"
 #include "services/interstitial_is.h"
+#include "services/iron_source_manager.h"
 #include "shocker/sound_manager.h"
 
 void LoadingManager::Start() {
@@ -28,15 +31,15 @@ void LoadingManager::Update() {
 void LoadingManager::ContinueButton() {
   SoundManager::instance->PlayEffect(5, 1);
   SoundManager::instance->PlayBGSound(0, 0.2f);
-  // placement: NativeInterstitial.firstTime = false
+  NativeInterstitial::firstTime = false;
   scenes().LoadScene("ChoseRegularOrSkin");
   log().Log("Da li ovde 1");
-  if (/* placement: NativeInterstitial.instance.nativeLoaded || */ InterstitalIS::InterstitialReady) {
+  if (NativeInterstitial::instance->nativeLoaded || InterstitalIS::InterstitialReady) {
     log().Log("Da li ovde 2");
-    // placement: NativeInterstitial.instance.ShowNative()
+    NativeInterstitial::instance->ShowNative();
   } else {
     log().Log("Da li ovde 3");
-    // placement: AdmobBANER.instance.BannersControl(true)
+    AdmobBANER::instance->BannersControl(true);
   }
 }
 
