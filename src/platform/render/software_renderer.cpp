@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <type_traits>
 #include <utility>
 
@@ -354,7 +355,15 @@ void SoftwareRenderer::PreparePending() {
 }
 
 WorkerPool& SoftwareRenderer::pool() {
-  if (!pool_) pool_ = std::make_unique<WorkerPool>(std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads));
+  if (!pool_) {
+    unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+    // For measuring: SHOCKER_RENDER_THREADS=1 draws on the calling thread alone.
+    if (const char* wanted = std::getenv("SHOCKER_RENDER_THREADS")) {
+      const int n = std::atoi(wanted);
+      if (n >= 1) threads = std::min(static_cast<unsigned>(n), 64u);
+    }
+    pool_ = std::make_unique<WorkerPool>(threads);
+  }
   return *pool_;
 }
 
