@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <type_traits>
 #include <utility>
 
@@ -40,6 +41,11 @@ void Put(std::string& key, const T& value) {
 constexpr int64_t kParallelPixels = 96 * 1024;
 constexpr int kMinBandRows = 24;
 constexpr unsigned kMaxThreads = 8;
+// Samples are kept for quads of at least this many pixels seen again within a few frames,
+// up to a few screens' worth in all.
+constexpr int64_t kMinSampledPixels = 64 * 64;
+constexpr uint64_t kKeepSamplesFrames = 6;
+constexpr int64_t kSampleScreens = 3;
 
 void PutBytes(std::string& key, const void* data, size_t size) {
   Put(key, size);
@@ -122,7 +128,10 @@ void Execute(Framebuffer& fb, const Op& op, PixelRect scissor) {
   const PixelRect clip = op.clip.Intersect(scissor);
   switch (op.kind) {
     case Op::Kind::Fill: fb.Fill(op.area.Intersect(scissor), op.fill); break;
-    case Op::Kind::Quad: DrawQuad(fb, op.clip, op.quad, op.texture, op.radial ? &op.radialFill : nullptr, scissor); break;
+    case Op::Kind::Quad:
+      if (op.samples) DrawSampledQuad(fb, *op.samples, op.quad, op.radial ? &op.radialFill : nullptr, scissor);
+      else DrawQuad(fb, op.clip, op.quad, op.texture, op.radial ? &op.radialFill : nullptr, scissor);
+      break;
     case Op::Kind::Mask:
       DrawMask(fb, clip, op.left, op.top, op.run->width, op.run->height, op.run->alpha.data(), op.tint);
       break;
@@ -270,6 +279,7 @@ void SoftwareRenderer::Render(Framebuffer& target) {
     if (!ops[i].replaces.empty()) opaque.push_back(i);
   }
   const Framebuffer* base = incremental_ ? UpdateBase(target, ops, opaque) : nullptr;
+  if (incremental_) UseSamples(ops, target);
   const std::vector<PixelRect> bands = Bands(damage_, pool().threads());
   pool().Run(bands.size(), [&](size_t i) { DrawRect(target, ops, opaque, bands[i], base, baseKeys_.size()); });
   previous_ = std::move(ops);
@@ -368,8 +378,53 @@ void SoftwareRenderer::PreparePending() {
   });
 }
 
+void SoftwareRenderer::UseSamples(std::vector<Op>& ops, const Framebuffer& fb) {
+  std::vector<std::pair<Op*, KeptSamples*>> make;
+  int64_t kept = 0;
+  for (const auto& [key, entry] : samples_) kept += entry.samples ? static_cast<int64_t>(entry.samples->pixels.size()) : 0;
+  const int64_t budget = kSampleScreens * fb.bounds().area();
+  for (Op& op : ops) {
+    if (op.kind != Op::Kind::Quad || !op.texture || op.texture->levels.empty() || op.area.area() < kMinSampledPixels) continue;
+    if (op.quad.additive) continue;  // kept samples are blended; light is added, drawn each time
+    // Everything that decides the samples: all of the key but the tint.
+    Quad untinted = op.quad;
+    untinted.tint = {};
+    std::string key;
+    PutQuad(key, untinted);
+    Put(key, op.clip);
+    Put(key, fb.width());
+    Put(key, fb.height());
+    Put(key, op.textureVersion);
+    Put(key, op.texturePoint);
+    KeptSamples& entry = samples_[key];
+    const bool seenLately = entry.lastSeen > 0 && entry.lastSeen + kKeepSamplesFrames >= frame_;
+    entry.lastSeen = frame_ + 1;  // frame_ counts from 0
+    if (entry.samples) {
+      op.samples = entry.samples;
+    } else if (seenLately && kept + op.area.area() <= budget) {
+      kept += op.area.area();
+      make.emplace_back(&op, &entry);
+    }
+  }
+  pool().Run(make.size(), [&](size_t i) {
+    auto& [op, entry] = make[i];
+    auto samples = std::make_shared<QuadSamples>();
+    if (SampleQuad(fb, op->clip, op->quad, *op->texture, *samples)) entry->samples = std::move(samples);
+  });
+  for (auto& [op, entry] : make) op->samples = entry->samples;
+  std::erase_if(samples_, [&](const auto& e) { return e.second.lastSeen + kKeepSamplesFrames < frame_ + 1; });
+}
+
 WorkerPool& SoftwareRenderer::pool() {
-  if (!pool_) pool_ = std::make_unique<WorkerPool>(std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads));
+  if (!pool_) {
+    unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+    // For measuring: SHOCKER_RENDER_THREADS=1 draws on the calling thread alone.
+    if (const char* wanted = std::getenv("SHOCKER_RENDER_THREADS")) {
+      const int n = std::atoi(wanted);
+      if (n >= 1) threads = std::min(static_cast<unsigned>(n), 64u);
+    }
+    pool_ = std::make_unique<WorkerPool>(threads);
+  }
   return *pool_;
 }
 
@@ -385,10 +440,12 @@ void SoftwareRenderer::AddQuad(const Framebuffer& fb, PixelRect clip, const Quad
   if (radial) op.radialFill = *radial;
   op.area = QuadArea(fb, clip, q, radial);
   if (op.area.empty()) return;
-  PutQuad(op.key, q);
   // A texture's version is unique among all textures and all their edits.
-  Put(op.key, texture ? texture->version() : uint64_t{0});
-  Put(op.key, texture ? texture->filterPoint : false);
+  op.textureVersion = texture ? texture->version() : 0;
+  op.texturePoint = texture && texture->filterPoint;
+  PutQuad(op.key, q);
+  Put(op.key, op.textureVersion);
+  Put(op.key, op.texturePoint);
   Put(op.key, op.radial);
   Put(op.key, op.radialFill);
   Seal(op);
