@@ -75,9 +75,13 @@ TEST_F(HostileLines, EndAtOnceWithAnErrorAndLeaveTimeFinite) {
   EXPECT_EQ(DriverProbe::instance->speed, speed) << "no refused value was written";
   EXPECT_EQ(DriverProbe::instance->offset.x, offset.x);
 
-  // Nesting too deep for the values it would make, and a long literal, are refused and quoted briefly.
-  for (const std::string& literal : {deep, "[" + std::string(2, '"') + longText + "]", longText}) {
-    ScriptLines r = app_.Run("set DriverProbe.targets " + literal + "\n");
+  // Nesting too deep for the values it would make, long literals and long words anywhere are
+  // refused and quoted briefly.
+  for (const std::string& line :
+       {"set DriverProbe.targets " + deep, "set DriverProbe.targets [" + std::string(2, '"') + longText + "]",
+        "set DriverProbe.targets " + longText, longText, "get " + longText, "call DriverProbe." + longText,
+        "prefs get " + longText + " " + longText, "wait " + longText}) {
+    ScriptLines r = app_.Run(line + "\n");
     ASSERT_EQ(r.lines.size(), 1u);
     ASSERT_TRUE(r.lines[0].contains("error")) << r.lines[0].dump().substr(0, 300);
     EXPECT_LT(r.lines[0]["error"].get<std::string>().size(), 1000u);
