@@ -102,13 +102,16 @@ TEST_F(HostileLines, TheLargestAllowedValuesStillWork) {
   EXPECT_TRUE(r.lines[4]["value"].is_number()) << r.lines[4].dump();
 }
 
-// A wait whose scene never comes ends at the frame bound even when its time limit is huge.
-TEST_F(HostileLines, UntilSceneStopsAtTheFrameBound) {
-  ScriptLines r = app_.Run("dt 1e-9\nuntil-scene NoSuchScene 1e308\n");
+// A wait whose scene never comes ends at the frame bound even when its time limit is huge
+// (over an empty world, so that the million frames are quick).
+TEST(UntilScene, StopsAtTheFrameBound) {
+  testsupport::TestApp app;
+  engine::Engine& e = app.MakeEngine({{SHOCKER_TEST_DATA_DIR}, 7, false});
+  ScriptLines r = app.Run("dt 1e-9\nuntil-scene NoSuchScene 1e308\n");
   ASSERT_EQ(r.lines.size(), 2u);
   ASSERT_TRUE(r.lines[1].contains("error")) << r.lines[1].dump();
   EXPECT_NE(r.lines[1]["error"].get<std::string>().find(std::to_string(driver::kMaxCommandFrames)), std::string::npos);
-  EXPECT_EQ(engine_.frameCount(), static_cast<uint64_t>(driver::kMaxCommandFrames));
+  EXPECT_EQ(e.frameCount(), static_cast<uint64_t>(driver::kMaxCommandFrames));
 }
 
 // On a full disk `prefs set` says that its save failed; the value stays set for the game and
