@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "driver/driver.h"
 #include "options.h"
@@ -32,40 +33,45 @@
 
 namespace {
 
-int RunApp(const AppOptions& options) {
-  namespace fs = std::filesystem;
+namespace fs = std::filesystem;
+
+// The folder for the store and the log, made when missing; nullopt (with a message) when unusable.
+std::optional<fs::path> PrepareDataDir(const AppOptions& options) {
   const fs::path dataDir = options.dataDir ? *options.dataDir : engine::DefaultDataDir();
   std::error_code ec;
   fs::create_directories(dataDir, ec);
   if (ec) {
     std::fprintf(stderr, "shocker: cannot use the data folder %s: %s\n", dataDir.string().c_str(), ec.message().c_str());
-    return 2;
+    return std::nullopt;
   }
+  return dataDir;
+}
 
-  engine::Logger log;
-  auto capture = std::make_shared<engine::LogCapture>();
+void AddLogSinks(engine::Logger& log, const fs::path& dataDir, std::shared_ptr<engine::LogCapture> capture) {
   log.AddSink(std::make_shared<engine::TerminalSink>());
   log.AddSink(std::make_shared<engine::FileSink>(dataDir / "log.txt"));
-  log.AddSink(capture);
+  log.AddSink(std::move(capture));
+}
 
-  auto store = engine::SqlitePreferences::Open(engine::PrefsFile(dataDir), log);
-  // The sound device outlives the engine; headless runs keep the same state without one.
-  std::unique_ptr<engine::SdlMixerBackend> mixer;
-  if (!options.headless) mixer = std::make_unique<engine::SdlMixerBackend>(log);
-
+engine::EngineOptions EngineOptionsFor(const AppOptions& options, engine::Preferences* store, engine::Logger* log) {
   engine::EngineOptions engineOptions;
   engineOptions.assetFolders = options.assetFolders;
   engineOptions.assetFolders.emplace_back(SHOCKER_ASSETS_DIR);
   engineOptions.assetFolders.emplace_back(SHOCKER_COOKED_DIR);  // sprites and sounds made by the build
   engineOptions.seed = options.seed;
-  engineOptions.prefs = store.get();
-  engineOptions.log = &log;
-  engine::Engine engine(engineOptions);
+  engineOptions.prefs = store;
+  engineOptions.log = log;
+  return engineOptions;
+}
+
+// Loaders, input and sound; then the simulated phone. False (with a message) when the phone
+// cannot be set up.
+bool EquipEngine(engine::Engine& engine, const AppOptions& options, engine::SdlMixerBackend* mixer) {
   engine.Service<engine::Input>();  // touches and keys reach the game from the first frame on
   engine::RegisterImageLoaders(engine.assets());
   engine::RegisterAudioLoaders(engine.assets());
   engine::RegisterAnimationLoaders(engine.assets());
-  if (mixer) engine.ProvideService<engine::AudioBackend>(mixer.get());
+  if (mixer) engine.ProvideService<engine::AudioBackend>(mixer);
   sim::PlatformOptions platformOptions;
   platformOptions.settingsFile = options.settingsFile;
   platformOptions.editor = options.editor;
@@ -74,75 +80,123 @@ int RunApp(const AppOptions& options) {
     platform = &sim::InstallSimulatedPlatform(engine, platformOptions);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "shocker: %s\n", e.what());
-    return 2;
+    return false;
   }
   if (!options.headless && !options.script) {
     // A person at the window answers the camera dialog; scripts keep the headless default so
     // that they run the same with and without a window.
     platform->device().SetPermissionMode(std::string(android::kCameraPermission), sim::PermissionMode::Ask);
   }
+  return true;
+}
 
-  std::unique_ptr<std::ifstream> file;
-  std::istream* script = nullptr;
-  if (options.script) {
-    if (*options.script == "-") {
-      script = &std::cin;
-    } else {
-      file = std::make_unique<std::ifstream>(*options.script);
-      if (!*file) {
-        std::fprintf(stderr, "shocker: cannot read the script %s\n", options.script->c_str());
-        return 2;
-      }
-      script = file.get();
-    }
+// The script to run, if any: standard input or a file kept open in `file`. False (with a
+// message) when it cannot be read.
+bool OpenScript(const AppOptions& options, std::unique_ptr<std::ifstream>& file, std::istream*& script) {
+  script = nullptr;
+  if (!options.script) return true;
+  if (*options.script == "-") {
+    script = &std::cin;
+    return true;
   }
+  std::error_code ec;
+  if (fs::is_directory(*options.script, ec)) {
+    std::fprintf(stderr, "shocker: the script %s is a folder, not a file\n", options.script->c_str());
+    return false;
+  }
+  file = std::make_unique<std::ifstream>(*options.script);
+  if (!*file) {
+    std::fprintf(stderr, "shocker: cannot read the script %s\n", options.script->c_str());
+    return false;
+  }
+  script = file.get();
+  return true;
+}
 
-  // The app starts in the loading scene; a build that has none yet opens the shocker scene.
-  std::string firstScene = options.scene;
-  if (!options.sceneGiven && engine.scenes().SceneFile(firstScene).empty()) firstScene = "SampleScene";
+// The app starts in the loading scene unless the command line names another.
+bool BootFirstScene(engine::Engine& engine, const AppOptions& options) {
+  const std::string& firstScene = options.scene;
   try {
     engine.Boot(firstScene);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "shocker: cannot start in scene \"%s\": %s\n", firstScene.c_str(), e.what());
-    return 2;
+    return false;
   }
+  return true;
+}
 
-  std::unique_ptr<engine::SdlWindow> window;
-  std::unique_ptr<engine::DeviceOverlay> overlay;  // after the window: it goes first
-  if (!options.headless) {
-    engine::WindowOptions windowOptions;
-    if (script) {
-      // A script runs as fast as it can; the window only shows where it is.
-      windowOptions.vsync = false;
-      windowOptions.frameCap = 0;
-    }
-    try {
-      window = std::make_unique<engine::SdlWindow>(engine, windowOptions);
-    } catch (const std::exception& e) {
-      std::fprintf(stderr, "shocker: %s (use --headless --script FILE without a display)\n", e.what());
-      return 2;
-    }
-    engine::DeviceOverlayOptions overlayOptions;
-    overlayOptions.interactive = !script;  // a script keeps its own input and answers dialogs itself
-    overlay = std::make_unique<engine::DeviceOverlay>(engine, *window, overlayOptions);
-    if (!script) {
-      window->Present();
-      window->Run();
-      return 0;
-    }
-  }
-
-  driver::Driver drv({engine, *capture, *store, store.get()}, std::cout);
+// Runs the script, showing each frame in the window when there is one.
+int RunScript(engine::Engine& engine, std::istream& script, engine::LogCapture& capture, engine::SqlitePreferences& store,
+              engine::SdlWindow* window, engine::DeviceOverlay& overlay) {
+  driver::Driver drv({engine, capture, store, &store, [&overlay](engine::Framebuffer& fb) { overlay.Draw(fb); }}, std::cout);
   if (window) {
     // Each frame the script runs is shown; the script keeps its own input.
-    drv.OnEveryFrame([&window] {
+    drv.OnEveryFrame([window] {
       window->PumpEvents(false);
       window->Present();
     });
   }
-  const int status = drv.Run(*script);
+  const int status = drv.Run(script);
   if (window) window->Present();
   return status;
+}
+
+int RunApp(const AppOptions& options) {
+  const std::optional<fs::path> dataDir = PrepareDataDir(options);
+  if (!dataDir) return 2;
+
+  engine::Logger log;
+  auto capture = std::make_shared<engine::LogCapture>();
+  AddLogSinks(log, *dataDir, capture);
+
+  auto store = engine::SqlitePreferences::Open(engine::PrefsFile(*dataDir), log);
+  // Changes a failed save kept get one more try on every way out, after the engine (whose
+  // objects may still write) is gone.
+  struct SaveAtExit {
+    engine::SqlitePreferences& store;
+    ~SaveAtExit() { store.SaveAtExit(); }
+  } saveAtExit{*store};
+  // The sound device outlives the engine; headless runs keep the same state without one.
+  std::unique_ptr<engine::SdlMixerBackend> mixer;
+  if (!options.headless) mixer = std::make_unique<engine::SdlMixerBackend>(log);
+
+  engine::Engine engine(EngineOptionsFor(options, store.get(), &log));
+  if (!EquipEngine(engine, options, mixer.get())) return 2;
+
+  std::unique_ptr<std::ifstream> file;
+  std::istream* script = nullptr;
+  if (!OpenScript(options, file, script)) return 2;
+  if (!BootFirstScene(engine, options)) return 2;
+
+  if (options.headless) {
+    engine::DeviceOverlayOptions overlayOptions;
+    overlayOptions.interactive = false;
+    engine::DeviceOverlay overlay(engine, overlayOptions);  // for screenshots of the phone
+    return RunScript(engine, *script, *capture, *store, nullptr, overlay);
+  }
+
+  engine::WindowOptions windowOptions;
+  if (script) {
+    // A script runs as fast as it can; the window only shows where it is.
+    windowOptions.vsync = false;
+    windowOptions.frameCap = 0;
+  }
+  std::unique_ptr<engine::SdlWindow> window;
+  try {
+    window = std::make_unique<engine::SdlWindow>(engine, windowOptions);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "shocker: %s (use --headless --script FILE without a display)\n", e.what());
+    return 2;
+  }
+  engine::DeviceOverlayOptions overlayOptions;
+  overlayOptions.interactive = !script;  // a script keeps its own input and answers dialogs itself
+  engine::DeviceOverlay overlay(engine, *window, overlayOptions);  // after the window: it goes first
+  if (!script) {
+    window->Present();
+    window->Run();
+    return 0;
+  }
+  return RunScript(engine, *script, *capture, *store, window.get(), overlay);
 }
 
 }  // namespace

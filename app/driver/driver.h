@@ -14,6 +14,7 @@
 
 namespace engine {
 class Engine;
+class Framebuffer;
 class LogCapture;
 class Preferences;
 class SqlitePreferences;
@@ -46,6 +47,8 @@ struct DriverServices {
   engine::LogCapture& logs;
   engine::Preferences& prefs;
   engine::SqlitePreferences* store = nullptr;  // for prefs dump; optional
+  // Draws the simulated phone's overlays over a picture, as the window shows them; optional.
+  std::function<void(engine::Framebuffer&)> deviceOverlay = nullptr;
 };
 
 class Driver {
@@ -63,9 +66,12 @@ class Driver {
   // Runs the script; returns 0 when every command succeeded, 1 otherwise.
   int Run(std::istream& script);
   bool quitRequested() const { return quit_; }
+  void RequestQuit() { quit_ = true; }  // the script ends after the current command
+  bool appQuitRequested();              // the game asked the app to end
 
   void RunFrame();
   double frameDelta() const { return dt_; }
+  void SetFrameDelta(double seconds) { dt_ = seconds; }
   engine::Engine& engine() { return services_.engine; }
   DriverServices& services() { return services_; }
   void Emit(const Json& line);
@@ -75,7 +81,6 @@ class Driver {
 
  private:
   void Execute(const std::string& line, int lineNumber);
-  void AddCoreCommands();
 
   DriverServices services_;
   std::ostream& out_;

@@ -1,6 +1,6 @@
-// The shocker scene while shocking: one frame of update plus rendering into the software
-// surface (on a small and on the largest model, in both looks, and without the electricity
-// drawn, so that the arc's own share shows), and what one torch switch costs over the Java
+// The shocker scene at the phone's sizes: a shocking frame (update plus rendering into the
+// software surface), its update alone, the electricity's own share of a shocking frame, a
+// frame at rest where only the tap hint pulses, and what one torch switch costs over the Java
 // bridge.
 
 #include <benchmark/benchmark.h>
@@ -11,7 +11,9 @@
 #include "platform/render/software_renderer.h"
 #include "platform/sim/simulated_platform.h"
 #include "platform/storage/sqlite_preferences.h"
+#include "platform/ui/animation/animator.h"
 #include "platform/ui/animation/animator_controller.h"
+#include "platform/ui/display.h"
 #include "prefs/keys.h"
 #include "shocker/flash_manager.h"
 #include "shocker/shocker_manager.h"
@@ -24,7 +26,7 @@ struct ShockerScene {
   std::unique_ptr<engine::Engine> engine;
   sim::SimulatedPlatform* platform = nullptr;
 
-  explicit ShockerScene(int light, int model = 0, int skin = 0) {
+  explicit ShockerScene(int light, int width = 540, int height = 960, int model = 0, int skin = 0) {
     store->SetInt(std::string(prefs::kLight), light);
     store->SetInt(std::string(prefs::kShocker), model);
     store->SetInt(std::string(prefs::kSkin), skin);
@@ -36,6 +38,9 @@ struct ShockerScene {
     o.prefs = store.get();
     o.log = &log;
     engine = std::make_unique<engine::Engine>(o);
+    auto& display = engine->Service<engine::Display>();
+    display.width = width;
+    display.height = height;
     engine::RegisterImageLoaders(engine->assets());
     engine::RegisterAudioLoaders(engine->assets());
     engine::RegisterAnimationLoaders(engine->assets());
@@ -45,21 +50,45 @@ struct ShockerScene {
   }
 };
 
-// Arguments: the model, the skin look (0 or 1), whether the electricity is drawn (1) or
-// hidden right after the press (0).
+// Keeps the shock going: a full gauge lasts six seconds, so it is refilled off the clock.
+void KeepShocking(benchmark::State& state) {
+  if (ShockerManager::instance->batteryFill->fillAmount() < 0.1f) {
+    state.PauseTiming();
+    ShockerManager::instance->batteryFill->set_fillAmount(1);
+    state.ResumeTiming();
+  }
+}
+
+void CheckStillShocking(benchmark::State& state) {
+  if (!ShockerManager::instance->electricity->activeSelf()) state.SkipWithError("the shock ended during the benchmark");
+}
+
+// Arguments: the display's width and height.
 void BM_ShockingFrame(benchmark::State& state) {
   ShockerScene scene(1, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  auto& renderer = scene.engine->Service<engine::SoftwareRenderer>();
+  ShockerManager::instance->buttonPlayShocker(true);
+  for (auto _ : state) {
+    KeepShocking(state);
+    scene.engine->RunFrame(1.0 / 60);
+    benchmark::DoNotOptimize(renderer.Render());
+  }
+  CheckStillShocking(state);
+}
+BENCHMARK(BM_ShockingFrame)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
+
+// The electricity's share: a shocking frame with it drawn or hidden right after the press.
+// Arguments: the model, the skin look (0 or 1), the electricity drawn (1) or hidden (0), and
+// the display's width (the height is 16:9 to it).
+void BM_ArcFrame(benchmark::State& state) {
+  const int width = static_cast<int>(state.range(3));
+  ShockerScene scene(1, width, width * 16 / 9, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   auto& renderer = scene.engine->Service<engine::SoftwareRenderer>();
   ShockerManager::instance->buttonPlayShocker(true);
   const bool arc = state.range(2) != 0;
   if (!arc) ShockerManager::instance->electricity->SetActive(false);
   for (auto _ : state) {
-    // Keep the shock going: a full gauge lasts six seconds, so refill it off the clock.
-    if (ShockerManager::instance->batteryFill->fillAmount() < 0.1f) {
-      state.PauseTiming();
-      ShockerManager::instance->batteryFill->set_fillAmount(1);
-      state.ResumeTiming();
-    }
+    KeepShocking(state);
     scene.engine->RunFrame(1.0 / 60);
     benchmark::DoNotOptimize(renderer.Render());
   }
@@ -68,14 +97,50 @@ void BM_ShockingFrame(benchmark::State& state) {
   }
 }
 // Model 0 (the VIPER X, a middle-sized arc) and model 6 (the TITAN T-9, the widest).
-BENCHMARK(BM_ShockingFrame)
-    ->ArgNames({"model", "skin", "arc"})
-    ->Args({0, 0, 1})
-    ->Args({0, 0, 0})
-    ->Args({6, 0, 1})
-    ->Args({6, 0, 0})
-    ->Args({6, 1, 1})
+BENCHMARK(BM_ArcFrame)
+    ->ArgNames({"model", "skin", "arc", "width"})
+    ->Args({0, 0, 1, 540})
+    ->Args({0, 0, 0, 540})
+    ->Args({6, 0, 1, 540})
+    ->Args({6, 0, 0, 540})
+    ->Args({6, 1, 1, 540})
+    ->Args({6, 0, 1, 1080})
+    ->Args({6, 0, 0, 1080})
     ->Unit(benchmark::kMillisecond);
+
+void BM_ShockingUpdate(benchmark::State& state) {
+  ShockerScene scene(1, 1080, 1920);
+  ShockerManager::instance->buttonPlayShocker(true);
+  for (auto _ : state) {
+    KeepShocking(state);
+    scene.engine->RunFrame(1.0 / 60);
+  }
+  CheckStillShocking(state);
+}
+BENCHMARK(BM_ShockingUpdate)->Unit(benchmark::kMillisecond);
+
+// The shocker screen at rest: the halo behind the shocker and the tap hint pulse. With
+// argument 1 the halo holds still, so that only the hint pulses.
+void BM_HintFrame(benchmark::State& state) {
+  ShockerScene scene(1, 1080, 1920);
+  auto& renderer = scene.engine->Service<engine::SoftwareRenderer>();
+  if (state.range(0) == 1) {
+    engine::GameObject* halo = scene.engine->Find("Halo");
+    auto* animator = halo ? halo->GetComponent<engine::Animator>() : nullptr;
+    if (!animator) return state.SkipWithError("no halo animator");
+    animator->set_enabled(false);
+  }
+  for (int i = 0; i < 30; ++i) {
+    scene.engine->RunFrame(1.0 / 60);
+    renderer.Render();
+  }
+  for (auto _ : state) {
+    scene.engine->RunFrame(1.0 / 60);
+    benchmark::DoNotOptimize(renderer.Render());
+  }
+  if (ShockerManager::instance->electricity->activeSelf()) state.SkipWithError("the screen was shocking, not at rest");
+}
+BENCHMARK(BM_HintFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_TorchSwitch(benchmark::State& state) {
   ShockerScene scene(1);

@@ -1,6 +1,9 @@
 #include "scenes/manager.h"
 
+#include <algorithm>
+#include <cctype>
 #include <string>
+#include <string_view>
 
 #include "platform/application/app_services.h"
 #include "platform/engine/engine.h"
@@ -9,9 +12,11 @@
 #include "platform/ui/camera.h"
 #include "prefs/access.h"
 #include "prefs/keys.h"
+#include "scenes/manager_of_scene.h"
 #include "shocker/color_change_script.h"
 #include "shocker/flash_manager.h"
 #include "shocker/shocker_manager.h"
+#include "services/flurry_starter.h"
 #include "shocker/sound_manager.h"
 
 engine::Ref<Manager> Manager::instance;
@@ -43,6 +48,7 @@ void Manager::Awake() {
     urlCrossPromo2 = settings->crossPromo[1];
     urlCrossPromo3 = settings->crossPromo[2];
     recipientEmail = settings->feedbackEmail;
+    storeWebPage_ = UnencryptedPage(settings->storePage);
   }
 }
 
@@ -65,13 +71,13 @@ void Manager::Update() {
 
 void Manager::TurnOnShocker() {
   shockerNum = prefs::ReadInt(prefs(), prefs::kShocker);
+  FlurryStarter::FlurryCall(engine(), "Which shocker : ", std::to_string(shockerNum));
   if (shockerNum < 0 || static_cast<size_t>(shockerNum) >= shockers.size()) {
     // A stored model that this build does not have: show the first one instead of failing.
     log().Warning("Stored shocker " + std::to_string(shockerNum) + " is not among the " + std::to_string(shockers.size()) +
                   " models; showing model 0");
     shockerNum = 0;
   }
-  // The analytics event for the opened model comes with analytics start-up.
   engine::GameObject& model = *shockers[static_cast<size_t>(shockerNum)];
   model.SetActive(true);
   if (prefs::ReadInt(prefs(), prefs::kSkin) == 1) {
@@ -184,7 +190,10 @@ void Manager::LightButton() {
 
 void Manager::AllowDenyForPermision(int i) {
   if (i != 0) {
-    FlashManager::instance->CheckForVibrationPermission();
+    engine::Ref<Manager> self(this);
+    FlashManager::instance->CheckForVibrationPermission([self](bool granted) {
+      if (Manager* m = self.get()) m->LightOnOFF(granted);
+    });
   } else {
     LightPermisionPanel->SetActive(false);
   }
@@ -248,8 +257,15 @@ engine::Sequence Manager::ChargeButton() {
 void Manager::BackButton() {
   Effect(5);
   const int list = prefs::ReadInt(prefs(), prefs::kRegularOrSkinGun);
-  if (list == 0) scenes().LoadScene("ChoseGun1");
-  else if (list == 1) scenes().LoadScene("ChoseGun2");
+  if (list == 0) {
+    scenes().LoadScene("ChoseGun1");
+  } else if (list == 1) {
+    scenes().LoadScene("ChoseGun2");
+  } else {
+    // A damaged store names no list: the main menu is still a way back.
+    log().Warning("Stored list " + std::to_string(list) + " is neither list; back to the main menu");
+    scenes().LoadScene("ChoseRegularOrSkin");
+  }
   // The full-screen ad on the way back comes with the native full-screen ad.
 }
 
@@ -258,7 +274,7 @@ void Manager::BackBtnOnMobile() {
 }
 
 void Manager::CrossPromoLinks(int i) {
-  // The left-app flag for the app-open ad comes with the selection scenes.
+  ManagerOfScene::SomethingIsTurnedOn = true;
   OpenURL(i == 0 ? urlCrossPromo1 : i == 1 ? urlCrossPromo2 : urlCrossPromo3);
 }
 
@@ -314,6 +330,16 @@ void Manager::X() {
   TellUsWhyPanel->SetActive(false);
 }
 
+// The store's web page goes out over plain http, as the rate fallback always has.
+std::string Manager::UnencryptedPage(const std::string& page) {
+  constexpr std::string_view kSecure = "https://";
+  if (page.size() >= kSecure.size() && std::equal(kSecure.begin(), kSecure.end(), page.begin(),
+                                                  [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); })) {
+    return "http://" + page.substr(kSecure.size());
+  }
+  return page;
+}
+
 void Manager::Rate() {
   RateUSPanel->SetActive(false);
   TellUsWhyPanel->SetActive(false);
@@ -322,7 +348,7 @@ void Manager::Rate() {
   try {
     services.OpenURL("market://details?id=" + id);
   } catch (const std::exception& e) {
-    services.OpenURL("http://play.google.com/store/apps/details?id=" + id);
+    if (!storeWebPage_.empty()) services.OpenURL(storeWebPage_);
     log().Error(e.what());
   }
 }

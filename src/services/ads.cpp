@@ -5,7 +5,15 @@
 #include "platform/engine/engine.h"
 #include "platform/storage/preferences.h"
 #include "prefs/access.h"
+#include "prefs/formats.h"
 #include "prefs/keys.h"
+#include "localization/tx_loc.h"
+#include "platform/ui/graphic.h"
+#include "scenes/manager_of_scene.h"
+
+#include <array>
+#include <charconv>
+#include <utility>
 
 engine::Ref<Ads> Ads::instance_;
 const engine::Ref<Ads>& Ads::Instance = Ads::instance_;
@@ -99,6 +107,112 @@ void Ads::Light(bool what) {
   WithHost(instance_, [&](android::HostActivity& h) { h.CallWithBool("FlashLight", what); });
 }
 
+// ---------------------------------------------------------------- rewards
+
+namespace {
+
+constexpr const char* kRegularList = "ChoseGun1";
+constexpr const char* kSkinList = "ChoseGun2";
+
+engine::Engine& RewardEngine() {
+  if (Ads* ads = Ads::Instance.get()) return ads->engine();
+  if (ManagerOfScene* m = ManagerOfScene::instance.get()) return m->engine();
+  throw engine::MissingObject("a reward arrived with neither the bridge nor a selection scene running");
+}
+
+// The lock slot in a reward's text: decimal digits only, 0 to 3.
+int ParseSlot(const std::string& text) {
+  int k = -1;
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, k);
+  if (text.empty() || ec != std::errc() || p != end) throw std::invalid_argument("reward for lock slot \"" + text + "\", not a number");
+  return k;
+}
+
+void HideLock(engine::Engine& e, std::vector<engine::Ref<engine::GameObject>>& locks, int k) {
+  engine::GameObject* lock = static_cast<size_t>(k) < locks.size() ? locks[static_cast<size_t>(k)].get() : nullptr;
+  if (lock) lock->SetActive(false);
+  else e.log().Warning("Lock slot " + std::to_string(k) + " is on no tile of this list; nothing to hide");
+}
+
+tx_LOC* SlotLabel(std::vector<engine::Ref<tx_LOC>>& labels, int k) {
+  return static_cast<size_t>(k) < labels.size() ? labels[static_cast<size_t>(k)].get() : nullptr;
+}
+
+}  // namespace
+
+const std::string* Ads::PlayWord(engine::Preferences& store) {
+  static const std::array<std::pair<std::string, std::string>, 4> kWords = {{
+      {"local_en", "PLAY"}, {"local_es", "TOCAR"}, {"local_de", "ABSPIELEN"}, {"local_pt", "JOGAR"}}};
+  const std::string language = "local_" + store.GetString(std::string(prefs::kLanguage), std::string(prefs::kLanguageDefault));
+  for (const auto& [name, word] : kWords) {
+    if (name == language) return &word;
+  }
+  return nullptr;
+}
+
+void Ads::WhichLanguage() {
+  ManagerOfScene* manager = ManagerOfScene::instance.get();
+  if (!manager) throw engine::MissingObject("no selection scene holds the label to change");
+  const bool regular = manager->scenes().IsLoaded(kRegularList);
+  const std::string* word = PlayWord(manager->prefs());
+  if (!word) return;
+  tx_LOC* label = SlotLabel(regular ? manager->TextsRegularShockers : manager->TextsSkinShockers, num);
+  if (!label) {
+    manager->log().Warning("Lock slot " + std::to_string(num) + " has no label in this list");
+    return;
+  }
+  if (auto* text = label->gameObject().GetComponent<engine::Text>()) text->text = *word;
+}
+
+void Ads::VideoEndedGood(const std::string& UnlockedShocker) {
+  IHaveWW = false;
+  engine::Engine& e = RewardEngine();
+  engine::Preferences& store = e.prefs();
+  const int k = ParseSlot(UnlockedShocker);
+  if (k < 0 || k > 3) {
+    e.log().Warning("Reward for lock slot " + UnlockedShocker + ", which no list has; nothing unlocked");
+    return;
+  }
+  const bool regularLoaded = e.scenes().IsLoaded(kRegularList);
+  const bool skinLoaded = e.scenes().IsLoaded(kSkinList);
+  ManagerOfScene* manager = ManagerOfScene::instance.get();
+  if ((!regularLoaded && !skinLoaded) || !manager) {
+    // The list was left while the ad played: keep the reward for the list it was earned in.
+    const bool skinList = prefs::ReadInt(store, prefs::kRegularOrSkinGun) == 1;
+    const std::string key(skinList ? prefs::kUnlockedShockerStringSKIN : prefs::kUnlockedShockerString);
+    store.SetString(key, prefs::AppendUnlockedSlot(store.GetString(key, ""), k));
+    store.Save();
+    e.log().Warning("Reward for lock slot " + UnlockedShocker + " arrived outside the lists; stored under " + key +
+                    ", no model opened");
+    return;
+  }
+  if (regularLoaded) {
+    HideLock(e, manager->LockPanel, k);
+    const std::string stored = store.GetString(std::string(prefs::kUnlockedShockerString), "");
+    if (prefs::ContainsUnlockedSlot(stored, k)) return;
+    const std::string updated = prefs::AppendUnlockedSlot(stored, k);
+    num = k;
+    WhichLanguage();
+    if (tx_LOC* label = SlotLabel(manager->TextsRegularShockers, k)) label->STRING = "Play";
+    manager->ChangeTextAfterReward(true, k);
+    store.SetString(std::string(prefs::kUnlockedShockerString), updated);
+    store.Save();
+    manager->GunChose(ManagerOfScene::RegularModelForSlot(k));
+  } else {
+    HideLock(e, manager->LockPanelSkin, k);
+    const std::string stored = store.GetString(std::string(prefs::kUnlockedShockerStringSKIN), "");
+    if (prefs::ContainsUnlockedSlot(stored, k)) return;
+    store.SetString(std::string(prefs::kUnlockedShockerStringSKIN), prefs::AppendUnlockedSlot(stored, k));
+    store.Save();
+    num = k;
+    manager->GunChose(ManagerOfScene::SkinModelForSlot(k));
+    WhichLanguage();
+    if (tx_LOC* label = SlotLabel(manager->TextsSkinShockers, k)) label->STRING = "Play";
+    manager->ChangeTextAfterReward(false, k);
+  }
+}
+
 void Ads::SetLanguage(const std::string& lang) {
   engine::Preferences& store = prefs();
   if (prefs::ReadInt(store, prefs::kIsSelectLang) != 0) return;
@@ -143,6 +257,8 @@ void Ads::Register(engine::ClassBuilder<Ads>& c) {
   c.op("SetVideoTrue", &Ads::SetVideoTrue);
   c.op("NoExitPanelAd", &Ads::NoExitPanelAd);
   c.op("CheckVideo", &Ads::CheckVideo);
+  c.op("VideoEndedGood", &Ads::Forward<&Ads::VideoEndedGood, S>);
+  c.op("WhichLanguage", &Ads::Forward<&Ads::WhichLanguage>);
 }
 
 ENGINE_REGISTER(Ads);

@@ -10,13 +10,18 @@
 // Incoming, the host activity sends SetLanguage, SetVideoTrue and NoExitPanelAd to the
 // scene object that carries this component, by the object's name, with one text.
 //
-// IHaveWW and num are the process-wide values the model choice relies on; the reward hand-over
-// that writes num is added with the reward unlocks.
+// IHaveWW and num are the process-wide values the model choice relies on; VideoEndedGood
+// hands a due reward on to the list that is open.
 
 #include <string>
+#include <string_view>
 
 #include "platform/engine/component.h"
 #include "platform/engine/registry.h"
+
+namespace engine {
+class Preferences;
+}
 
 class Ads : public engine::Component {
  public:
@@ -48,6 +53,15 @@ class Ads : public engine::Component {
   static void SendLevel(const std::string& level);        // "LevelComplete", level
   static void Vibration(bool what);                       // "Vibrate", what
   static void Light(bool what);                           // "FlashLight", what
+
+  // ---- rewards
+  // A rewarded ad for lock slot `UnlockedShocker` (decimal text) is due: the slot is stored as
+  // unlocked for good, its overlay and label change and its model is chosen without an ad.
+  static void VideoEndedGood(const std::string& UnlockedShocker);
+  // Puts the word for play in the stored language on the label of lock slot num.
+  static void WhichLanguage();
+  // The word for play in the stored language, or none for a language without one.
+  static const std::string* PlayWord(engine::Preferences& store);
 
   // ---- incoming entry points
   // Stores the text under "Language" and saves, unless a language was picked in the app

@@ -1,5 +1,6 @@
 #include "shocker/animation_event.h"
 
+#include "scenes/manager_of_scene.h"
 #include "shocker/shocker_manager.h"
 
 void AnimationEvent::HueAnimationStart() { ShockerManager::instance->animFinished = false; }
@@ -9,13 +10,16 @@ void AnimationEvent::SkinScrollViewEnd() { ShockerManager::instance->AnimationFo
 void AnimationEvent::SkinScrollViewTurnOnStart() { ShockerManager::instance->AnimationForStart = true; }
 void AnimationEvent::SkinScrollViewTurnOnEnd() { ShockerManager::instance->AnimationForStart = false; }
 
+void AnimationEvent::EventForAnimatio() { ManagerOfScene::animFinished = true; }
+
 void AnimationEvent::Register(engine::ClassBuilder<AnimationEvent>& c) {
   c.op("HueAnimationStart", &AnimationEvent::HueAnimationStart)
       .op("HueAnimationEnd", &AnimationEvent::HueAnimationEnd)
       .op("SkinScrollViewStart", &AnimationEvent::SkinScrollViewStart)
       .op("SkinScrollViewEnd", &AnimationEvent::SkinScrollViewEnd)
       .op("SkinScrollViewTurnOnStart", &AnimationEvent::SkinScrollViewTurnOnStart)
-      .op("SkinScrollViewTurnOnEnd", &AnimationEvent::SkinScrollViewTurnOnEnd);
+      .op("SkinScrollViewTurnOnEnd", &AnimationEvent::SkinScrollViewTurnOnEnd)
+      .op("EventForAnimatio", &AnimationEvent::EventForAnimatio);
 }
 
 ENGINE_REGISTER(AnimationEvent);

@@ -12,7 +12,8 @@ class AnimationEvent : public engine::Component {
   void SkinScrollViewEnd();
   void SkinScrollViewTurnOnStart();
   void SkinScrollViewTurnOnEnd();
-  // The selection scenes' main-menu panel flag comes with the selection scenes.
+  // The end of the main-menu panel's opening clip: the panel may be closed from now on.
+  void EventForAnimatio();
 
   static void Register(engine::ClassBuilder<AnimationEvent>& c);
 };

@@ -1,20 +1,27 @@
 #include "shocker/flash_manager.h"
 
+#include <utility>
 #include <vector>
 
 #include "platform/android/host_activity.h"
 #include "platform/android/java_bridge.h"
 #include "platform/android/permissions.h"
 #include "platform/engine/engine.h"
-#include "scenes/manager.h"
+#include "scenes/manager_of_scene.h"
 #include "shocker/phone.h"
 
 engine::Ref<FlashManager> FlashManager::instance;
 
 void FlashManager::Awake() { engine::ClaimSlot(instance, *this); }
 
+// Going with its scene while flashing: the torch would stay lit with nothing left to put it out.
+void FlashManager::OnDestroy() {
+  if (loop_) Flashing(false);
+}
+
 void FlashManager::Flashing(bool on) {
   if (on) {
+    failureLogged_ = false;
     loop_ = StartSequence(FlashingLoop(), "FlashingLoop");
     return;
   }
@@ -54,15 +61,19 @@ void FlashManager::SwitchTorch(bool on) {
     bridge.Call<void>(camera, "setTorchMode", ids.empty() ? std::string() : ids.front(), on);
   } catch (const android::BridgeError& e) {
     // A phone without a flash unit, or with the camera in another app's hands: the shock,
-    // its release and the empty battery's reaction go on regardless.
+    // its release and the empty battery's reaction go on regardless. The fault repeats at
+    // every switch, so one line a hold tells it.
+    if (failureLogged_) return;
+    failureLogged_ = true;
     log().Error(std::string("Torch could not be switched ") + (on ? "on: " : "off: ") + e.what());
   }
 }
 
-void FlashManager::CheckForVibrationPermission() {
+void FlashManager::CheckForVibrationPermission(PermissionAnswer answer) {
   android::Permissions& permissions = *engine().FindService<android::Permissions>();
   const std::string camera(android::kCameraPermission);
   if (permissions.HasUserAuthorizedPermission(camera)) return;
+  answer_ = std::move(answer);
   engine::Ref<FlashManager> self(this);
   android::PermissionCallbacks callbacks;
   callbacks.denied = [self](const std::string& name) {
@@ -72,20 +83,19 @@ void FlashManager::CheckForVibrationPermission() {
     if (FlashManager* f = self.get()) f->PermissionCallbacks_PermissionGranted(name);
   };
   permissions.RequestUserPermission(camera, std::move(callbacks));
-  // The left-app flag that keeps the app-open ad away comes with the selection scenes.
+  ManagerOfScene::SomethingIsTurnedOn = true;  // the system dialog takes the screen
 }
 
 void FlashManager::PermissionCallbacks_PermissionGranted(const std::string& permissionName) {
   log().Log(permissionName + " PermissionCallbacks_PermissionGranted");
   log().Log("Prihvatio ");
-  if (scenes().IsLoaded("SampleScene")) Manager::instance->LightOnOFF(true);
-  // In the selection scenes the answer goes to their manager, which comes with those scenes.
+  if (PermissionAnswer answer = std::exchange(answer_, {})) answer(true);
 }
 
 void FlashManager::PermissionCallbacks_PermissionDenied(const std::string& permissionName) {
   log().Log(permissionName + " PermissionCallbacks_PermissionDenied");
   log().Log(" Nije Prihvatio ");
-  if (scenes().IsLoaded("SampleScene")) Manager::instance->LightOnOFF(false);
+  if (PermissionAnswer answer = std::exchange(answer_, {})) answer(false);
 }
 
 void FlashManager::Register(engine::ClassBuilder<FlashManager>& c) {
@@ -93,7 +103,7 @@ void FlashManager::Register(engine::ClassBuilder<FlashManager>& c) {
       .op("Flashing", &FlashManager::Flashing)
       .op("FlashlightOn", &FlashManager::FlashlightOn)
       .op("FlashlightOff", &FlashManager::FlashlightOff)
-      .op("CheckForVibrationPermission", &FlashManager::CheckForVibrationPermission)
+      .op("CheckForVibrationPermission", &FlashManager::AskWithoutHandler)
       .op("PermissionCallbacks_PermissionGranted", &FlashManager::PermissionCallbacks_PermissionGranted)
       .op("PermissionCallbacks_PermissionDenied", &FlashManager::PermissionCallbacks_PermissionDenied)
       .instanceSlot(&instance);

@@ -13,6 +13,13 @@
 
 engine::Ref<ShockerManager> ShockerManager::instance;
 
+namespace {
+
+// A gauge residue this small is single-precision rounding of the drain steps, not charge left.
+constexpr float kEmptyTolerance = 1e-5f;
+
+}  // namespace
+
 void ShockerManager::Awake() {
   engine::ClaimSlot(instance, *this);
   electricity->SetActive(false);
@@ -78,6 +85,21 @@ void ShockerManager::buttonPlayShocker(bool i) {
   electricity->SetActive(false);
 }
 
+// Leaving the scene (or the app) mid-shock: nothing else would stop what the press started,
+// and the vibrator can only be cancelled through the reference that goes with this controller.
+void ShockerManager::OnDestroy() {
+  const bool shocking = !ShockIsEnable && !In;
+  if (shocking) {
+    if (SoundManager* sound = SoundManager::instance.get()) sound->StopSound(0);
+    if (vibration) Vibrate(false);
+    if (FlashManager* flash = FlashManager::instance.get(); flash && prefs::ReadInt(prefs(), prefs::kLight) == 1) {
+      flash->Flashing(false);
+    }
+    StopAllSequences();
+  }
+  vibration = {};
+}
+
 engine::Sequence ShockerManager::ShockPanel() {
   electricityPanel->SetActive(true);
   co_await engine::Wait(0.01);
@@ -96,7 +118,8 @@ engine::Sequence ShockerManager::CallShockerBackOnStartPosition() {
 engine::Sequence ShockerManager::BatteryControl() {
   const float f = batteryFill->fillAmount();
   if (f > 0) {
-    batteryFill->set_fillAmount(f - time().deltaTime() / 6.0f);
+    const float left = f - time().deltaTime() / 6.0f;
+    batteryFill->set_fillAmount(left < kEmptyTolerance ? 0.0f : left);
     co_await engine::Wait(0.001);
     StartSequence(BatteryControl(), "BatteryControl");
     co_await engine::NextFrame();

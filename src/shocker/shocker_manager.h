@@ -50,6 +50,7 @@ class ShockerManager : public engine::Component {
 
   void Awake() override;
   void Start() override;
+  void OnDestroy() override;
 
   void buttonPlayShocker(bool i);
   void SetOrderInLayer(bool i);

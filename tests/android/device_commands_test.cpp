@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "driver/driver.h"
-#include "driver/script_lines.h"
+#include "support/test_app.h"
 #include "phone_calls.h"
 #include "platform/application/app_services.h"
 #include "platform/engine/engine.h"
@@ -19,11 +19,7 @@ using Json = nlohmann::json;
 
 class DeviceCommandsTest : public ::testing::Test {
  protected:
-  DeviceCommandsTest()
-      : capture_(std::make_shared<engine::LogCapture>()),
-        store_((log_.AddSink(capture_), engine::SqlitePreferences::OpenInMemory(log_))),
-        engine_(MakeOptions()),
-        driver_({engine_, *capture_, *store_, store_.get()}, out_) {
+  DeviceCommandsTest() : engine_(app_.MakeEngine({{SHOCKER_ASSETS_DIR}, 7, false})) {
     sim::PlatformOptions options;
     options.environment = [](const std::string&) { return std::optional<std::string>(); };
     platform_ = &sim::InstallSimulatedPlatform(engine_, options);  // settings.json of the asset folder
@@ -31,29 +27,17 @@ class DeviceCommandsTest : public ::testing::Test {
     engine_.RunFrame(1.0 / 60);
   }
 
-  engine::EngineOptions MakeOptions() {
-    engine::EngineOptions o;
-    o.assetFolders = {SHOCKER_ASSETS_DIR};
-    o.seed = 7;
-    o.log = &log_;
-    o.prefs = store_.get();
-    return o;
-  }
-
   std::vector<Json> Run(const std::string& script) {
-    ScriptLines r = RunDriverScript(driver_, out_, script);
+    ScriptLines r = app_.Run(script);
     status_ = r.status;
     return r.lines;
   }
 
   sim::Device& device() { return platform_->device(); }
 
-  engine::Logger log_;
-  std::shared_ptr<engine::LogCapture> capture_;
-  std::unique_ptr<engine::SqlitePreferences> store_;
-  engine::Engine engine_;
-  std::ostringstream out_;
-  driver::Driver driver_;
+  testsupport::TestApp app_;
+  engine::Engine& engine_;
+  engine::LogCapture* capture_ = &app_.capture();
   sim::SimulatedPlatform* platform_ = nullptr;
   int status_ = -1;
 };

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "driver/driver.h"
-#include "driver/script_lines.h"
+#include "support/script_lines.h"
 #include "localization_fixture.h"
 
 namespace {

@@ -70,7 +70,7 @@ TEST_F(ImageFileTest, ScreenshotsAreWrittenTopRowFirstAndReadBackTheSame) {
   for (int y = 0; y < 3; ++y) {
     for (int x = 0; x < 5; ++x) EXPECT_EQ(texture->GetPixel32(x, y), fb.At(x, y)) << x << "," << y;
   }
-  EXPECT_EQ(texture->pixels(), texture->editablePixels()) << "loaded pixels are applied";
+  EXPECT_EQ(texture->pixelCopies(), 1u) << "loaded pixels are applied, and held once";
 }
 
 TEST_F(ImageFileTest, WritingWhereNoFileCanBeMadeFails) {

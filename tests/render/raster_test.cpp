@@ -320,6 +320,62 @@ TEST_F(RasterTest, TexturedQuadsMatchThePixelByPixelRulesToTheByte) {
   }
 }
 
+// What the renderer relies on to draw only part of the screen: a quad drawn in pieces
+// through scissors is the quad drawn whole; it changes nothing outside QuadArea; and where
+// QuadReplaces says so, what was beneath does not show at all.
+TEST_F(RasterTest, QuadsDrawnInPiecesAreTheWholeQuadAndStayInsideTheirArea) {
+  constexpr int kW = 41, kH = 37;
+  for (int round = 0; round < 1500; ++round) {
+    const bool textured = !OneIn(4);
+    const int tw = Between(1, OneIn(3) ? 70 : 20), th = Between(1, OneIn(3) ? 70 : 20);
+    const PreparedTexture texture = engine::PrepareTexture(Texels(tw, th), tw, th, OneIn(4));
+    Quad q;
+    q.x0 = Uniform(-20, kW);
+    q.y0 = Uniform(-20, kH);
+    q.x1 = q.x0 + Uniform(0.2f, 70.0f);
+    q.y1 = q.y0 + Uniform(0.2f, 50.0f);
+    q.u0 = Coordinate(), q.u1 = Coordinate(), q.v0 = Coordinate(), q.v1 = Coordinate();
+    if (OneIn(2)) q.tint = {Uniform(0, 1), Uniform(0, 1), Uniform(0, 1), OneIn(2) ? 1.0f : Uniform(0, 1)};
+    RadialFill radial{q.x0, q.y0, q.x1, q.y1, Between(0, 3), Uniform(0.05f, 1)};
+    const RadialFill* fill = OneIn(6) ? &radial : nullptr;
+    const PreparedTexture* tex = textured ? &texture : nullptr;
+    const PixelRect clip = OneIn(2) ? PixelRect{0, 0, kW, kH}
+                                    : PixelRect{Between(-5, kW), Between(-5, kH), Between(0, kW + 5), Between(0, kH + 5)};
+
+    const Framebuffer background = Background(kW, kH);
+    Framebuffer whole = background;
+    engine::DrawQuad(whole, clip, q, tex, fill);
+    // Four tiles split at a random point, each drawn through its own scissor.
+    Framebuffer pieces = background;
+    const int sx = Between(0, kW), sy = Between(0, kH);
+    for (const PixelRect tile : {PixelRect{0, 0, sx, sy}, PixelRect{sx, 0, kW, sy}, PixelRect{0, sy, sx, kH},
+                                 PixelRect{sx, sy, kW, kH}}) {
+      engine::DrawQuad(pieces, clip, q, tex, fill, tile);
+    }
+    std::string where;
+    ASSERT_TRUE(Same(pieces, whole, &where)) << "round " << round << ", split at " << sx << "," << sy << "; " << where;
+
+    const PixelRect area = engine::QuadArea(whole, clip, q, fill);
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        const bool inside = x >= area.x0 && x < area.x1 && y >= area.y0 && y < area.y1;
+        if (!inside) {
+          ASSERT_EQ(whole.At(x, y), background.At(x, y)) << "round " << round << " at " << x << "," << y;
+        }
+      }
+    }
+    if (engine::QuadReplaces(q, tex, fill)) {
+      Framebuffer other = Background(kW, kH);
+      engine::DrawQuad(other, clip, q, tex, fill);
+      for (int y = area.y0; y < area.y1; ++y) {
+        for (int x = area.x0; x < area.x1; ++x) {
+          ASSERT_EQ(other.At(x, y), whole.At(x, y)) << "round " << round << ": the background shows at " << x << "," << y;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(RasterTest, PlainQuadsMatchThePixelByPixelRulesToTheByte) {
   constexpr int kW = 31, kH = 29;
   for (int round = 0; round < 500; ++round) {

@@ -11,6 +11,8 @@
 #include <random>
 #include <sstream>
 
+#include "platform/render/image_io.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -26,11 +28,11 @@ class SampleScene : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   // Runs the script in a fresh process on this test's data folder; every line parsed.
-  std::vector<Json> Run(const std::string& script) {
+  std::vector<Json> Run(const std::string& script, const std::string& options = "") {
     const fs::path file = dir_ / "script.txt";
     std::ofstream(file) << script;
     const std::string command = std::string(SHOCKER_APP) + " --headless --scene SampleScene --seed 5 --data-dir " +
-                                (dir_ / "data").string() + " --script " + file.string() + " 2>/dev/null";
+                                (dir_ / "data").string() + " " + options + " --script " + file.string() + " 2>/dev/null";
     FILE* p = popen(command.c_str(), "r");
     std::string out;
     char buf[4096];
@@ -111,6 +113,94 @@ TEST_F(SampleScene, HoldingTheShockButtonRunsTheWholeShockAndReleaseEndsIt) {
   EXPECT_EQ(lines[14]["cancelCalls"], 1);
 }
 
+// Going away from the app mid-shock lifts the finger: the shock ends as on a release.
+class LeavingTheAppMidShock : public SampleScene, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LeavingTheAppMidShock, EndsTheShock) {
+  Store("prefs set Vibration int 1\nprefs set Light int 1\nprefs set PermisionForFirstTime int 1\n");
+  auto lines = Run(
+      "device permission camera granted\n"
+      "frames 3\n"
+      "press World/Shockers/Shocker00/ShockButton\n"
+      "frames 5\n"
+      "device\n"  // 4
+      + std::string(GetParam()) + "\n"
+      "frames 2\n"
+      "get ShockerManager.electricity.activeSelf\n"  // 7
+      "get SoundManager.ListOfSources.0.playing\n"
+      "device\n"
+      "get ShockerManager.batteryFill.fillAmount\n"  // 10
+      "frames 60\n"
+      "get ShockerManager.batteryFill.fillAmount\n"  // 12
+      "get ShockerManager.ShockIsEnable\n");
+  ASSERT_EQ(status_, 0);
+  ASSERT_EQ(lines.size(), 14u);
+  EXPECT_EQ(lines[4]["vibrating"], true);
+  EXPECT_EQ(Value(lines, 7), false);
+  EXPECT_EQ(Value(lines, 8), false);
+  EXPECT_EQ(lines[9]["vibrating"], false);
+  EXPECT_EQ(lines[9]["torch"]["0"], false);
+  EXPECT_EQ(lines[9]["cancelCalls"], 1);
+  EXPECT_EQ(Value(lines, 12), Value(lines, 10));  // the battery no longer drains
+  EXPECT_EQ(Value(lines, 13), true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LeavingTheAppMidShock, ::testing::Values("focus lost", "pause on"));
+
+TEST_F(SampleScene, LeavingTheSceneMidShockStopsSoundVibrationAndTorch) {
+  Store("prefs set Vibration int 1\nprefs set Light int 1\nprefs set PermisionForFirstTime int 1\n"
+        "prefs set RegularOrSkinGun int 0\n");
+  const std::string stand_in = std::string("--assets ") + SHOCKER_TEST_DATA_DIR + "/leave_case";
+  auto lines = Run(
+      "device permission camera granted\n"
+      "frames 3\n"
+      "press World/Shockers/Shocker00/ShockButton\n"
+      "frames 3\n"
+      "device\n"  // 4
+      "key back\n"
+      "until-scene ChoseGun1\n"
+      "frames 2\n"
+      "device\n"  // 8
+      "get SoundManager.ListOfSources.0.playing\n",
+      stand_in);
+  ASSERT_EQ(status_, 0) << lines.back();
+  ASSERT_EQ(lines.size(), 10u);
+  EXPECT_EQ(lines[4]["vibrating"], true);
+  EXPECT_EQ(lines[4]["torch"]["0"], true);
+  EXPECT_EQ(lines[8]["vibrating"], false);
+  EXPECT_EQ(lines[8]["cancelCalls"], 1);
+  EXPECT_EQ(lines[8]["torch"]["0"], false);
+  EXPECT_EQ(lines[8]["bridgeRefsLive"], 0);  // the vibrator went with its controller, cancelled first
+  EXPECT_EQ(Value(lines, 9), false);
+}
+
+TEST_F(SampleScene, ADeviceScreenshotShowsThePhonesDialogOverTheFrame) {
+  const fs::path plain = dir_ / "plain.png", phone = dir_ / "phone.png";
+  auto lines = Run(
+      "device permission camera ask\n"
+      "frames 2\n"
+      "click Canvas/LightPermisionPanel/Card/AllowButton\n"
+      "frames 2\n"
+      "device\n"  // 4
+      "screenshot " + plain.string() + "\n"
+      "screenshot " + phone.string() + " device\n"
+      "screenshot " + phone.string() + " phone\n");
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(status_, 1);  // the last one names no known overlay
+  EXPECT_EQ(lines[7]["line"], 8);
+  ASSERT_TRUE(lines[4]["permissionDialog"].is_string());
+  auto a = engine::LoadTexture(plain, "plain"), b = engine::LoadTexture(phone, "phone");
+  ASSERT_EQ(a->width(), b->width());
+  ASSERT_EQ(a->height(), b->height());
+  // The dialog's white card lies across the middle of the picture, over the game's panel.
+  auto white = [](engine::Color32 p) { return p.r > 230 && p.g > 230 && p.b > 230; };
+  const int w = a->width(), h = a->height();
+  for (int x : {w / 8, w / 2 - 40, w * 7 / 8}) {
+    EXPECT_TRUE(white(b->GetPixel32(x, h / 2))) << x;
+    EXPECT_FALSE(white(a->GetPixel32(x, h / 2))) << x;
+  }
+}
+
 TEST_F(SampleScene, AnEmptyBatteryShowsItsPanelAndTheChargeButtonRefillsIt) {
   Store("prefs set PermisionForFirstTime int 1\n");
   auto lines = Run(
@@ -180,11 +270,11 @@ TEST_F(SampleScene, TheRatePanelComesOnTheFourthStart) {
   EXPECT_EQ(Value(lines, 3), 1);
 }
 
-TEST_F(SampleScene, TheBackKeyStaysWhenNoListIsNamed) {
+TEST_F(SampleScene, TheBackKeyWithADamagedListOpensTheMainMenu) {
   Store("prefs set RegularOrSkinGun int 2\nprefs set PermisionForFirstTime int 1\n");
   auto lines = Run("frames 2\nkey back\nframes 2\nscene\n");
   ASSERT_EQ(status_, 0);
-  EXPECT_EQ(lines.back(), Json::parse(R"({"scene": "SampleScene"})"));
+  EXPECT_EQ(lines.back(), Json::parse(R"({"scene": "ChoseRegularOrSkin"})"));
 }
 
 }  // namespace

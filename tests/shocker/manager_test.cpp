@@ -1,6 +1,11 @@
 // The shocker scene's manager: the shown model, the settings, the back key, links, the banner
 // camera, and the rate-us schedule with the feedback mail.
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "platform/application/settings.h"
 #include "platform/input/input.h"
 #include "platform/ui/camera.h"
@@ -54,20 +59,23 @@ TEST_F(ShockerScene, SettingsStartFromTheStoreAndEachToggleStoresAtOnce) {
 }
 
 TEST_F(ShockerScene, TheBackKeyGoesToTheListTheUserCameFrom) {
-  Open([](engine::Preferences& p) { SetInt(p, prefs::kRegularOrSkinGun, 2); });
-  engine_->Service<engine::Input>().QueueKeyUp(engine::Key::Escape);
-  Frame();
-  EXPECT_TRUE(engine_->scenes().IsLoaded("SampleScene"));
-  EXPECT_FALSE(engine_->scenes().HasPending());
-
-  store_->SetInt(std::string(prefs::kRegularOrSkinGun), 1);
-  capture_->Take();
-  engine_->Service<engine::Input>().QueueKeyUp(engine::Key::Escape);
-  Frame();
-  // The list scenes are not there yet: the request says so and the scene stays.
-  EXPECT_TRUE(capture_->Contains(engine::LogLevel::Error,
-                                 "Scene \"ChoseGun2\" cannot be loaded: there is no scene of that name"));
-  EXPECT_TRUE(engine_->scenes().IsLoaded("SampleScene"));
+  struct Case {
+    int stored;
+    const char* scene;
+    bool warns;
+  };
+  for (const Case& c : {Case{0, "ChoseGun1", false}, Case{1, "ChoseGun2", false}, Case{2, "ChoseRegularOrSkin", true},
+                        Case{-1, "ChoseRegularOrSkin", true}}) {
+    Open([&](engine::Preferences& p) { SetInt(p, prefs::kRegularOrSkinGun, c.stored); });
+    capture_->Take();
+    engine_->Service<engine::Input>().QueueKeyUp(engine::Key::Escape);
+    Frame();
+    EXPECT_EQ(engine_->scenes().activeScene(), c.scene) << c.stored;
+    EXPECT_EQ(capture_->Contains(engine::LogLevel::Warning, "Stored list " + std::to_string(c.stored) +
+                                                                " is neither list; back to the main menu"),
+              c.warns)
+        << c.stored;
+  }
 }
 
 TEST_F(ShockerScene, WithNoBannerTheCameraIsDownAndWaits) {
@@ -142,14 +150,21 @@ TEST_F(ShockerScene, FeedbackComposesAMailWhoseBodyCannotAddFields) {
 }
 
 TEST_F(ShockerScene, RateFallsBackToTheWebPageWithoutAStoreApp) {
+  // The store page of the deployment, not an address of the code's own.
+  const std::filesystem::path settings =
+      std::filesystem::temp_directory_path() / ("rate_settings_" + std::to_string(::getpid()) + ".json");
+  std::ofstream(settings) << R"({"storePage": "https://store.example.org/store/apps/details?id=com.example.shockersimulator"})";
+  platformOptions_.settingsFile = settings;
   Open();
+  std::filesystem::remove(settings);
   Device().SetStoreApp(false);
   capture_->Take();
   Scene().ButtonsForRatePanel(2);
   EXPECT_EQ(store_->GetInt(std::string(prefs::kNO), 0), 1);
   ASSERT_FALSE(Device().urls().empty());
   const std::string id = platform_->settings().packageId;
-  EXPECT_EQ(Device().urls().back(), "http://play.google.com/store/apps/details?id=" + id);
+  EXPECT_EQ(id, "com.example.shockersimulator");
+  EXPECT_EQ(Device().urls().back(), "http://store.example.org/store/apps/details?id=" + id);
   EXPECT_EQ(capture_->Count(engine::LogLevel::Error), 1u);
 }
 

@@ -6,9 +6,6 @@
 #include <functional>
 #include <memory>
 
-#include "platform/audio/wav.h"
-#include "platform/render/image_io.h"
-#include "platform/ui/animation/animator_controller.h"
 #include "platform/engine/engine.h"
 #include "platform/sim/simulated_platform.h"
 #include "platform/storage/sqlite_preferences.h"
@@ -16,13 +13,10 @@
 #include "shocker/flash_manager.h"
 #include "shocker/shocker_manager.h"
 #include "shocker/sound_manager.h"
+#include "support/test_app.h"
 
 class ShockerScene : public ::testing::Test {
  protected:
-  ShockerScene() : capture_(std::make_shared<engine::LogCapture>()) {
-    log_.AddSink(capture_);
-    store_ = engine::SqlitePreferences::OpenInMemory(log_);
-  }
 
   // Builds the scene with the given stored values and runs its first two frames, so that the
   // shown model's controller has had its first frame too.
@@ -30,18 +24,11 @@ class ShockerScene : public ::testing::Test {
     if (prefs) prefs(*store_);
     dt_ = dt;
     if (!engine_) {
-      engine::EngineOptions o;
       // The fixture stands in for the shocker scene under its own name, which the game tests for.
-      o.assetFolders = {std::string(SHOCKER_TEST_DATA_DIR) + "/shocker_case", SHOCKER_TEST_DATA_DIR, SHOCKER_ASSETS_DIR,
-                        SHOCKER_COOKED_DIR};
-      o.seed = 3;
-      o.log = &log_;
-      o.prefs = store_.get();
-      engine_ = std::make_unique<engine::Engine>(o);
-      engine::RegisterAudioLoaders(engine_->assets());
-      engine::RegisterImageLoaders(engine_->assets());
-      engine::RegisterAnimationLoaders(engine_->assets());
-      platform_ = &sim::InstallSimulatedPlatform(*engine_);
+      engine_ = &app_.MakeEngine({{std::string(SHOCKER_TEST_DATA_DIR) + "/shocker_case", SHOCKER_TEST_DATA_DIR,
+                                   SHOCKER_ASSETS_DIR, SHOCKER_COOKED_DIR},
+                                  3});
+      platform_ = &sim::InstallSimulatedPlatform(*engine_, platformOptions_);
       engine_->Boot("SampleScene");
     } else {
       engine_->LoadSceneNow("SampleScene");
@@ -62,10 +49,11 @@ class ShockerScene : public ::testing::Test {
   engine::AudioSource& ShockSource() { return *SoundManager::instance->ListOfSources[0]; }
   float Battery() { return Shocker().batteryFill->fillAmount(); }
 
-  engine::Logger log_;
-  std::shared_ptr<engine::LogCapture> capture_;
-  std::unique_ptr<engine::SqlitePreferences> store_;
-  std::unique_ptr<engine::Engine> engine_;
+  testsupport::TestApp app_;
+  engine::SqlitePreferences* store_ = &app_.store();
+  engine::LogCapture* capture_ = &app_.capture();
+  engine::Engine* engine_ = nullptr;
   sim::SimulatedPlatform* platform_ = nullptr;
+  sim::PlatformOptions platformOptions_;  // read by the first Open
   double dt_ = 1.0 / 60;
 };

@@ -123,9 +123,35 @@ TEST(TextureTest, PixelsAreClampedAtTheEdgesAndSeenAfterApply) {
   EXPECT_EQ(t.GetPixel(-10, -10), (Color{1, 0, 0, 1}));  // clamps to (0, 0)
   EXPECT_EQ(t.GetPixel(99, 99), (Color{0, 0, 1, 1}));    // clamps to (4, 15)
   EXPECT_EQ(t.pixels()[0], (engine::Color32{255, 255, 255, 255}));  // not uploaded yet
+  const uint64_t before = t.version();
   t.Apply();
   EXPECT_EQ(t.pixels()[0], (engine::Color32{255, 0, 0, 255}));
-  EXPECT_EQ(t.version(), 1u);
+  EXPECT_NE(t.version(), before);
+  EXPECT_EQ(t.pixelCopies(), 2u) << "a texture made in code stays editable";
+  t.SetPixel(0, 0, {0, 1, 0, 1});
+  EXPECT_EQ(t.pixels()[0], (engine::Color32{255, 0, 0, 255})) << "edits show only after the next upload";
+}
+
+TEST(TextureTest, VersionsAreNeverSharedBetweenTextures) {
+  // The renderer tells pictures apart by version alone.
+  engine::Texture2D a("a", 2, 2), b("b", 2, 2);
+  EXPECT_NE(a.version(), b.version());
+  a.Apply();
+  b.Apply();
+  EXPECT_NE(a.version(), b.version());
+}
+
+TEST(TextureTest, ALoadedTextureKeepsOneCopyAfterUploadAndStaysEditable) {
+  engine::Texture2D t("loaded", 3, 2, /*madeInCode=*/false);
+  t.editablePixels()[1] = {10, 20, 30, 255};
+  t.Apply();
+  EXPECT_EQ(t.pixelCopies(), 1u);
+  EXPECT_EQ(t.GetPixel32(1, 0), (engine::Color32{10, 20, 30, 255}));
+  t.SetPixel(2, 1, {1, 1, 1, 1});  // an edit starts from the uploaded pixels
+  t.Apply();
+  EXPECT_EQ(t.pixelCopies(), 1u);
+  EXPECT_EQ(t.pixels()[1], (engine::Color32{10, 20, 30, 255}));
+  EXPECT_EQ(t.pixels()[5], (engine::Color32{255, 255, 255, 255}));
 }
 
 }  // namespace

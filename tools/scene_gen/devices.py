@@ -374,7 +374,26 @@ def skin_base():
 {prong(145, 36, 180, 22)}{prong(255, 36, 180, 22)}'''
     return doc(inner, defs)
 
+# ------------------------------------------------------------------ 15 to 19: recoloured editions of earlier bodies
+EDITIONS = [(0, "VIPER ICE", 190, "#7fe3ff"), (2, "GREEN FURY", 120, "#4dff7a"), (6, "TITAN ROSE", 300, "#ff7ad9"),
+            (9, "SCORPION V", 220, "#b07aff"), (11, "CYBER GOLD", 40, "#ffc83d")]
+
+def recolour(picture, degrees):
+    """The same drawing with every colour turned around the hue circle."""
+    head, rest = picture.split("<defs>", 1)
+    defs, inner = rest.split("</defs>", 1)
+    inner, tail = inner.rsplit("</svg>", 1)
+    f = f'<filter id="edition" color-interpolation-filters="sRGB"><feColorMatrix type="hueRotate" values="{degrees}"/></filter>'
+    return f'{head}<defs>{defs}{f}</defs>\n<g filter="url(#edition)">{inner}</g>\n</svg>{tail}'
+
+def editions():
+    for base, name, degrees, accent in EDITIONS:
+        m = dict(MODELS[base])
+        m.update(name=name, body=recolour(m["body"], degrees), tip=recolour(m["tip"], degrees), accent=accent)
+        MODELS.append(m)
+
 def build():
     for f in (m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14):
         f()
+    editions()
     return MODELS, skin_base()

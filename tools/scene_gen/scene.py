@@ -3,7 +3,8 @@
 #
 #   python3 tools/scene_gen/scene.py
 #
-# rewrites, under assets/: scenes/SampleScene.json, scenes/Autoload.json,
+# rewrites, under assets/: scenes/SampleScene.json, scenes/Autoload.json, the loading scene,
+# the main menu and the two lists (menus.py),
 # prefabs/Shocker.json, the clips and controllers in animations/, the sprites in sprites/
 # (interface, models, the skin editor's parts and the twenty skins) and the textures
 # textures/hue_strip.svg and textures/sv_square.svg. The output depends on nothing but this
@@ -532,7 +533,18 @@ def autoload():
     # The text manager keeps the interface language for the whole run; the host activity's
     # hint and the language panel change it.
     lng = obj('_LNG', None, [c('TextManager')])
-    return {'objects': [sm, lng]}
+    # The host activity addresses its messages to this object by name.
+    ads = obj('Ads', None, [c('Ads')])
+    # The second ad network's wrappers serve the placements in every scene, and a full-screen
+    # ad shown just before a scene change stays up across it.
+    iron = obj('IronSource', None, [c('IronSourceManager',
+        Banner='IronSource/BannerIS', Interstital='IronSource/InterstitalIS', Video='IronSource/VideoIS')], [
+        obj('BannerIS', None, [c('BannerIS')]),
+        obj('InterstitalIS', None, [c('InterstitalIS')]),
+        obj('VideoIS', None, [c('VideoIS')])])
+    # The analytics and app-services SDKs start once, on the first frame of the run.
+    services = obj('OutsideServices', None, [c('FireBase'), c('FlurryStarter')])
+    return {'objects': [sm, lng, ads, iron, services]}
 
 # ------------------------------------------------------------------ animations
 def animations():
@@ -580,9 +592,10 @@ def animations():
     write(A + 'skin_list.controller', {'states': {'SkinAnimation': 'skin_list_in.anim', 'SkinBack': 'skin_list_out.anim'}})
 
 def main():
-    import ui
+    import ui, menus
     models, skin = devices.build()
     sprites = ui.build()
+    menus.art()
     S = ROOT + '/sprites/'
     for name, s in sprites.items():
         open(S + name + '.svg', 'w').write(s)
@@ -603,7 +616,10 @@ def main():
     write(ROOT + '/prefabs/Shocker.json', localize(prefab()))
     write(ROOT + '/scenes/SampleScene.json', localize(scene(models)))
     write(ROOT + '/scenes/Autoload.json', autoload())
+    for name, doc in menus.scenes(models).items():
+        write(ROOT + f'/scenes/{name}.json', localize(doc))
     animations()
+    menus.animations(write, ROOT)
 
 def hue_strip():
     stops = ''.join(f'<stop offset="{k/12:.4f}" stop-color="hsl({360 - k*30},100%,50%)"/>' for k in range(13))

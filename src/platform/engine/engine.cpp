@@ -51,7 +51,11 @@ Preferences& Engine::prefs() {
 }
 
 void Engine::AddStage(FrameStage stage, std::function<void()> work) {
-  (stage == FrameStage::Input ? inputStage_ : animationStage_).push_back(std::move(work));
+  switch (stage) {
+    case FrameStage::Queue: queueStage_.push_back(std::move(work)); break;
+    case FrameStage::Input: inputStage_.push_back(std::move(work)); break;
+    case FrameStage::Animation: animationStage_.push_back(std::move(work)); break;
+  }
 }
 
 void Engine::Boot(const std::string& firstScene) {
@@ -105,6 +109,7 @@ void Engine::DeliverNotices() {
   std::vector<Notice> notices;
   notices.swap(notices_);
   for (const Notice& n : notices) {
+    for (auto& listener : noticeListeners_) listener(n.focus, n.value);
     auto snapshot = OrderedSnapshot();
     for (Component* c : *snapshot) {
       if (!c->IsAlive() || !c->isActiveAndEnabled()) continue;
@@ -122,6 +127,7 @@ void Engine::RunFrame(double realDelta) {
   inFrame_ = true;
 
   DeliverNotices();
+  for (auto& stage : queueStage_) stage();
   mainThread_.Drain([this](const std::exception& e) { log_->Error(std::string("Exception in posted work: ") + e.what()); });
 
   for (auto& stage : inputStage_) stage();
@@ -354,7 +360,13 @@ GameObject& Engine::Instantiate(const GameObject& original, GameObject* parent) 
   std::function<std::unique_ptr<GameObject>(const GameObject&)> clone = [&](const GameObject& src) {
     auto dst = CreateDetached(src.name_);
     dst->activeSelf_ = src.activeSelf_;
-    dst->transform_.setLocalPosition(src.transform_.localPosition());
+    // An interface object keeps its rectangle (anchors, size, pivot), not only where it sits.
+    if (src.transform_.isRect()) {
+      dst->transform_.MakeRect();
+      dst->transform_.rect() = src.transform_.rect();
+    } else {
+      dst->transform_.setLocalPosition(src.transform_.localPosition());
+    }
     dst->transform_.setLocalScale(src.transform_.localScale());
     map[&src] = dst.get();
     for (auto& comp : src.components_) {

@@ -2,7 +2,8 @@
 // The engine: owns the scene objects and runs the frame loop.
 //
 // One frame, in this order:
-//   1. focus and pause notices, then the main-thread queue;
+//   1. focus and pause notices, then the Queue stage (backends hand over what is due for
+//      this frame), then the main-thread queue;
 //   2. input for this frame, then the interface event system (the Input stage);
 //   3. Start of components that have not started;
 //   4. Update;
@@ -74,7 +75,7 @@ struct EngineOptions {
   Logger* log = nullptr;          // an outside logger; the engine has its own otherwise
 };
 
-enum class FrameStage { Input, Animation };
+enum class FrameStage { Queue, Input, Animation };
 
 class Engine {
  public:
@@ -134,6 +135,8 @@ class Engine {
   // The app's focus and pause; delivered to every active component at the start of the next frame.
   void SetFocus(bool hasFocus);
   void SetPause(bool paused);
+  // Platform code that must see those notices before the components do (input, for one).
+  void OnAppNotice(std::function<void(bool focus, bool value)> listener) { noticeListeners_.push_back(std::move(listener)); }
 
   // Objects.
   GameObject& CreateObject(std::string name, GameObject* parent = nullptr);
@@ -214,7 +217,8 @@ class Engine {
     bool value;
   };
   std::vector<Notice> notices_;
-  std::vector<std::function<void()>> inputStage_, animationStage_;
+  std::vector<std::function<void(bool focus, bool value)>> noticeListeners_;
+  std::vector<std::function<void()>> queueStage_, inputStage_, animationStage_;
 
   std::unordered_map<std::type_index, void*> services_;
   std::vector<std::shared_ptr<void>> ownedServices_;

@@ -102,11 +102,11 @@ Ref<Object> ValueToObject(const Value& v) {
 }
 
 namespace {
-std::vector<double> Numbers(const Value& v, size_t minCount, size_t maxCount, const char* what) {
+std::vector<float> Numbers(const Value& v, size_t minCount, size_t maxCount, const char* what) {
   const ValueList* list = v.TryGet<ValueList>();
   if (!list || list->size() < minCount || list->size() > maxCount) throw TypeError(std::string("expected ") + what);
-  std::vector<double> out;
-  for (const Value& e : *list) out.push_back(ValueToDouble(e));
+  std::vector<float> out;
+  for (const Value& e : *list) out.push_back(ValueToFloat(e));
   return out;
 }
 }  // namespace
@@ -114,26 +114,26 @@ std::vector<double> Numbers(const Value& v, size_t minCount, size_t maxCount, co
 Vec2 FieldTraits<Vec2>::From(const Value& v) {
   if (const Vec2* p = v.TryGet<Vec2>()) return *p;
   auto n = Numbers(v, 2, 2, "a 2D vector [x, y]");
-  return {static_cast<float>(n[0]), static_cast<float>(n[1])};
+  return {n[0], n[1]};
 }
 
 Vec3 FieldTraits<Vec3>::From(const Value& v) {
   if (const Vec3* p = v.TryGet<Vec3>()) return *p;
   if (const Vec2* p = v.TryGet<Vec2>()) return {p->x, p->y, 0};
   auto n = Numbers(v, 2, 3, "a vector [x, y] or [x, y, z]");
-  return {static_cast<float>(n[0]), static_cast<float>(n[1]), n.size() > 2 ? static_cast<float>(n[2]) : 0.0f};
+  return {n[0], n[1], n.size() > 2 ? n[2] : 0.0f};
 }
 
 Rect FieldTraits<Rect>::From(const Value& v) {
   auto n = Numbers(v, 4, 4, "a rect [x, y, width, height]");
-  return {static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2]), static_cast<float>(n[3])};
+  return {n[0], n[1], n[2], n[3]};
 }
 
 Color FieldTraits<Color>::From(const Value& v) {
   if (const Color* p = v.TryGet<Color>()) return *p;
   auto n = Numbers(v, 3, 4, "a colour [r, g, b] or [r, g, b, a]");
-  return {static_cast<float>(n[0]), static_cast<float>(n[1]), static_cast<float>(n[2]),
-          n.size() > 3 ? static_cast<float>(n[3]) : 1.0f};
+  return {n[0], n[1], n[2],
+          n.size() > 3 ? n[3] : 1.0f};
 }
 
 }  // namespace engine

@@ -113,7 +113,7 @@ template <>
 struct FieldTraits<float> {
   static TypeDesc Desc() { return {TypeDesc::Kind::Float}; }
   static Value To(float v) { return v; }
-  static float From(const Value& v) { return static_cast<float>(ValueToDouble(v)); }
+  static float From(const Value& v) { return ValueToFloat(v); }
 };
 template <>
 struct FieldTraits<double> {

@@ -1,6 +1,6 @@
 #include "platform/engine/scene_loader.h"
 
-#include <fstream>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <map>
@@ -11,6 +11,7 @@
 
 #include "platform/engine/binding.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/input_limits.h"
 #include "platform/engine/registry.h"
 
 namespace engine {
@@ -18,6 +19,23 @@ namespace engine {
 namespace {
 
 using json = nlohmann::json;
+
+// Objects inside objects, prefab instances included (each prefab file is bounded on its own,
+// but a chain of prefabs is not): the building below recurses once per level.
+constexpr int kMaxObjectDepth = 100;
+
+// An integer of the file that fits a 32-bit field; also catches the unsigned values past
+// int64's range, which would otherwise wrap around on the way.
+bool FitsInt(const json& v) {
+  if (v.is_number_unsigned()) return v.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max());
+  if (!v.is_number_integer()) return false;
+  const auto n = v.get<int64_t>();
+  return n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max();
+}
+
+bool FitsFloat(const json& v) {
+  return v.is_number() && std::abs(v.get<double>()) <= static_cast<double>(std::numeric_limits<float>::max());
+}
 
 struct PendingField {
   Component* component;
@@ -34,7 +52,7 @@ class Loader {
   std::vector<std::unique_ptr<GameObject>> Load(const json& doc) {
     if (!doc.is_object()) Fail("", "the file must hold an object with \"objects\"");
     for (auto& [key, value] : doc.items()) {
-      if (key != "objects") Fail("", "unknown key \"" + key + "\"");
+      if (key != "objects") Fail("", "unknown key " + Quote(key));
     }
     const json* objects = doc.contains("objects") ? &doc["objects"] : nullptr;
     if (!objects || !objects->is_array()) Fail("", "\"objects\" must be an array");
@@ -46,7 +64,9 @@ class Loader {
 
  private:
   [[noreturn]] void Fail(const std::string& where, const std::string& message) const {
-    throw SceneError(file_ + ": " + (where.empty() ? "" : where + ": ") + message);
+    // Object names and paths come from the file too, so every part is bounded.
+    throw SceneError(file_ + ": " + (where.empty() ? "" : Excerpt(where, 2 * kMaxQuotedBytes) + ": ") +
+                     Excerpt(message, 3 * kMaxQuotedBytes));
   }
 
   std::unique_ptr<GameObject> Build(const json& o, GameObject* parent, const std::string& parentPath) {
@@ -54,10 +74,17 @@ class Loader {
     if (!o.contains("name") || !o["name"].is_string()) Fail(parentPath, "an object needs a \"name\" text");
     const std::string name = o["name"].get<std::string>();
     const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    if (++depth_ > kMaxObjectDepth) {
+      Fail(Excerpt(path), "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
+    }
+    struct Leave {
+      int& depth;
+      ~Leave() { --depth; }
+    } leave{depth_};
     static const std::set<std::string> known = {"name",       "active",   "position", "scale",    "rect",
                                                 "components", "children", "prefab",   "overrides"};
     for (auto& [key, value] : o.items()) {
-      if (!known.count(key)) Fail(path, "unknown key \"" + key + "\"");
+      if (!known.count(key)) Fail(path, "unknown key " + Quote(key));
     }
     std::unique_ptr<GameObject> object;
     if (o.contains("prefab")) {
@@ -110,7 +137,7 @@ class Loader {
       else if (key == "anchoredPosition") rect.anchoredPosition = xy;
       else if (key == "sizeDelta") rect.sizeDelta = xy;
       else if (key == "pivot") rect.pivot = xy;
-      else Fail(where, "unknown key \"" + key + "\"");
+      else Fail(where, "unknown key " + Quote(key));
     }
   }
 
@@ -121,14 +148,14 @@ class Loader {
     for (const std::string& open : prefabStack_) {
       if (open == prefab) {
         std::string chain;
-        for (const std::string& p : prefabStack_) chain += p + " -> ";
-        Fail(path + ": prefab", "a cycle of prefabs: " + chain + prefab);
+        for (const std::string& p : prefabStack_) chain += Excerpt(p) + " -> ";
+        Fail(path + ": prefab", "a cycle of prefabs: " + chain + Excerpt(prefab));
       }
     }
     const json& doc = Prefab(prefab, path);
     prefabStack_.push_back(prefab);
     std::string savedFile = file_;
-    file_ = savedFile + " (prefab " + prefab + ")";
+    file_ = savedFile + " (prefab " + Excerpt(prefab) + ")";
     std::string parentPath = path.substr(0, path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/'));
     const size_t rootsBefore = rootsOfPrefabs_.size();
     auto object = Build(doc["object"], nullptr, parentPath);
@@ -140,17 +167,18 @@ class Loader {
 
   const json& Prefab(const std::string& name, const std::string& path) {
     if (auto it = prefabs_.find(name); it != prefabs_.end()) return it->second;
-    std::filesystem::path file = engine_.assets().Locate(std::filesystem::path("prefabs") / name);
-    if (file.empty() || name.find("..") != std::string::npos) Fail(path + ": prefab", "no prefab named \"" + name + "\"");
-    std::ifstream in(file);
+    // Confined like every asset name: nothing but a file below an asset folder's prefabs/.
+    std::filesystem::path file =
+        Assets::IsPlainRelativeName(name) ? engine_.assets().Locate("prefabs/" + name) : std::filesystem::path();
+    if (file.empty()) Fail(path + ": prefab", "no prefab named " + Quote(name));
     json doc;
     try {
-      doc = json::parse(in);
-    } catch (const json::parse_error& e) {
-      Fail(path + ": prefab", "prefab \"" + name + "\" is not valid JSON: " + e.what());
+      doc = ParseJson(ReadInputFile(file));
+    } catch (const InputError& e) {
+      Fail(path + ": prefab", "prefab " + Quote(name) + ": " + e.what());
     }
     if (!doc.is_object() || !doc.contains("object") || doc.size() != 1) {
-      Fail(path + ": prefab", "prefab \"" + name + "\" must hold {\"object\": {...}}");
+      Fail(path + ": prefab", "prefab " + Quote(name) + " must hold {\"object\": {...}}");
     }
     return prefabs_.emplace(name, std::move(doc)).first->second;
   }
@@ -161,12 +189,12 @@ class Loader {
     for (auto it = overrides.begin(); it != overrides.end(); ++it) {
       const std::string where = path + (it.key().empty() ? "" : "/" + it.key());
       GameObject* target = it.key().empty() ? &instance : instance.FindChild(it.key());
-      if (!target) Fail(path + ": overrides", "no object \"" + it.key() + "\" in the prefab");
+      if (!target) Fail(path + ": overrides", "no object " + Quote(it.key()) + " in the prefab");
       const json& o = it.value();
       if (!o.is_object()) Fail(where, "an override must be an object");
       for (auto& [key, value] : o.items()) {
         if (key != "active" && key != "position" && key != "scale" && key != "rect" && key != "fields" && key != "name") {
-          Fail(where, "unknown override \"" + key + "\"");
+          Fail(where, "unknown override " + Quote(key));
         }
       }
       ApplyObjectKeys(*target, o, where);
@@ -175,8 +203,8 @@ class Loader {
       for (auto c = o["fields"].begin(); c != o["fields"].end(); ++c) {
         const ClassInfo* info = Registry::Get().Find(c.key());
         Component* component = info ? target->GetComponent(*info) : nullptr;
-        if (!component) Fail(where + ": " + c.key(), "the object has no " + c.key() + " component");
-        if (!c.value().is_object()) Fail(where + ": " + c.key(), "expected an object of fields");
+        if (!component) Fail(where + ": " + Excerpt(c.key()), "the object has no " + Excerpt(c.key()) + " component");
+        if (!c.value().is_object()) Fail(where + ": " + Excerpt(c.key()), "expected an object of fields");
         for (auto f = c.value().begin(); f != c.value().end(); ++f) QueueField(*component, *info, f.key(), f.value(), where);
       }
     }
@@ -184,7 +212,7 @@ class Loader {
 
   void QueueField(Component& component, const ClassInfo& info, const std::string& name, const json& value,
                   const std::string& path) {
-    const std::string where = path + ": " + info.name + "." + name;
+    const std::string where = path + ": " + info.name + "." + Excerpt(name);
     const FieldInfo* field = info.FindField(name);
     if (!field) Fail(where, "unknown field");
     if (!field->set) Fail(where, "the field cannot be written");
@@ -195,6 +223,7 @@ class Loader {
     if (!v.is_array() || v.size() < 2 || v.size() > 3) Fail(where, "expected [x, y] or [x, y, z]");
     for (const json& n : v) {
       if (!n.is_number()) Fail(where, "expected numbers");
+      if (!FitsFloat(n)) Fail(where, ExcerptJson(n) + " is out of range");
     }
     return {v[0].get<float>(), v[1].get<float>(), v.size() > 2 ? v[2].get<float>() : 0.0f};
   }
@@ -205,10 +234,10 @@ class Loader {
     }
     const std::string className = c["class"].get<std::string>();
     const ClassInfo* info = Registry::Get().Find(className);
-    if (!info) Fail(path + ": " + className, "unknown class \"" + className + "\"");
+    if (!info) Fail(path + ": " + Excerpt(className), "unknown class " + Quote(className));
     if (!info->create) Fail(path + ": " + className, "class \"" + className + "\" cannot be created");
     for (auto& [key, value] : c.items()) {
-      if (key != "class" && key != "enabled" && key != "fields") Fail(path + ": " + className, "unknown key \"" + key + "\"");
+      if (key != "class" && key != "enabled" && key != "fields") Fail(path + ": " + className, "unknown key " + Quote(key));
     }
     Component* component = object.AddComponent(*info);
     if (c.contains("enabled")) {
@@ -258,15 +287,14 @@ class Loader {
   Value Convert(const json& v, const TypeDesc& type, const std::string& where) {
     using Kind = TypeDesc::Kind;
     auto expect = [&](bool ok) {
-      if (!ok) Fail(where, "expected " + type.Describe() + ", got " + v.dump());
+      if (!ok) Fail(where, "expected " + type.Describe() + ", got " + ExcerptJson(v));
     };
     switch (type.kind) {
       case Kind::Bool: expect(v.is_boolean()); return v.get<bool>();
       case Kind::Int: {
         expect(v.is_number_integer());
-        auto n = v.get<int64_t>();
-        if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) Fail(where, "integer out of range");
-        return static_cast<int>(n);
+        if (!FitsInt(v)) Fail(where, "integer out of range: " + ExcerptJson(v));
+        return static_cast<int>(v.get<int64_t>());
       }
       case Kind::Float: expect(v.is_number()); return v.get<double>();
       case Kind::Text: expect(v.is_string()); return v.get<std::string>();
@@ -277,6 +305,7 @@ class Loader {
         ValueList list;
         for (const json& n : v) {
           expect(n.is_number());
+          if (!FitsFloat(n)) Fail(where, "number out of range: " + ExcerptJson(n));
           list.emplace_back(n.get<double>());
         }
         return list;
@@ -287,12 +316,12 @@ class Loader {
         expect(v.is_string());
         const std::string path = v.get<std::string>();
         GameObject* target = Resolve(path);
-        if (!target) Fail(where, "no object at \"" + path + "\"");
+        if (!target) Fail(where, "no object at " + Quote(path));
         if (type.kind == Kind::Object) return Ref<Object>(target);
         for (auto& c : target->components()) {
           if (type.accepts(c.get())) return Ref<Object>(c.get());
         }
-        Fail(where, "\"" + path + "\" has no " + type.Describe());
+        Fail(where, Quote(path) + " has no " + type.Describe());
       }
       case Kind::Asset: {
         if (v.is_null()) return {};
@@ -304,7 +333,7 @@ class Loader {
         } catch (const std::exception& e) {
           Fail(where, e.what());
         }
-        if (type.acceptsAsset && !type.acceptsAsset(asset.get())) Fail(where, "\"" + name + "\" is not " + type.Describe());
+        if (type.acceptsAsset && !type.acceptsAsset(asset.get())) Fail(where, Quote(name) + " is not " + type.Describe());
         return asset;
       }
       case Kind::Binding: return ConvertBinding(v, where);
@@ -325,7 +354,7 @@ class Loader {
     if (v.is_null()) return {};
     if (!v.is_object()) Fail(where, "expected a binding {\"target\", \"class\", \"op\", \"arg\"}");
     for (auto& [key, value] : v.items()) {
-      if (key != "target" && key != "class" && key != "op" && key != "arg") Fail(where, "unknown binding key \"" + key + "\"");
+      if (key != "target" && key != "class" && key != "op" && key != "arg") Fail(where, "unknown binding key " + Quote(key));
     }
     if (!v.contains("target") || !v["target"].is_string() || !v.contains("class") || !v["class"].is_string() ||
         !v.contains("op") || !v["op"].is_string()) {
@@ -335,13 +364,13 @@ class Loader {
     const std::string className = v["class"].get<std::string>();
     const std::string opName = v["op"].get<std::string>();
     GameObject* target = Resolve(path);
-    if (!target) Fail(where, "no object at \"" + path + "\"");
+    if (!target) Fail(where, "no object at " + Quote(path));
     const ClassInfo* info = Registry::Get().Find(className);
-    if (!info) Fail(where, "unknown class \"" + className + "\"");
+    if (!info) Fail(where, "unknown class " + Quote(className));
     Component* component = target->GetComponent(*info);
-    if (!component) Fail(where, "\"" + path + "\" has no " + className + " component");
+    if (!component) Fail(where, Quote(path) + " has no " + className + " component");
     const OpInfo* op = info->FindOp(opName);
-    if (!op) Fail(where, "unknown operation " + className + "." + opName);
+    if (!op) Fail(where, "unknown operation " + className + "." + Excerpt(opName));
     auto binding = std::make_shared<Binding>();
     binding->target = Ref<Component>(component);
     binding->targetClass = className;
@@ -355,9 +384,9 @@ class Loader {
       if (a.is_string() && a.get<std::string>() == "$value") {
         binding->passesValue = true;
       } else {
-        bool ok = (op->arg == OpInfo::Arg::Bool && a.is_boolean()) || (op->arg == OpInfo::Arg::Int && a.is_number_integer()) ||
-                  (op->arg == OpInfo::Arg::Float && a.is_number()) || (op->arg == OpInfo::Arg::Text && a.is_string());
-        if (!ok) Fail(where, className + "." + opName + " takes " + OpArgName(op->arg) + ", not " + a.dump());
+        bool ok = (op->arg == OpInfo::Arg::Bool && a.is_boolean()) || (op->arg == OpInfo::Arg::Int && FitsInt(a)) ||
+                  (op->arg == OpInfo::Arg::Float && FitsFloat(a)) || (op->arg == OpInfo::Arg::Text && a.is_string());
+        if (!ok) Fail(where, className + "." + opName + " takes " + OpArgName(op->arg) + ", not " + ExcerptJson(a));
         if (a.is_boolean()) binding->arg = a.get<bool>();
         else if (a.is_number_integer() && op->arg == OpInfo::Arg::Int) binding->arg = a.get<int>();
         else if (a.is_number()) binding->arg = a.get<double>();
@@ -369,6 +398,7 @@ class Loader {
 
   Engine& engine_;
   std::string file_;
+  int depth_ = 0;
   std::vector<std::string> prefabStack_;
   std::vector<GameObject*> rootsOfPrefabs_;  // the top object of each prefab being built
   const PendingField* current_ = nullptr;
@@ -385,13 +415,11 @@ std::vector<SceneCheck>& SceneChecks();
 std::vector<std::unique_ptr<GameObject>> LoadSceneFile(Engine& engine, const std::filesystem::path& file) {
   std::string label = file.filename().string();
   if (file.has_parent_path()) label = file.parent_path().filename().string() + "/" + label;
-  std::ifstream in(file);
-  if (!in) throw SceneError(label + ": cannot be read");
   json doc;
   try {
-    doc = json::parse(in);
-  } catch (const json::parse_error& e) {
-    throw SceneError(label + ": not valid JSON: " + e.what());
+    doc = ParseJson(ReadInputFile(file));
+  } catch (const InputError& e) {
+    throw SceneError(label + ": " + e.what());
   }
   auto roots = Loader(engine, label).Load(doc);
   for (const SceneCheck& check : SceneChecks()) {

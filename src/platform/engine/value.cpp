@@ -1,6 +1,7 @@
 #include "platform/engine/value.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace engine {
@@ -55,6 +56,18 @@ double ValueToDouble(const Value& value) {
   if (const double* d = value.TryGet<double>()) return *d;
   if (const int* i = value.TryGet<int>()) return *i;
   throw TypeError(std::string("expected a number, got ") + ValueKindName(value));
+}
+
+float ValueToFloat(const Value& value) {
+  const double d = ValueToDouble(value);
+  // A value that is already NaN or infinite stays so (fields with setters clamp those); only
+  // a finite number that narrowing would make infinite is refused.
+  if (std::isfinite(d) && std::abs(d) > static_cast<double>(std::numeric_limits<float>::max())) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", d);
+    throw TypeError(std::string("the number ") + text + " is out of range");
+  }
+  return static_cast<float>(d);
 }
 
 bool ValueToBool(const Value& value) {

@@ -74,6 +74,9 @@ const char* ValueKindName(const Value& value);
 // expected; a float goes where an int is expected only when it is a whole number.
 int ValueToInt(const Value& value);
 double ValueToDouble(const Value& value);
+// A number for a float: a finite one beyond float's range is refused (TypeError); it would
+// otherwise turn into an infinity that prints as null and poisons whatever it reaches.
+float ValueToFloat(const Value& value);
 bool ValueToBool(const Value& value);
 const std::string& ValueToText(const Value& value);
 

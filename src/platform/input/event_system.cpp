@@ -140,7 +140,8 @@ void EventSystem::Moved(int id, Vec2 position, Vec2 delta) {
   }
 }
 
-void EventSystem::Ended(int id, Vec2 position) {
+// A canceled touch lifts the pointer from its control without a click.
+void EventSystem::Ended(int id, Vec2 position, bool canceled) {
   auto it = pointers_.find(id);
   if (it == pointers_.end()) return;
   Pointer p = it->second;
@@ -148,6 +149,7 @@ void EventSystem::Ended(int id, Vec2 position) {
   PointerEvent e = MakeEvent(id, p, position, position - p.last);
   GameObject* press = p.press.get();
   if (press) Send<PointerUpHandler>(engine_, press, [&](PointerUpHandler& h) { h.OnPointerUp(e); });
+  if (canceled) return;
   // A click needs the release over the object that took the press.
   Hit hit = Raycast(position);
   GameObject* clickTarget = FindHandler<PointerClickHandler>(hit.object);
@@ -161,8 +163,8 @@ void EventSystem::Process(Input& input) {
       case TouchPhase::Began: Began(t.fingerId, t.position); break;
       case TouchPhase::Moved: Moved(t.fingerId, t.position, t.deltaPosition); break;
       case TouchPhase::Stationary: break;
-      case TouchPhase::Ended:
-      case TouchPhase::Canceled: Ended(t.fingerId, t.position); break;
+      case TouchPhase::Ended: Ended(t.fingerId, t.position); break;
+      case TouchPhase::Canceled: Ended(t.fingerId, t.position, true); break;
     }
   }
   if (InputField* field = InputField::focusedField.get()) {

@@ -42,7 +42,7 @@ class EventSystem {
   };
   void Began(int id, Vec2 position);
   void Moved(int id, Vec2 position, Vec2 delta);
-  void Ended(int id, Vec2 position);
+  void Ended(int id, Vec2 position, bool canceled = false);
   PointerEvent MakeEvent(int id, const Pointer& p, Vec2 position, Vec2 delta) const;
 
   Engine& engine_;

@@ -21,6 +21,11 @@ const char* TouchPhaseName(TouchPhase phase) {
 }
 
 Input::Input(Engine& engine) : engine_(engine) {
+  // As on a phone: leaving the app (a system dialog, another app, the home screen) cancels
+  // the touches in progress, so no control stays pressed while the app is away.
+  engine.OnAppNotice([this](bool focus, bool value) {
+    if (focus ? !value : value) cancelTouches_ = true;
+  });
   engine.AddStage(FrameStage::Input, [this] {
     BeginFrame();
     engine_.Service<EventSystem>().Process(*this);
@@ -100,12 +105,24 @@ void Input::BeginFrame() {
     events_.push_back(e);
   }
 
+  if (cancelTouches_) CancelTouches();
+
   auto first = std::find_if(touches_.begin(), touches_.end(), [](const Touch& t) { return t.fingerId == 0; });
   if (first != touches_.end()) {
     mousePosition_ = first->position;
     mouseDown_ = first->phase != TouchPhase::Ended && first->phase != TouchPhase::Canceled;
   } else {
     mouseDown_ = false;
+  }
+}
+
+void Input::CancelTouches() {
+  cancelTouches_ = false;
+  for (Touch& t : touches_) {
+    if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) continue;
+    t.phase = TouchPhase::Canceled;
+    t.deltaPosition = {};
+    events_.push_back(t);
   }
 }
 

@@ -51,6 +51,7 @@ class Input {
 
  private:
   void BeginFrame();
+  void CancelTouches();
 
   Engine& engine_;
   std::mutex mutex_;
@@ -69,6 +70,7 @@ class Input {
   std::vector<std::string> typed_;
   int backspaces_ = 0;
   bool mouseDown_ = false;
+  bool cancelTouches_ = false;  // the app lost focus or paused since the last input step
   Vec2 mousePosition_{};
 };
 

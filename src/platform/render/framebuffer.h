@@ -17,8 +17,14 @@ struct PixelRect {
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   bool empty() const { return x1 <= x0 || y1 <= y0; }
   PixelRect Intersect(PixelRect o) const;
+  PixelRect Union(PixelRect o) const;  // the bounding box of both (an empty one adds nothing)
+  bool Contains(PixelRect o) const { return o.empty() || (x0 <= o.x0 && y0 <= o.y0 && o.x1 <= x1 && o.y1 <= y1); }
+  int64_t area() const { return empty() ? 0 : int64_t{x1 - x0} * (y1 - y0); }
   friend bool operator==(PixelRect a, PixelRect b) { return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1; }
 };
+
+// No limit at all, for scissors.
+inline constexpr PixelRect kEverywhere{-(1 << 30), -(1 << 30), 1 << 30, 1 << 30};
 
 class Framebuffer {
  public:

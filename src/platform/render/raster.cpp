@@ -237,8 +237,9 @@ struct TexturedSpan {
   const TextureLevel* level;
   const Tint* tint;
   const RadialFill* radial;
-  PixelRect area;
-  float fy0, dv;           // texel row (centres at .5) of the first pixel row, and its step
+  PixelRect area;          // the pixels to write
+  int originY;             // the quad's first pixel row, where fy0 belongs
+  float fy0, dv;           // texel row (centres at .5) of pixel row originY, and its step
   int32_t startX, stepX;   // texel column of the first pixel, and its step, in 16.16
 };
 
@@ -304,7 +305,7 @@ void DrawTextured(Framebuffer& fb, const TexturedSpan& s) {
              tb = static_cast<uint16_t>(s.tint->b), ta = static_cast<uint16_t>(s.tint->a);
   const Lanes8 tint{tr, tg, tb, ta, tr, tg, tb, ta};
   for (int y = s.area.y0; y < s.area.y1; ++y) {
-    const float fy = s.fy0 + static_cast<float>(y - s.area.y0) * s.dv;
+    const float fy = s.fy0 + static_cast<float>(y - s.originY) * s.dv;
     int iy, wy;
     if constexpr (kPoint) {
       iy = std::clamp(static_cast<int>(std::floor(fy + 0.5f)), 0, th - 1);
@@ -410,15 +411,33 @@ PreparedTexture PrepareTexture(const std::vector<Color32>& straight, int width, 
     while (t.levels.back().width > 1 && t.levels.back().height > 1) t.levels.push_back(HalfSize(t.levels.back()));
   }
   for (TextureLevel& level : t.levels) FindVisibleSpans(level);
+  const std::vector<Color32>& texels = t.levels.front().pixels;
+  t.opaque = std::all_of(texels.begin(), texels.end() - 1, [](Color32 c) { return c.a == 255; });
   return t;
 }
 
-void DrawQuad(Framebuffer& fb, PixelRect clip, const Quad& q, const PreparedTexture* texture, const RadialFill* radial) {
-  if (!(q.x1 > q.x0) || !(q.y1 > q.y0) || q.tint.a <= 0) return;
-  if (radial && radial->amount <= 0) return;
-  PixelRect area{FirstPixel(q.x0), FirstPixel(q.y0), FirstPixel(q.x1), FirstPixel(q.y1)};
-  area = area.Intersect(clip).Intersect(fb.bounds());
+PixelRect QuadArea(const Framebuffer& fb, PixelRect clip, const Quad& q, const RadialFill* radial) {
+  if (!(q.x1 > q.x0) || !(q.y1 > q.y0) || q.tint.a <= 0) return {};
+  if (radial && radial->amount <= 0) return {};
+  const PixelRect area{FirstPixel(q.x0), FirstPixel(q.y0), FirstPixel(q.x1), FirstPixel(q.y1)};
+  const PixelRect r = area.Intersect(clip).Intersect(fb.bounds());
+  return r.empty() ? PixelRect{} : r;
+}
+
+bool QuadReplaces(const Quad& q, const PreparedTexture* texture, const RadialFill* radial) {
+  if (radial || q.additive) return false;
+  // Opaque texels under a full-alpha tint come out at alpha 255 exactly (weights sum to 256),
+  // and those are stored, not blended.
+  if (texture) return texture->opaque && Unit256(q.tint.a) == 256;
+  return Unit8(q.tint.a) == 255;
+}
+
+void DrawQuad(Framebuffer& fb, PixelRect clip, const Quad& q, const PreparedTexture* texture, const RadialFill* radial,
+              PixelRect scissor) {
+  const PixelRect area = QuadArea(fb, clip, q, radial);
   if (area.empty()) return;
+  const PixelRect drawn = area.Intersect(scissor);
+  if (drawn.empty()) return;
   const Tint tint(q.tint);
 
   if (!texture) {
@@ -428,20 +447,28 @@ void DrawQuad(Framebuffer& fb, PixelRect clip, const Quad& q, const PreparedText
                                  std::min(a, Unit8(q.tint.b * q.tint.a)), a);
     if (!radial && a == 255 && !q.additive) {
       // Opaque: what is underneath does not show, so blending would only store the colour.
-      fb.Fill(area, std::bit_cast<Color32>(colour));
+      fb.Fill(drawn, std::bit_cast<Color32>(colour));
       return;
     }
     auto put = [&q](Color32& d, uint32_t s) {
       if (q.additive) BlendAdd(d, s & 0xFF, (s >> 8) & 0xFF, (s >> 16) & 0xFF);
       else BlendPacked(d, s);
     };
-    for (int y = area.y0; y < area.y1; ++y) {
+    const Lanes8 pair = WidenBits(uint64_t{colour} | (uint64_t{colour} << 32));
+    for (int y = drawn.y0; y < drawn.y1; ++y) {
       Color32* row = fb.row(y);
       if (!radial) {
-        for (int x = area.x0; x < area.x1; ++x) put(row[x], colour);
+        int x = drawn.x0;
+        if (q.additive) {
+          for (; x < drawn.x1; ++x) put(row[x], colour);
+          continue;
+        }
+        // Two pixels at a time, rounded as BlendPacked rounds one.
+        for (; x + 1 < drawn.x1; x += 2) BlendTwo(row + x, pair);
+        if (x < drawn.x1) BlendPacked(row[x], colour);
         continue;
       }
-      for (int x = area.x0; x < area.x1; ++x) {
+      for (int x = drawn.x0; x < drawn.x1; ++x) {
         const uint32_t cov = RadialCoverage(*radial, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
         if (cov) put(row[x], ScalePixel(colour, cov));
       }
@@ -457,14 +484,17 @@ void DrawQuad(Framebuffer& fb, PixelRect clip, const Quad& q, const PreparedText
   span.level = &level;
   span.tint = &tint;
   span.radial = radial;
-  span.area = area;
-  // Texel coordinates (texel centres at .5) in 16.16 fixed point, stepping once per pixel.
+  span.area = drawn;
+  span.originY = area.y0;
+  // Texel coordinates (texel centres at .5) in 16.16 fixed point, stepping once per pixel
+  // from the quad's first pixel, so that where the scissor starts changes nothing.
   const float du = (q.u1 - q.u0) / (q.x1 - q.x0) * static_cast<float>(level.width);
   span.dv = (q.v1 - q.v0) / (q.y1 - q.y0) * static_cast<float>(level.height);
   span.fy0 = q.v0 * static_cast<float>(level.height) + (static_cast<float>(area.y0) + 0.5f - q.y0) * span.dv - 0.5f;
   const float fx0 = q.u0 * static_cast<float>(level.width) + (static_cast<float>(area.x0) + 0.5f - q.x0) * du - 0.5f;
   span.stepX = static_cast<int32_t>(std::lround(du * 65536.0f));
   span.startX = static_cast<int32_t>(std::lround(fx0 * 65536.0f));
+  span.startX += (drawn.x0 - area.x0) * span.stepX;
 
   // One loop per combination, so that the per-pixel work has no decisions it does not need.
   const bool tinted = !tint.opaqueWhite();
@@ -502,6 +532,29 @@ void DrawMask(Framebuffer& fb, PixelRect clip, int left, int top, int width, int
   }
 }
 
+namespace {
+// How far from the line's centre a polyline can reach, in pixels, padded by one.
+float PolylinePad(const LineStyle& style) {
+  const float maxHalf = std::max(style.startWidth, style.endWidth) / 2;
+  const float glowReach = style.glow > 0 ? maxHalf * 4 + 3 : 0;
+  return maxHalf + glowReach + 1;
+}
+}  // namespace
+
+PixelRect PolylineArea(const Framebuffer& fb, PixelRect clip, const std::vector<Vec2>& points, const LineStyle& style) {
+  if (points.size() < 2) return {};
+  const float pad = PolylinePad(style);
+  float minX = points[0].x, maxX = minX, minY = points[0].y, maxY = minY;
+  for (const Vec2& p : points) {
+    minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+  }
+  PixelRect box{static_cast<int>(std::floor(minX - pad)), static_cast<int>(std::floor(minY - pad)),
+                static_cast<int>(std::ceil(maxX + pad)) + 1, static_cast<int>(std::ceil(maxY + pad)) + 1};
+  box = box.Intersect(clip).Intersect(fb.bounds());
+  return box.empty() ? PixelRect{} : box;
+}
+
 void DrawPolyline(Framebuffer& fb, PixelRect clip, const std::vector<Vec2>& points, const LineStyle& style) {
   if (points.size() < 2) return;
   const size_t n = points.size();
@@ -513,16 +566,8 @@ void DrawPolyline(Framebuffer& fb, PixelRect clip, const std::vector<Vec2>& poin
   const float total = along.back() > 0 ? along.back() : 1;
   const float maxHalf = std::max(style.startWidth, style.endWidth) / 2;
   const float glowReach = style.glow > 0 ? maxHalf * 4 + 3 : 0;
-  const float pad = maxHalf + glowReach + 1;
-
-  float minX = points[0].x, maxX = minX, minY = points[0].y, maxY = minY;
-  for (const Vec2& p : points) {
-    minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
-    minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
-  }
-  PixelRect box{static_cast<int>(std::floor(minX - pad)), static_cast<int>(std::floor(minY - pad)),
-                static_cast<int>(std::ceil(maxX + pad)) + 1, static_cast<int>(std::ceil(maxY + pad)) + 1};
-  box = box.Intersect(clip).Intersect(fb.bounds());
+  const float pad = PolylinePad(style);
+  const PixelRect box = PolylineArea(fb, clip, points, style);
   if (box.empty()) return;
   const int bw = box.x1 - box.x0, bh = box.y1 - box.y0;
 
@@ -596,18 +641,24 @@ void DrawPolyline(Framebuffer& fb, PixelRect clip, const std::vector<Vec2>& poin
   }
 }
 
+PixelRect DotArea(const Framebuffer& fb, PixelRect clip, float cx, float cy, float radius, Color color) {
+  if (color.a <= 0 || !(radius > 0)) return {};
+  radius = std::max(radius, 0.75f);
+  PixelRect area{static_cast<int>(std::floor(cx - radius)), static_cast<int>(std::floor(cy - radius)),
+                 static_cast<int>(std::ceil(cx + radius)) + 1, static_cast<int>(std::ceil(cy + radius)) + 1};
+  area = area.Intersect(clip).Intersect(fb.bounds());
+  return area.empty() ? PixelRect{} : area;
+}
+
 void DrawDot(Framebuffer& fb, PixelRect clip, float cx, float cy, float radius, Color color) {
-  if (color.a <= 0 || !(radius > 0)) return;
+  const PixelRect area = DotArea(fb, clip, cx, cy, radius, color);
+  if (area.empty()) return;
   // A dot smaller than a pixel keeps a pixel's size and loses brightness instead.
   float alphaScale = 1;
   if (radius < 0.75f) {
     alphaScale = (radius * radius) / (0.75f * 0.75f);
     radius = 0.75f;
   }
-  PixelRect area{static_cast<int>(std::floor(cx - radius)), static_cast<int>(std::floor(cy - radius)),
-                 static_cast<int>(std::ceil(cx + radius)) + 1, static_cast<int>(std::ceil(cy + radius)) + 1};
-  area = area.Intersect(clip).Intersect(fb.bounds());
-  if (area.empty()) return;
   const float inv = 1 / (radius * radius);
   const float a = std::clamp(color.a, 0.0f, 1.0f) * alphaScale;
   for (int y = area.y0; y < area.y1; ++y) {

@@ -32,6 +32,7 @@ struct TextureLevel {
 struct PreparedTexture {
   std::vector<TextureLevel> levels;  // levels[0] is full size
   bool point = false;                // nearest texel instead of bilinear
+  bool opaque = false;               // every texel fully opaque
 
   // The level to sample when one screen pixel spans this many texels of level 0.
   const TextureLevel& LevelFor(float texelsPerPixel) const;
@@ -55,8 +56,15 @@ struct RadialFill {
 };
 
 // Pixels whose centres fall inside the quad are drawn. `texture` may be null: a plain colour.
+// `scissor` limits the pixels written without changing any of them: a quad drawn in pieces
+// gives the same bytes as drawn whole (the clip, by contrast, is where the quad is cut).
 void DrawQuad(Framebuffer& fb, PixelRect clip, const Quad& quad, const PreparedTexture* texture,
-              const RadialFill* radial = nullptr);
+              const RadialFill* radial = nullptr, PixelRect scissor = kEverywhere);
+
+// The pixels DrawQuad may change (empty when it draws nothing).
+PixelRect QuadArea(const Framebuffer& fb, PixelRect clip, const Quad& quad, const RadialFill* radial);
+// Whether DrawQuad replaces every pixel of its area, whatever was there before.
+bool QuadReplaces(const Quad& quad, const PreparedTexture* texture, const RadialFill* radial);
 
 // An 8-bit coverage mask, row 0 at the top, with its upper-left corner at pixel (left, top - 1).
 void DrawMask(Framebuffer& fb, PixelRect clip, int left, int top, int width, int height, const uint8_t* alpha,
@@ -71,8 +79,11 @@ struct LineStyle {
 
 // A polyline through `points`; the colour and the width change along its length.
 void DrawPolyline(Framebuffer& fb, PixelRect clip, const std::vector<Vec2>& points, const LineStyle& style);
+// The pixels DrawPolyline may change.
+PixelRect PolylineArea(const Framebuffer& fb, PixelRect clip, const std::vector<Vec2>& points, const LineStyle& style);
 
 // A round dot with a soft edge that fades to nothing at `radius`.
 void DrawDot(Framebuffer& fb, PixelRect clip, float cx, float cy, float radius, Color color);
+PixelRect DotArea(const Framebuffer& fb, PixelRect clip, float cx, float cy, float radius, Color color);
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "platform/engine/engine.h"
@@ -17,6 +19,40 @@ namespace engine {
 namespace {
 
 constexpr uint64_t kKeepTextureFrames = 120;
+// Damage rectangles closer than this (in extra pixels drawn) are drawn as one.
+constexpr int64_t kMergeSlack = 64 * 64;
+constexpr size_t kMaxDamageRects = 12;
+// Beyond this many changed operations on both sides, the changed run is not matched up.
+constexpr size_t kMaxMatchCells = 1 << 16;
+// A layer of unchanging operations is kept once it holds at least this many.
+constexpr size_t kMinBaseOps = 3;
+
+// The bytes of a plain value, appended to an operation's key. Whole structs go in as they
+// are, so that a field added to one is part of the comparison without further ado.
+template <class T>
+void Put(std::string& key, const T& value) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  key.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+void PutBytes(std::string& key, const void* data, size_t size) {
+  Put(key, size);
+  key.append(static_cast<const char*>(data), size);
+}
+// Structs that end in a flag have padding bytes of no defined value: they go in field by
+// field, and the size checks catch a field added later without a place in the key.
+void PutQuad(std::string& key, const Quad& q) {
+  static_assert(sizeof(Quad) == 12 * sizeof(float) + sizeof(float), "a new field of Quad belongs in its key");
+  for (float f : {q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1}) Put(key, f);
+  Put(key, q.tint);
+  Put(key, q.additive);
+}
+void PutStyle(std::string& key, const LineStyle& s) {
+  static_assert(sizeof(LineStyle) == 11 * sizeof(float) + sizeof(float), "a new field of LineStyle belongs in its key");
+  Put(key, s.startColor);
+  Put(key, s.endColor);
+  for (float f : {s.startWidth, s.endWidth, s.glow}) Put(key, f);
+  Put(key, s.additive);
+}
 
 // A camera's viewport in whole pixels.
 PixelRect Viewport(const Camera& camera) {
@@ -62,19 +98,152 @@ const Framebuffer& SoftwareRenderer::Render() {
   return own_;
 }
 
+namespace {
+
+using Op = SoftwareRenderer::Op;
+
+// Keys are finished with the parts every operation has.
+void Seal(Op& op) {
+  std::string head;
+  Put(head, op.kind);
+  Put(head, op.clip);
+  Put(head, op.area);
+  op.key.insert(0, head);
+}
+
+void Execute(Framebuffer& fb, const Op& op, PixelRect scissor) {
+  const PixelRect clip = op.clip.Intersect(scissor);
+  switch (op.kind) {
+    case Op::Kind::Fill: fb.Fill(op.area.Intersect(scissor), op.fill); break;
+    case Op::Kind::Quad: DrawQuad(fb, op.clip, op.quad, op.texture, op.radial ? &op.radialFill : nullptr, scissor); break;
+    case Op::Kind::Mask:
+      DrawMask(fb, clip, op.left, op.top, op.run->width, op.run->height, op.run->alpha.data(), op.tint);
+      break;
+    case Op::Kind::Polyline: DrawPolyline(fb, clip, op.points, op.style); break;
+    case Op::Kind::Dots:
+      for (const Op::Dot& d : op.dots) DrawDot(fb, clip, d.x, d.y, d.radius, d.color);
+      break;
+  }
+}
+
+void CopyRect(Framebuffer& to, const Framebuffer& from, PixelRect r) {
+  r = r.Intersect(to.bounds()).Intersect(from.bounds());
+  if (r.empty()) return;
+  const size_t bytes = static_cast<size_t>(r.x1 - r.x0) * sizeof(Color32);
+  for (int y = r.y0; y < r.y1; ++y) std::memcpy(static_cast<void*>(to.row(y) + r.x0), from.row(y) + r.x0, bytes);
+}
+
+// Draws the operations inside `rect`, leaving out those that later opaque ones hide there;
+// those below `baseCount` come from `base` when that saves drawing any.
+void DrawRect(Framebuffer& fb, const std::vector<Op>& ops, const std::vector<size_t>& opaque, PixelRect rect,
+              const Framebuffer* base, size_t baseCount) {
+  size_t first = 0;
+  for (size_t i = opaque.size(); i-- > 0;) {
+    if (ops[opaque[i]].replaces.Contains(rect)) {
+      first = opaque[i];
+      break;
+    }
+  }
+  if (base && first < baseCount) {
+    CopyRect(fb, *base, rect);
+    first = baseCount;
+  }
+  for (size_t i = first; i < ops.size(); ++i) {
+    const PixelRect part = ops[i].area.Intersect(rect);
+    if (part.empty()) continue;
+    const bool hidden = std::any_of(std::upper_bound(opaque.begin(), opaque.end(), i), opaque.end(),
+                                    [&](size_t j) { return ops[j].replaces.Contains(part); });
+    if (!hidden) Execute(fb, ops[i], rect);
+  }
+}
+
+void MergeRects(std::vector<PixelRect>& rects) {
+  std::erase_if(rects, [](const PixelRect& r) { return r.empty(); });
+  for (bool merged = true; merged;) {
+    merged = false;
+    for (size_t i = 0; i < rects.size() && !merged; ++i) {
+      for (size_t j = i + 1; j < rects.size(); ++j) {
+        const PixelRect u = rects[i].Union(rects[j]);
+        if (u.area() <= rects[i].area() + rects[j].area() + kMergeSlack) {
+          rects[i] = u;
+          rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
+          merged = true;
+          break;
+        }
+      }
+    }
+  }
+  if (rects.size() > kMaxDamageRects) {
+    PixelRect all{};
+    for (const PixelRect& r : rects) all = all.Union(r);
+    rects = {all};
+  }
+}
+
+}  // namespace
+
+size_t CommonHead(const std::vector<Op>& before, const std::vector<Op>& after) {
+  size_t head = 0;
+  while (head < before.size() && head < after.size() && before[head].key == after[head].key) ++head;
+  return head;
+}
+
+void FindDamage(const std::vector<Op>& before, const std::vector<Op>& after, std::vector<PixelRect>& damage) {
+  // Operations kept in the same order, with the same keys, draw the same pixels; a pixel that
+  // no other operation of either list touches therefore comes out as it was.
+  size_t head = 0;
+  while (head < before.size() && head < after.size() && before[head].key == after[head].key) ++head;
+  size_t tailB = before.size(), tailA = after.size();
+  while (tailB > head && tailA > head && before[tailB - 1].key == after[tailA - 1].key) --tailB, --tailA;
+  const size_t n = tailB - head, m = tailA - head;
+  std::vector<bool> keptB(n, false), keptA(m, false);
+  if (n > 0 && m > 0 && n * m <= kMaxMatchCells) {
+    // The longest common subsequence of the changed runs.
+    std::vector<uint16_t> len((n + 1) * (m + 1), 0);
+    auto at = [&](size_t i, size_t j) -> uint16_t& { return len[i * (m + 1) + j]; };
+    for (size_t i = n; i-- > 0;) {
+      for (size_t j = m; j-- > 0;) {
+        at(i, j) = before[head + i].key == after[head + j].key ? static_cast<uint16_t>(at(i + 1, j + 1) + 1)
+                                                               : std::max(at(i + 1, j), at(i, j + 1));
+      }
+    }
+    for (size_t i = 0, j = 0; i < n && j < m;) {
+      if (before[head + i].key == after[head + j].key) keptB[i++] = true, keptA[j++] = true;
+      else if (at(i + 1, j) >= at(i, j + 1)) ++i;
+      else ++j;
+    }
+  }
+  for (size_t i = 0; i < n; ++i) {
+    if (!keptB[i]) damage.push_back(before[head + i].area);
+  }
+  for (size_t j = 0; j < m; ++j) {
+    if (!keptA[j]) damage.push_back(after[head + j].area);
+  }
+}
+
 void SoftwareRenderer::Render(Framebuffer& target) {
   const Display& display = engine_.Service<Display>();
+  const bool resized = target.width() != display.width || target.height() != display.height;
   target.Resize(display.width, display.height);
   LayoutCanvases(engine_);
-  Camera* main = Camera::Main(engine_);
-  const PixelRect view = main ? Viewport(*main).Intersect(target.bounds()) : PixelRect{};
-  if (!(view == target.bounds())) target.Fill(target.bounds(), Color32{0, 0, 0, 255});  // around the viewport
-  if (main) {
-    Color32 background = ToColor32(main->backgroundColor);
-    background.a = 255;
-    target.Fill(view, background);
+  std::vector<Op> ops;
+  BuildOps(target, ops);
+
+  damage_.clear();
+  if (!incremental_ || resized || last_ != &target) {
+    damage_.push_back(target.bounds());
+  } else {
+    FindDamage(previous_, ops, damage_);
+    MergeRects(damage_);
   }
-  for (const engine::DrawItem& item : BuildDrawList(engine_)) DrawItem(target, item);
+  std::vector<size_t> opaque;
+  for (size_t i = 0; i < ops.size(); ++i) {
+    if (!ops[i].replaces.empty()) opaque.push_back(i);
+  }
+  const Framebuffer* base = incremental_ ? UpdateBase(target, ops, opaque) : nullptr;
+  for (const PixelRect& rect : damage_) DrawRect(target, ops, opaque, rect, base, baseKeys_.size());
+  previous_ = std::move(ops);
+  last_ = &target;
 
   ++frame_;
   text_.EndFrame();
@@ -85,15 +254,56 @@ void SoftwareRenderer::Render(Framebuffer& target) {
   }
 }
 
-void SoftwareRenderer::DrawItem(Framebuffer& fb, const engine::DrawItem& item) {
+const Framebuffer* SoftwareRenderer::UpdateBase(const Framebuffer& target, const std::vector<Op>& ops,
+                                                const std::vector<size_t>& opaque) {
+  const size_t head = CommonHead(previous_, ops);
+  const size_t lastHead = std::exchange(lastHead_, head);
+  bool valid = !baseKeys_.empty() && baseKeys_.size() <= ops.size() && base_.width() == target.width() &&
+               base_.height() == target.height();
+  for (size_t i = 0; valid && i < baseKeys_.size(); ++i) valid = baseKeys_[i] == ops[i].key;
+  // A new layer once the operations at the bottom have kept still for two frames, and only
+  // when it holds more than the opaque ones alone would start from.
+  if (valid && (head <= baseKeys_.size() || head != lastHead)) return &base_;
+  if (head != lastHead || head < kMinBaseOps) return valid ? &base_ : nullptr;
+  baseKeys_.clear();
+  base_.Resize(target.width(), target.height());
+  DrawRect(base_, std::vector<Op>(ops.begin(), ops.begin() + static_cast<std::ptrdiff_t>(head)),
+           std::vector<size_t>(opaque.begin(), std::lower_bound(opaque.begin(), opaque.end(), head)), base_.bounds(),
+           nullptr, 0);
+  for (size_t i = 0; i < head; ++i) baseKeys_.push_back(ops[i].key);
+  return &base_;
+}
+
+void SoftwareRenderer::BuildOps(const Framebuffer& fb, std::vector<Op>& ops) {
+  Camera* main = Camera::Main(engine_);
+  const PixelRect view = main ? Viewport(*main).Intersect(fb.bounds()) : PixelRect{};
+  auto fill = [&](PixelRect r, Color32 c) {
+    Op op;
+    op.kind = Op::Kind::Fill;
+    op.clip = op.area = op.replaces = r;
+    op.fill = c;
+    Put(op.key, c);
+    Seal(op);
+    ops.push_back(std::move(op));
+  };
+  if (!(view == fb.bounds())) fill(fb.bounds(), Color32{0, 0, 0, 255});  // around the viewport
+  if (main && !view.empty()) {
+    Color32 background = ToColor32(main->backgroundColor);
+    background.a = 255;
+    fill(view, background);
+  }
+  for (const engine::DrawItem& item : BuildDrawList(engine_)) AddItem(fb, item, ops);
+}
+
+void SoftwareRenderer::AddItem(const Framebuffer& fb, const engine::DrawItem& item, std::vector<Op>& ops) {
   using Kind = engine::DrawItem::Kind;
   switch (item.kind) {
-    case Kind::Image: DrawImage(fb, item); break;
-    case Kind::RawImage: DrawRawImage(fb, item); break;
-    case Kind::Text: DrawText(fb, item); break;
-    case Kind::Sprite: DrawSprite(fb, item); break;
-    case Kind::Line: DrawLine(fb, item); break;
-    case Kind::Particles: DrawParticles(fb, item); break;
+    case Kind::Image: AddImage(fb, item, ops); break;
+    case Kind::RawImage: AddRawImage(fb, item, ops); break;
+    case Kind::Text: AddText(fb, item, ops); break;
+    case Kind::Sprite: AddSprite(fb, item, ops); break;
+    case Kind::Line: AddLine(fb, item, ops); break;
+    case Kind::Particles: AddParticles(fb, item, ops); break;
     case Kind::Collider: break;  // touches only
   }
 }
@@ -113,11 +323,33 @@ const PreparedTexture* SoftwareRenderer::Prepare(const std::shared_ptr<Texture2D
   return &entry.texture;
 }
 
-void SoftwareRenderer::DrawImage(Framebuffer& fb, const engine::DrawItem& item) {
+void SoftwareRenderer::AddQuad(const Framebuffer& fb, PixelRect clip, const Quad& q,
+                               const std::shared_ptr<Texture2D>& texture, const RadialFill* radial,
+                               std::vector<Op>& ops) {
+  Op op;
+  op.kind = Op::Kind::Quad;
+  op.clip = clip;
+  op.quad = q;
+  op.texture = Prepare(texture);
+  op.radial = radial != nullptr;
+  if (radial) op.radialFill = *radial;
+  op.area = QuadArea(fb, clip, q, radial);
+  if (op.area.empty()) return;
+  if (QuadReplaces(q, op.texture, radial)) op.replaces = op.area;
+  PutQuad(op.key, q);
+  // A texture's version is unique among all textures and all their edits.
+  Put(op.key, texture ? texture->version() : uint64_t{0});
+  Put(op.key, texture ? texture->filterPoint : false);
+  Put(op.key, op.radial);
+  Put(op.key, op.radialFill);
+  Seal(op);
+  ops.push_back(std::move(op));
+}
+
+void SoftwareRenderer::AddImage(const Framebuffer& fb, const engine::DrawItem& item, std::vector<Op>& ops) {
   auto& image = static_cast<Image&>(*item.component);
   const Transform& t = image.transform();
   Vec2 min = t.worldRectMin(), size = t.worldRectSize();
-  const PreparedTexture* texture = image.sprite ? Prepare(image.sprite->texture()) : nullptr;
 
   if (image.sprite && image.preserveAspect && image.sprite->height() > 0 && size.x != 0 && size.y != 0) {
     // Fit the sprite's shape inside the rect, centred.
@@ -151,18 +383,18 @@ void SoftwareRenderer::DrawImage(Framebuffer& fb, const engine::DrawItem& item) 
   }
   const Quad q = PlaceQuad(item.camera, a, b, u0, v0, u1, v1, image.color);
   if (useRadial) radial = {q.x0, q.y0, q.x1, q.y1, image.fillOrigin, image.fillAmount()};
-  DrawQuad(fb, ClipOf(fb, item), q, texture, useRadial ? &radial : nullptr);
+  AddQuad(fb, ClipOf(fb, item), q, image.sprite ? image.sprite->texture() : nullptr, useRadial ? &radial : nullptr, ops);
 }
 
-void SoftwareRenderer::DrawRawImage(Framebuffer& fb, const engine::DrawItem& item) {
+void SoftwareRenderer::AddRawImage(const Framebuffer& fb, const engine::DrawItem& item, std::vector<Op>& ops) {
   auto& raw = static_cast<RawImage&>(*item.component);
   const Transform& t = raw.transform();
   const Vec2 min = t.worldRectMin(), size = t.worldRectSize();
   const Quad q = PlaceQuad(item.camera, min, min + size, 0, 0, 1, 1, raw.color);
-  DrawQuad(fb, ClipOf(fb, item), q, Prepare(raw.texture));
+  AddQuad(fb, ClipOf(fb, item), q, raw.texture, nullptr, ops);
 }
 
-void SoftwareRenderer::DrawText(Framebuffer& fb, const engine::DrawItem& item) {
+void SoftwareRenderer::AddText(const Framebuffer& fb, const engine::DrawItem& item, std::vector<Op>& ops) {
   auto& text = static_cast<Text&>(*item.component);
   if (text.text.empty() || text.color.a <= 0) return;
   const Transform& t = text.transform();
@@ -176,11 +408,30 @@ void SoftwareRenderer::DrawText(Framebuffer& fb, const engine::DrawItem& item) {
   const float w = static_cast<float>(run->width), h = static_cast<float>(run->height);
   const float left = column == 0 ? box.x0 : column == 1 ? (box.x0 + box.x1 - w) / 2 : box.x1 - w;
   const float top = line == 0 ? box.y1 : line == 1 ? (box.y0 + box.y1 + h) / 2 : box.y0 + h;
-  DrawMask(fb, ClipOf(fb, item), static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)), run->width,
-           run->height, run->alpha.data(), text.color);
+  Op op;
+  op.kind = Op::Kind::Mask;
+  op.clip = ClipOf(fb, item);
+  op.run = run;
+  op.left = static_cast<int>(std::lround(left));
+  op.top = static_cast<int>(std::lround(top));
+  op.tint = text.color;
+  if (op.tint.a <= 0) return;
+  op.area = PixelRect{op.left, op.top - run->height, op.left + run->width, op.top}.Intersect(op.clip).Intersect(fb.bounds());
+  if (op.area.empty()) return;
+  // The mask is a function of these.
+  PutBytes(op.key, text.text.data(), text.text.size());
+  Put(op.key, pixelSize);
+  Put(op.key, text.bold);
+  Put(op.key, wrap);
+  Put(op.key, column);
+  Put(op.key, op.left);
+  Put(op.key, op.top);
+  Put(op.key, op.tint);
+  Seal(op);
+  ops.push_back(std::move(op));
 }
 
-void SoftwareRenderer::DrawSprite(Framebuffer& fb, const engine::DrawItem& item) {
+void SoftwareRenderer::AddSprite(const Framebuffer& fb, const engine::DrawItem& item, std::vector<Op>& ops) {
   auto& s = static_cast<SpriteRenderer&>(*item.component);
   if (!s.sprite) return;
   const Vec3 p = s.transform().position();
@@ -191,43 +442,59 @@ void SoftwareRenderer::DrawSprite(Framebuffer& fb, const engine::DrawItem& item)
   if (s.flipY) std::swap(v0, v1);
   Quad q = PlaceQuad(item.camera, a, b, u0, v0, u1, v1, s.color);
   q.additive = item.additive;
-  DrawQuad(fb, ClipOf(fb, item), q, Prepare(s.sprite->texture()));
+  AddQuad(fb, ClipOf(fb, item), q, s.sprite->texture(), nullptr, ops);
 }
 
-void SoftwareRenderer::DrawLine(Framebuffer& fb, const engine::DrawItem& item) {
+void SoftwareRenderer::AddLine(const Framebuffer& fb, const engine::DrawItem& item, std::vector<Op>& ops) {
   auto& line = static_cast<LineRenderer&>(*item.component);
   if (line.positions.size() < 2 || !item.camera) return;
-  std::vector<Vec2> points;
-  points.reserve(line.positions.size());
+  Op op;
+  op.kind = Op::Kind::Polyline;
+  op.clip = ClipOf(fb, item);
+  op.points.reserve(line.positions.size());
   for (size_t i = 0; i < line.positions.size(); ++i) {
     const Vec3 w = line.WorldPoint(i);
-    points.push_back(ToScreen(item.camera, {w.x, w.y}));
+    op.points.push_back(ToScreen(item.camera, {w.x, w.y}));
   }
   const float ppu = item.camera->pixelsPerUnit();
-  LineStyle style;
-  style.startColor = line.startColor;
-  style.endColor = line.endColor;
-  style.startWidth = line.startWidth * ppu;
-  style.endWidth = line.endWidth * ppu;
+  op.style.startColor = line.startColor;
+  op.style.endColor = line.endColor;
+  op.style.startWidth = line.startWidth * ppu;
+  op.style.endWidth = line.endWidth * ppu;
   // An electric arc glows unless its line says how much; other lines are plain.
-  style.glow = line.glow > 0 ? line.glow : line.gameObject().GetComponent<LightningBolt>() ? 0.8f : 0.0f;
-  style.additive = item.additive;
-  DrawPolyline(fb, ClipOf(fb, item), points, style);
+  op.style.glow = line.glow > 0 ? line.glow : line.gameObject().GetComponent<LightningBolt>() ? 0.8f : 0.0f;
+  op.style.additive = item.additive;
+  op.area = PolylineArea(fb, op.clip, op.points, op.style);
+  if (op.area.empty()) return;
+  PutBytes(op.key, op.points.data(), op.points.size() * sizeof(Vec2));
+  PutStyle(op.key, op.style);
+  Seal(op);
+  ops.push_back(std::move(op));
 }
 
-void SoftwareRenderer::DrawParticles(Framebuffer& fb, const engine::DrawItem& item) {
+void SoftwareRenderer::AddParticles(const Framebuffer& fb, const engine::DrawItem& item, std::vector<Op>& ops) {
   auto& system = static_cast<ParticleSystem&>(*item.component);
   if (!item.camera) return;
+  Op op;
+  op.kind = Op::Kind::Dots;
+  op.clip = ClipOf(fb, item);
   const float ppu = item.camera->pixelsPerUnit();
-  const PixelRect clip = ClipOf(fb, item);
   for (const ParticleSystem::Particle& p : system.particles()) {
     const float life = p.lifetime > 0 ? std::clamp(1 - p.age / p.lifetime, 0.0f, 1.0f) : 0;
     if (life <= 0) continue;
     const Vec2 at = ToScreen(item.camera, {p.position.x, p.position.y});
     Color c = p.color;
     c.a *= life;
-    DrawDot(fb, clip, at.x, at.y, p.size / 2 * ppu, c);
+    const Op::Dot dot{at.x, at.y, p.size / 2 * ppu, c};
+    const PixelRect area = DotArea(fb, op.clip, dot.x, dot.y, dot.radius, dot.color);
+    if (area.empty()) continue;
+    op.area = op.area.Union(area);
+    op.dots.push_back(dot);
+    Put(op.key, dot);
   }
+  if (op.dots.empty()) return;
+  Seal(op);
+  ops.push_back(std::move(op));
 }
 
 }  // namespace engine

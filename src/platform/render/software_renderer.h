@@ -6,12 +6,22 @@
 // world canvases are seen through their camera and cut to its viewport; screen canvases
 // come on top, in screen pixels. Everything is drawn in BuildDrawList's order.
 //
+// Each frame becomes a list of drawing operations holding everything that decides their
+// pixels. Drawing into the framebuffer drawn last time, only the rectangles where the list
+// differs from the last one are drawn again, and there only from the last operation that
+// covers the rectangle with opaque pixels: the picture is the same to the byte as a full
+// redraw, and a frame where nothing changed draws nothing. The operations at the bottom of
+// the list that stay the same from frame to frame (a backdrop and what lies on it) are kept
+// drawn in a layer of their own, and copied from there instead of drawn again.
+//
 // One per engine, shared: engine.Service<SoftwareRenderer>(). It keeps prepared textures and
 // rendered text between frames.
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/render/framebuffer.h"
 #include "platform/render/raster.h"
@@ -29,12 +39,48 @@ class SoftwareRenderer {
   ~SoftwareRenderer();
 
   // Lays out the canvases and draws the current state into `target`, sized to the display.
+  // Only what changed is drawn when `target` is the framebuffer this renderer drew last and
+  // nothing else has drawn into it since (else call Invalidate first).
   void Render(Framebuffer& target);
   // The same, into the renderer's own framebuffer.
   const Framebuffer& Render();
   const Framebuffer& framebuffer() const { return own_; }
 
+  // The rectangles the last Render drew (the whole screen after a full redraw); none when
+  // nothing changed. They may overlap.
+  const std::vector<PixelRect>& damage() const { return damage_; }
+  // The next Render draws everything.
+  void Invalidate() { last_ = nullptr; }
+  // Off: every Render draws everything (for comparisons).
+  void SetIncremental(bool on) { incremental_ = on; }
+
   TextRenderer& text() { return text_; }
+
+  // One call of a drawing primitive. `key` holds every input that decides its pixels, so
+  // that two operations with equal keys draw the same pixels over the same background.
+  struct Op {
+    enum class Kind : uint8_t { Fill, Quad, Mask, Polyline, Dots };
+    struct Dot {
+      float x, y, radius;
+      Color color;
+    };
+    Kind kind = Kind::Fill;
+    PixelRect clip;      // where it is cut
+    PixelRect area;      // the pixels it may change
+    PixelRect replaces;  // the pixels it sets whatever was beneath (empty when none)
+    Color32 fill{};
+    Quad quad{};
+    const PreparedTexture* texture = nullptr;
+    bool radial = false;
+    RadialFill radialFill{};
+    const TextRenderer::Run* run = nullptr;
+    int left = 0, top = 0;
+    Color tint{};
+    std::vector<Vec2> points;
+    LineStyle style{};
+    std::vector<Dot> dots;
+    std::string key;
+  };
 
  private:
   struct Prepared {
@@ -45,13 +91,18 @@ class SoftwareRenderer {
     uint64_t lastUsed = 0;
   };
 
-  void DrawItem(Framebuffer& fb, const engine::DrawItem& item);
-  void DrawImage(Framebuffer& fb, const engine::DrawItem& item);
-  void DrawRawImage(Framebuffer& fb, const engine::DrawItem& item);
-  void DrawText(Framebuffer& fb, const engine::DrawItem& item);
-  void DrawSprite(Framebuffer& fb, const engine::DrawItem& item);
-  void DrawLine(Framebuffer& fb, const engine::DrawItem& item);
-  void DrawParticles(Framebuffer& fb, const engine::DrawItem& item);
+  void BuildOps(const Framebuffer& fb, std::vector<Op>& ops);
+  // The layer of unchanging bottom operations, brought up to date; null when there is none.
+  const Framebuffer* UpdateBase(const Framebuffer& target, const std::vector<Op>& ops, const std::vector<size_t>& opaque);
+  void AddItem(const Framebuffer& fb, const engine::DrawItem& item, std::vector<Op>& ops);
+  void AddImage(const Framebuffer& fb, const engine::DrawItem& item, std::vector<Op>& ops);
+  void AddRawImage(const Framebuffer& fb, const engine::DrawItem& item, std::vector<Op>& ops);
+  void AddText(const Framebuffer& fb, const engine::DrawItem& item, std::vector<Op>& ops);
+  void AddSprite(const Framebuffer& fb, const engine::DrawItem& item, std::vector<Op>& ops);
+  void AddLine(const Framebuffer& fb, const engine::DrawItem& item, std::vector<Op>& ops);
+  void AddParticles(const Framebuffer& fb, const engine::DrawItem& item, std::vector<Op>& ops);
+  void AddQuad(const Framebuffer& fb, PixelRect clip, const Quad& q, const std::shared_ptr<Texture2D>& texture,
+               const RadialFill* radial, std::vector<Op>& ops);
   const PreparedTexture* Prepare(const std::shared_ptr<Texture2D>& texture);
 
   Engine& engine_;
@@ -59,6 +110,18 @@ class SoftwareRenderer {
   TextRenderer text_;
   std::unordered_map<const Texture2D*, Prepared> textures_;
   uint64_t frame_ = 0;
+  bool incremental_ = true;
+  const Framebuffer* last_ = nullptr;  // what the previous operations were drawn into
+  std::vector<Op> previous_;
+  std::vector<PixelRect> damage_;
+  Framebuffer base_;                 // the first baseKeys_.size() operations, drawn whole
+  std::vector<std::string> baseKeys_;
+  size_t lastHead_ = 0;              // how many leading operations the last frame kept
 };
+
+// The rectangles where two frames' operation lists may differ: the areas of the operations
+// of either list that the other does not have in the same order. Exposed for tests.
+void FindDamage(const std::vector<SoftwareRenderer::Op>& before, const std::vector<SoftwareRenderer::Op>& after,
+                std::vector<PixelRect>& damage);
 
 }  // namespace engine

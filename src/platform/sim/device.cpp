@@ -140,11 +140,22 @@ Device::ClassDef& Device::Define(std::string name, bool findable) {
 }
 
 void Device::DefineClasses() {
-  using K = CallKind;
-  auto text = [](std::string_view s) { return JavaValue(std::in_place_type<std::string>, s); };
-  auto none = [] { return JavaValue(); };
+  DefinePlayerClass();
+  DefineVibrationClasses();
+  DefineCameraClass();
+  DefineIntentClasses();
+}
 
-  // The engine's player class and the running activity.
+namespace {
+
+JavaValue None() { return JavaValue(); }
+JavaValue Text(std::string_view s) { return JavaValue(std::in_place_type<std::string>, s); }
+
+}  // namespace
+
+// The engine's player class and the running activity.
+void Device::DefinePlayerClass() {
+  using K = CallKind;
   ClassDef& player = Define(std::string(android::kPlayerClass), true);
   player.members.push_back({"currentActivity", K::StaticField, {}, [this](const std::shared_ptr<Object>&, const Args&) { return Hand(activity_); }});
   player.members.push_back({"getSystemService", K::Method, {{JavaType::Text}}, [this](const std::shared_ptr<Object>&, const Args& a) {
@@ -153,11 +164,11 @@ void Device::DefineClasses() {
                               if (service == "camera") return Hand(camera_);
                               return JavaValue(ObjectHandle{});  // Android answers null for an unknown service
                             }});
-  player.members.push_back({"startActivity", K::Method, {{JavaType::Object, kIntentClass}}, [this, none](const std::shared_ptr<Object>&, const Args& a) {
+  player.members.push_back({"startActivity", K::Method, {{JavaType::Object, kIntentClass}}, [this](const std::shared_ptr<Object>&, const Args& a) {
                               Object* intent = ObjectArg(a[0]);
                               if (!intent) Throw("java.lang.NullPointerException", "startActivity with a null intent");
                               StartActivity(intent->intent);
-                              return none();
+                              return None();
                             }});
   for (const HostMethod& m : kHostMethods) {
     Member member{m.name, K::Method, {}, nullptr};
@@ -174,8 +185,10 @@ void Device::DefineClasses() {
     member.host = true;
     player.members.push_back(std::move(member));
   }
+}
 
-  // Vibration.
+void Device::DefineVibrationClasses() {
+  using K = CallKind;
   ClassDef& effect = Define(std::string(kVibrationEffect), true);
   Member create{"createWaveform", K::StaticMethod, {{JavaType::LongArray}, {JavaType::Int}}, [this](const std::shared_ptr<Object>&, const Args& a) {
                   auto object = std::make_shared<Object>(Object{Object::Kind::Effect, std::string(kVibrationEffect)});
@@ -186,38 +199,44 @@ void Device::DefineClasses() {
   effect.members.push_back(std::move(create));
 
   ClassDef& vibrator = Define(std::string(kVibratorClass), false);
-  Member vibrate{"vibrate", K::Method, {{JavaType::Object, kVibrationEffect}}, [this, none](const std::shared_ptr<Object>&, const Args& a) {
+  Member vibrate{"vibrate", K::Method, {{JavaType::Object, kVibrationEffect}}, [this](const std::shared_ptr<Object>&, const Args& a) {
                    Object* e = ObjectArg(a[0]);
                    if (!e) Throw("java.lang.NullPointerException", "vibrate with a null effect");
                    Vibrate(e->effect);
-                   return none();
+                   return None();
                  }};
   vibrate.needsWaveforms = true;
   vibrator.members.push_back(std::move(vibrate));
-  vibrator.members.push_back({"cancel", K::Method, {}, [this, none](const std::shared_ptr<Object>&, const Args&) {
+  vibrator.members.push_back({"cancel", K::Method, {}, [this](const std::shared_ptr<Object>&, const Args&) {
                                 ++cancelCalls_;
                                 vibrating_ = false;
                                 oneShotLeft_ = 0;
-                                return none();
+                                return None();
                               }});
+}
 
-  // The torch.
+void Device::DefineCameraClass() {
+  using K = CallKind;
   ClassDef& camera = Define(std::string(kCameraClass), false);
   camera.members.push_back({"getCameraIdList", K::Method, {}, [this](const std::shared_ptr<Object>&, const Args&) {
                               std::vector<std::string> ids;
                               for (const auto& [id, on] : torch_) ids.push_back(id);
                               return JavaValue(std::in_place_type<std::vector<std::string>>, std::move(ids));
                             }});
-  camera.members.push_back({"setTorchMode", K::Method, {{JavaType::Text}, {JavaType::Bool}}, [this, none](const std::shared_ptr<Object>&, const Args& a) {
+  camera.members.push_back({"setTorchMode", K::Method, {{JavaType::Text}, {JavaType::Bool}}, [this](const std::shared_ptr<Object>&, const Args& a) {
                               SetTorchMode(TextArg(a[0]), std::get<bool>(a[1]));
-                              return none();
+                              return None();
                             }});
+}
 
-  // Intents. Every setter changes the intent and gives the same intent back.
+// Intents, and the addresses and settings screens they carry. Every setter changes the
+// intent and gives the same intent back.
+void Device::DefineIntentClasses() {
+  using K = CallKind;
   ClassDef& intent = Define(std::string(kIntentClass), true);
-  intent.members.push_back({"ACTION_VIEW", K::StaticField, {}, [text](const std::shared_ptr<Object>&, const Args&) { return text(kActionView); }});
-  intent.members.push_back({"ACTION_SEND", K::StaticField, {}, [text](const std::shared_ptr<Object>&, const Args&) { return text(kActionSend); }});
-  intent.members.push_back({"EXTRA_TEXT", K::StaticField, {}, [text](const std::shared_ptr<Object>&, const Args&) { return text(kExtraText); }});
+  intent.members.push_back({"ACTION_VIEW", K::StaticField, {}, [](const std::shared_ptr<Object>&, const Args&) { return Text(kActionView); }});
+  intent.members.push_back({"ACTION_SEND", K::StaticField, {}, [](const std::shared_ptr<Object>&, const Args&) { return Text(kActionSend); }});
+  intent.members.push_back({"EXTRA_TEXT", K::StaticField, {}, [](const std::shared_ptr<Object>&, const Args&) { return Text(kExtraText); }});
   intent.members.push_back({"<init>", K::Constructor, {}, [this](const std::shared_ptr<Object>&, const Args&) { return Hand(NewIntent()); }});
   intent.members.push_back({"<init>", K::Constructor, {{JavaType::Text}}, [this](const std::shared_ptr<Object>&, const Args& a) {
                               auto object = NewIntent();
@@ -274,7 +293,7 @@ void Device::DefineClasses() {
 
   ClassDef& settings = Define(std::string(kSettingsClass), true);
   settings.members.push_back(
-      {"ACTION_WIFI_SETTINGS", K::StaticField, {}, [text](const std::shared_ptr<Object>&, const Args&) { return text(kActionWifiSettings); }});
+      {"ACTION_WIFI_SETTINGS", K::StaticField, {}, [](const std::shared_ptr<Object>&, const Args&) { return Text(kActionWifiSettings); }});
 }
 
 // ---------------------------------------------------------------- bridge backend

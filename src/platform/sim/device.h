@@ -142,6 +142,10 @@ class Device : public android::JavaBridge, public android::Permissions {
   using Args = std::vector<android::JavaValue>;
 
   void DefineClasses();
+  void DefinePlayerClass();
+  void DefineVibrationClasses();
+  void DefineCameraClass();
+  void DefineIntentClasses();
   ClassDef& Define(std::string name, bool findable);
   android::JavaValue Hand(const std::shared_ptr<Object>& object);  // a new reference to it
   Object* Deref(android::RefId id) const;

@@ -28,6 +28,17 @@ void SimulatedPlatform::Build(application::Settings settings, const PlatformOpti
   engine_.ProvideService<application::Settings>(&settings_);
   engine_.Service<android::HostMessages>();
 
+  ads_ = std::make_unique<AdSimulator>(engine_, settings_);
+  AdSimulator* ads = ads_.get();
+  engine_.ProvideService<AdSimulator>(ads);
+  engine_.ProvideService<sdk::FirstNetwork>(&ads->first());
+  engine_.ProvideService<sdk::SecondNetwork>(&ads->second());
+  engine_.ProvideService<sdk::Analytics>(&ads->analytics());
+  engine_.ProvideService<sdk::AppServicesSdk>(&ads->appServices());
+  // The SDKs' answers due in a frame are on the main-thread queue before it drains.
+  engine_.AddStage(engine::FrameStage::Queue, [ads, &e = engine_] { ads->Tick(e.frameCount()); });
+  engine_.AddStage(engine::FrameStage::Input, [ads, &e = engine_] { ads->Advance(e.time().unscaledDeltaTimeExact()); });
+
   // The phone's own clock runs with real time: a one-shot vibration ends by itself.
   engine::Engine& e = engine_;
   engine_.AddStage(engine::FrameStage::Input, [device, &e] { device->Advance(e.time().unscaledDeltaTimeExact()); });

@@ -9,6 +9,8 @@
 //   android::HostMessages                  messages from the host activity to scene objects
 //   application::AppServices (and SwitchableAppServices, to switch platform, network, clock)
 //   application::Settings                  the checked deployment settings
+//   sdk::FirstNetwork, sdk::SecondNetwork  the two ad networks (sim::AdSimulator to script them)
+//   sdk::Analytics, sdk::AppServicesSdk    the analytics and app-services SDKs
 // The engine owns them, so they outlive every scene object that holds a bridge reference.
 
 #include <filesystem>
@@ -17,6 +19,7 @@
 
 #include "platform/application/app_services.h"
 #include "platform/application/settings.h"
+#include "platform/sim/ad_simulator.h"
 #include "platform/sim/device.h"
 
 namespace engine {
@@ -40,6 +43,7 @@ class SimulatedPlatform {
   application::Settings& settings() { return settings_; }
   Device& device() { return *device_; }
   application::SwitchableAppServices& app() { return *app_; }
+  AdSimulator& ads() { return *ads_; }
 
  private:
   friend SimulatedPlatform& InstallSimulatedPlatform(engine::Engine&, const PlatformOptions&);
@@ -49,6 +53,7 @@ class SimulatedPlatform {
   application::Settings settings_;
   std::unique_ptr<Device> device_;
   std::unique_ptr<application::SwitchableAppServices> app_;
+  std::unique_ptr<AdSimulator> ads_;
 };
 
 // Throws application::SettingsError when the settings cannot be used (nothing is installed

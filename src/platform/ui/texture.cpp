@@ -1,9 +1,17 @@
 #include "platform/ui/texture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace engine {
+
+namespace {
+uint64_t NextVersion() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace
 
 Texture2D::Texture2D(std::string name, int width, int height, bool madeInCode)
     : Asset(std::move(name)),
@@ -11,17 +19,35 @@ Texture2D::Texture2D(std::string name, int width, int height, bool madeInCode)
       height_(std::max(1, height)),
       madeInCode_(madeInCode),
       pixels_(static_cast<size_t>(width_) * static_cast<size_t>(height_)),
-      uploaded_(pixels_) {}
+      uploaded_(madeInCode ? pixels_ : std::vector<Color32>{}),  // a loader applies what it read
+      version_(NextVersion()) {}
+
+void Texture2D::Apply() {
+  version_ = NextVersion();
+  if (madeInCode_) {
+    uploaded_ = pixels_;
+  } else {
+    uploaded_ = std::move(pixels_);
+    pixels_ = {};
+  }
+}
+
+std::vector<Color32>& Texture2D::editablePixels() {
+  if (pixels_.empty()) pixels_ = uploaded_;
+  return pixels_;
+}
 
 void Texture2D::SetPixel(int x, int y, Color c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = ToColor32(c);
+  editablePixels()[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)] = ToColor32(c);
 }
 
 Color32 Texture2D::GetPixel32(int x, int y) const {
   x = std::clamp(x, 0, width_ - 1);
   y = std::clamp(y, 0, height_ - 1);
-  return pixels_[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
+  // The edited pixels where there are any, else the one copy left after upload.
+  const auto& px = pixels_.empty() ? uploaded_ : pixels_;
+  return px[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
 }
 
 Color Texture2D::GetPixel(int x, int y) const { return ToColor(GetPixel32(x, y)); }

@@ -32,18 +32,23 @@ class Texture2D : public Asset {
   Color32 Sample(float u, float v) const;
   bool filterPoint = false;
 
-  // Makes the pixels set so far visible to the renderer.
-  void Apply() { ++version_; uploaded_ = pixels_; }
+  // Makes the pixels set so far visible to the renderer. A texture made in code keeps its
+  // editable copy; a loaded one hands its pixels over and keeps that one copy (a later edit
+  // starts from it).
+  void Apply();
+  // Changes with every Apply, and no two textures ever share one: equal versions mean equal
+  // pixels.
   uint64_t version() const { return version_; }
   const std::vector<Color32>& pixels() const { return uploaded_; }   // what the renderer sees
-  std::vector<Color32>& editablePixels() { return pixels_; }         // for loaders
+  std::vector<Color32>& editablePixels();                            // for loaders and editors
+  size_t pixelCopies() const { return (pixels_.empty() ? 0 : 1) + (uploaded_.empty() ? 0 : 1); }
 
  private:
   int width_, height_;
   bool madeInCode_;
   std::vector<Color32> pixels_;
   std::vector<Color32> uploaded_;
-  uint64_t version_ = 0;
+  uint64_t version_;
 };
 
 class Sprite : public Asset {

@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/input_limits.h"
+
 namespace engine {
 
 namespace {
@@ -21,7 +23,7 @@ class ClipParser {
   std::shared_ptr<AnimationClip> Parse(const json& doc, const std::string& name) {
     if (!doc.is_object()) Fail("", "the file must hold an object with \"length\"");
     for (auto& [key, value] : doc.items()) {
-      if (key != "length" && key != "loop" && key != "curves" && key != "events") Fail("", "unknown key \"" + key + "\"");
+      if (key != "length" && key != "loop" && key != "curves" && key != "events") Fail("", "unknown key " + Quote(key));
     }
     auto clip = std::make_shared<AnimationClip>(name);
     if (!doc.contains("length") || !IsFinite(doc["length"]) || doc["length"].get<double>() < 0) {
@@ -52,7 +54,7 @@ class ClipParser {
 
  private:
   [[noreturn]] void Fail(const std::string& where, const std::string& message) const {
-    throw AnimationError(label_ + ": " + (where.empty() ? "" : where + ": ") + message);
+    throw AnimationError(label_ + ": " + (where.empty() ? "" : Excerpt(where, 2 * kMaxQuotedBytes) + ": ") + Excerpt(message, 3 * kMaxQuotedBytes));
   }
 
   static bool IsFinite(const json& v) { return v.is_number() && std::isfinite(v.get<double>()); }
@@ -62,14 +64,14 @@ class ClipParser {
     if (!c.is_object()) Fail(where, "a curve must be an object");
     for (auto& [key, value] : c.items()) {
       if (key != "path" && key != "property" && key != "keys" && key != "interpolation") {
-        Fail(where, "unknown key \"" + key + "\"");
+        Fail(where, "unknown key " + Quote(key));
       }
     }
     AnimationCurve curve;
     if (c.contains("path")) {
       if (!c["path"].is_string()) Fail(where, "\"path\" must be a text");
       curve.path = c["path"].get<std::string>();
-      if (!ValidPath(curve.path)) Fail(where, "\"" + curve.path + "\" is not a path of names joined by \"/\"");
+      if (!ValidPath(curve.path)) Fail(where, Quote(curve.path) + " is not a path of names joined by \"/\"");
     }
 
     if (!c.contains("property") || !c["property"].is_string()) Fail(where, "a curve needs a \"property\" text");
@@ -78,7 +80,7 @@ class ClipParser {
     else if (property == "scale") curve.property = AnimatedProperty::Scale;
     else if (property == "alpha") curve.property = AnimatedProperty::Alpha;
     else if (property == "active") curve.property = AnimatedProperty::Active;
-    else Fail(where, "unknown property \"" + property + "\" (position, scale, alpha or active)");
+    else Fail(where, "unknown property " + Quote(property) + " (position, scale, alpha or active)");
 
     curve.interpolation = curve.property == AnimatedProperty::Active ? Interpolation::Step : Interpolation::Linear;
     if (c.contains("interpolation")) {
@@ -86,7 +88,7 @@ class ClipParser {
       if (!mode.is_string()) Fail(where, "\"interpolation\" must be \"linear\" or \"step\"");
       if (mode == "step") curve.interpolation = Interpolation::Step;
       else if (mode == "linear") curve.interpolation = Interpolation::Linear;
-      else Fail(where, "unknown interpolation \"" + mode.get<std::string>() + "\" (linear or step)");
+      else Fail(where, "unknown interpolation " + Quote(mode.get<std::string>()) + " (linear or step)");
       if (curve.property == AnimatedProperty::Active && curve.interpolation != Interpolation::Step) {
         Fail(where, "an active curve can only step");
       }
@@ -138,7 +140,7 @@ class ClipParser {
     const std::string where = "event " + std::to_string(index);
     if (!e.is_object()) Fail(where, "an event must be an object");
     for (auto& [key, value] : e.items()) {
-      if (key != "time" && key != "function" && key != "arg") Fail(where, "unknown key \"" + key + "\"");
+      if (key != "time" && key != "function" && key != "arg") Fail(where, "unknown key " + Quote(key));
     }
     AnimationEventKey event;
     if (!e.contains("time") || !IsFinite(e["time"])) Fail(where, "an event needs a \"time\" in seconds");
@@ -216,20 +218,20 @@ std::string AnimationFileLabel(const std::filesystem::path& file) {
 }
 
 std::string ReadAnimationFile(const std::filesystem::path& file, const std::string& label) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw AnimationError(label + ": cannot be read");
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  try {
+    return ReadInputFile(file);
+  } catch (const InputError& e) {
+    throw AnimationError(label + ": " + e.what());
+  }
 }
 
 std::shared_ptr<AnimationClip> ParseAnimationClip(std::string_view text, const std::string& name,
                                                   const std::string& label) {
   json doc;
   try {
-    doc = json::parse(text);
-  } catch (const json::parse_error& e) {
-    throw AnimationError(label + ": not valid JSON: " + e.what());
+    doc = ParseJson(text);
+  } catch (const InputError& e) {
+    throw AnimationError(label + ": " + e.what());
   }
   return ClipParser(label).Parse(doc, name);
 }

@@ -1,0 +1,200 @@
+// Driver commands for the simulated ad networks, the analytics and app-services SDKs, and
+// the local clock the game reads.
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "driver/command_support.h"
+#include "driver/commands.h"
+#include "platform/application/app_services.h"
+#include "platform/engine/engine.h"
+#include "platform/sim/ad_simulator.h"
+#include "platform/sim/second_network_sim.h"
+
+namespace driver {
+
+namespace {
+
+sim::AdSimulator& AdsOf(Driver& d) {
+  auto* ads = d.engine().FindService<sim::AdSimulator>();
+  if (!ads) throw CommandError("this run has no simulated ad networks");
+  return *ads;
+}
+
+size_t Choice(const Command& c, size_t index, const char* what, std::initializer_list<const char*> words) {
+  const std::string& given = c.Arg(index, what);
+  size_t i = 0;
+  std::string list;
+  for (const char* w : words) {
+    if (given == w) return i;
+    list += (i ? ", " : "") + std::string(w);
+    ++i;
+  }
+  throw CommandError(std::string(what) + " must be one of " + list + ", not \"" + given + "\"");
+}
+
+bool YesNo(const Command& c, size_t index, const char* what) { return Choice(c, index, what, {"yes", "no"}) == 0; }
+
+Json Optional(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
+
+Json AdsJson(sim::AdSimulator& ads) {
+  Json requests = Json::array();
+  for (const sim::LoadRecord& r : ads.TakeRequests()) {
+    requests.push_back(Json{{"network", sim::NetworkName(r.network)},
+                            {"format", r.format},
+                            {"unit", Optional(r.unit)},
+                            {"setting", Optional(r.setting)},
+                            {"frame", r.frame}});
+  }
+  Json views = Json::array();
+  for (const sim::BannerViewState& v : ads.bannerViews()) {
+    views.push_back(Json{{"network", sim::NetworkName(v.network)}, {"unit", Optional(v.unit)}, {"visible", v.visible}});
+  }
+  Json screen = nullptr;
+  if (const auto& s = ads.fullScreen()) {
+    screen = Json{{"network", sim::NetworkName(s->network)}, {"format", s->format}, {"unit", Optional(s->unit)}};
+  }
+  return Json{{"ads", Json{{"requests", requests},
+                           {"sdkInits", Json{{"first", ads.firstInits()}, {"second", ads.secondInits()}}},
+                           {"bannerViews", views},
+                           {"screen", screen}}}};
+}
+
+// What the SDKs hold beyond the contract's `ads` output.
+Json StateJson(sim::AdSimulator& ads) {
+  auto& second = static_cast<sim::SecondNetworkSim&>(ads.second());
+  Json screen = nullptr;
+  if (const auto& s = ads.fullScreen()) {
+    screen = Json{{"network", sim::NetworkName(s->network)}, {"format", s->format}, {"unit", Optional(s->unit)},
+                  {"rewardable", s->rewardable}, {"earned", s->earned}};
+  }
+  return Json{{"adsState",
+               Json{{"delay", ads.delay()},
+                    {"screen", screen},
+                    {"second", Json{{"initialised", second.initialised()},
+                                    {"videoInitialised", second.videoInitialised()},
+                                    {"trackingNetwork", second.trackingNetwork()},
+                                    {"paused", second.paused() ? Json(*second.paused()) : Json(nullptr)},
+                                    {"pauseCalls", second.pauseCalls()},
+                                    {"videoAvailable", second.videoAvailable()},
+                                    {"interstitialReady", second.IsInterstitialReady()}}}}}};
+}
+
+std::string ClockText(application::LocalTime t) {
+  const auto day = std::chrono::floor<std::chrono::days>(t);
+  const std::chrono::year_month_day ymd{day};
+  const std::chrono::hh_mm_ss hms{std::chrono::floor<std::chrono::seconds>(t - day)};
+  char text[96];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02uT%02ld:%02ld:%02ld", static_cast<int>(ymd.year()),
+                static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()), static_cast<long>(hms.hours().count()),
+                static_cast<long>(hms.minutes().count()), static_cast<long>(hms.seconds().count()));
+  return text;
+}
+
+}  // namespace
+
+void AddAdsCommands(Driver& d) {
+  d.AddCommand("ads", [&d](Command& c) {
+    sim::AdSimulator& ads = AdsOf(d);
+    if (c.args.empty()) {
+      c.Print(AdsJson(ads));
+      return;
+    }
+    const std::string& verb = c.args[0].text;
+    if (verb == "state") {
+      c.ExpectArgs(1, 1);
+      c.Print(StateJson(ads));
+      return;
+    }
+    if (verb == "answer") {
+      c.ExpectArgs(3, 3);
+      static constexpr sim::Answer kAnswers[] = {sim::Answer::Fill, sim::Answer::Fail, sim::Answer::Silent};
+      const sim::Answer answer = kAnswers[Choice(c, 2, "the answer", {"fill", "fail", "silent"})];
+      try {
+        ads.SetAnswer(c.args[1].text, answer);
+      } catch (const std::invalid_argument& e) {
+        throw CommandError(e.what());
+      }
+    } else if (verb == "delay") {
+      c.ExpectArgs(2, 2);
+      const std::string& n = c.args[1].text;
+      if (n.empty() || n.size() > 6 || n.find_first_not_of("0123456789") != std::string::npos) {
+        throw CommandError("the delay must be a whole number of frames, not \"" + n + "\"");
+      }
+      ads.SetDelay(std::stoi(n));
+    } else if (verb == "duplicate") {
+      c.ExpectArgs(2, 2);
+      ads.SetDuplicate(YesNo(c, 1, "duplicate"));
+    } else if (verb == "content") {
+      c.ExpectArgs(3, 3);
+      const size_t part = Choice(c, 1, "the part", {"headline", "icon", "choices", "advertiser", "images"});
+      ads.SetContent(static_cast<sim::AdPart>(part), Choice(c, 2, "the content", {"present", "absent"}) == 0);
+    } else if (verb == "video") {
+      c.ExpectArgs(2, 3);
+      if (c.args[1].text == "available") {
+        c.ExpectArgs(3, 3);
+        ads.SetVideoAvailable(YesNo(c, 2, "the availability"));
+      } else if (c.args[1].text == "unavailable") {
+        c.ExpectArgs(2, 2);
+        ads.ReportVideoUnavailable();
+      } else {
+        throw CommandError("ads video takes available yes/no or unavailable");
+      }
+    } else if (verb == "fail-open") {
+      c.ExpectArgs(2, 2);
+      ads.SetFailOpen(YesNo(c, 1, "fail-open"));
+    } else if (verb == "close") {
+      c.ExpectArgs(1, 1);
+      if (!ads.CloseFullScreen()) throw CommandError("no SDK full-screen ad is on screen");
+    } else if (verb == "earn") {
+      c.ExpectArgs(1, 1);
+      const auto& screen = ads.fullScreen();
+      if (!screen || screen->network != sim::Network::First || !screen->rewardable) {
+        throw CommandError("no rewarded ad of the first network is on screen");
+      }
+      if (!ads.EarnReward()) throw CommandError("the reward of the ad on screen has been earned already");
+    } else if (verb == "click") {
+      c.ExpectArgs(1, 1);
+      if (!ads.Click()) throw CommandError("no SDK ad is on screen to click");
+    } else {
+      throw CommandError("ads takes nothing, answer, delay, duplicate, content, video, fail-open, close, earn, click or state, not \"" +
+                         verb + "\"");
+    }
+    c.Print(Json{{"ads", c.rest}, {"ok", true}});
+  });
+
+  d.AddCommand("clock", [&d](Command& c) {
+    c.ExpectArgs(2, 2);
+    if (c.args[0].text != "advance") throw CommandError("clock takes advance S");
+    const double seconds = ParseSeconds(c.args[1].text, "the clock's step");
+    auto* app = d.engine().FindService<application::SwitchableAppServices>();
+    if (!app) throw CommandError("this run has no switchable app services");
+    app->ShiftClock(std::chrono::milliseconds(std::llround(seconds * 1000)));
+    c.Print(Json{{"clock", ClockText(app->Now())}});
+  });
+
+  d.AddCommand("analytics", [&d](Command& c) {
+    c.ExpectArgs(0, 0);
+    const sim::AnalyticsRecord r = AdsOf(d).analyticsRecord();
+    Json origins = Json::array();
+    for (const auto& [name, version] : r.origins) origins.push_back(Json{{"name", name}, {"version", version}});
+    c.Print(Json{{"analytics", Json{{"started", r.started},
+                                    {"apiKeySet", r.apiKeySet},
+                                    {"crashReporting", r.crashReporting},
+                                    {"logging", r.logging},
+                                    {"origins", origins}}}});
+  });
+
+  d.AddCommand("services", [&d](Command& c) {
+    c.ExpectArgs(2, 2);
+    if (c.args[0].text != "deps") throw CommandError("services takes deps available, missing or unavailable-other");
+    static constexpr sdk::DependencyStatus kStatus[] = {sdk::DependencyStatus::Available, sdk::DependencyStatus::UnavailableMissing,
+                                                        sdk::DependencyStatus::UnavailableOther};
+    AdsOf(d).SetDependencyAnswer(kStatus[Choice(c, 1, "the dependency status", {"available", "missing", "unavailable-other"})]);
+    c.Print(Json{{"services", c.rest}, {"ok", true}});
+  });
+}
+
+}  // namespace driver

@@ -1,0 +1,212 @@
+#pragma once
+// The simulated ad networks, analytics and app-services SDKs behind the interfaces of
+// platform/sdk. One AdSimulator per engine holds what they share: the SDK thread, the
+// script that says how loads are answered, the log of load requests, and the SDK's own
+// views over the game (banners, full-screen pages; see sdk_screen.h).
+//
+// Timing: a load asked for in frame F is answered at the start of frame F + 1 + delay (the
+// main-thread queue is drained there); delay is 2 frames unless told otherwise. The SDK
+// thread decides the answer when it takes the request, so a later change of the script
+// does not touch loads already under way.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/sdk/analytics.h"
+#include "platform/sdk/first_network.h"
+#include "platform/sdk/second_network.h"
+#include "platform/sim/sdk_thread.h"
+
+namespace engine {
+class Engine;
+}
+namespace application {
+struct Settings;
+}
+
+namespace sim {
+
+enum class Answer { Fill, Fail, Silent };
+const char* AnswerName(Answer answer);  // "fill", "fail", "silent"
+
+enum class Network { First, Second };
+const char* NetworkName(Network network);  // "first", "second"
+
+// The parts a filled native ad carries (the call-to-action always).
+enum class AdPart { Headline, Icon, Choices, Advertiser, Images };
+inline constexpr std::array<const char*, 5> kAdPartNames = {"headline", "icon", "choices", "advertiser", "images"};
+
+struct LoadRecord {
+  Network network;
+  std::string format;                 // native, banner, rewarded, app-open; banner, interstitial, rewarded-video
+  std::optional<std::string> unit;    // none for the second network
+  std::optional<std::string> setting; // the settings field holding the unit id
+  uint64_t frame = 0;
+};
+
+struct BannerViewState {
+  Network network;
+  std::optional<std::string> unit;
+  bool visible = false;  // on screen now: shown and loaded
+};
+
+// The SDK full-screen ad that covers the app.
+struct FullScreenState {
+  Network network;
+  std::string format;  // rewarded, app-open; interstitial, rewarded-video
+  std::optional<std::string> unit;
+  bool rewardable = false;  // a rewarded format
+  bool earned = false;
+  double shownFor = 0;      // real seconds on screen
+};
+
+struct AnalyticsRecord {
+  bool started = false;
+  bool apiKeySet = false;
+  bool crashReporting = false;
+  bool logging = false;
+  std::vector<std::pair<std::string, std::string>> origins;
+};
+
+class SdkScreen;
+class FirstNetworkSim;
+class SecondNetworkSim;
+class AnalyticsSim;
+class AppServicesSdkSim;
+
+class AdSimulator {
+ public:
+  // Seconds of real time a rewarded page counts down before the reward is earned by itself.
+  static constexpr double kRewardCountdown = 5.0;
+
+  AdSimulator(engine::Engine& engine, const application::Settings& settings);
+  ~AdSimulator();
+
+  engine::Engine& engine() { return engine_; }
+  sdk::FirstNetwork& first();
+  sdk::SecondNetwork& second();
+  sdk::Analytics& analytics();
+  sdk::AppServicesSdk& appServices();
+  SdkScreen& screen() { return *screen_; }
+
+  // ---- the script (main thread)
+  // UNIT is a unit id, a settings path ("adUnits.banner[1]"), "all" (every first-network
+  // unit), "second-banner" or "second-interstitial". Throws std::invalid_argument otherwise.
+  void SetAnswer(const std::string& unit, Answer answer);
+  void SetDelay(int frames);
+  int delay() const;
+  void SetDuplicate(bool on);
+  void SetContent(AdPart part, bool present);
+  bool content(AdPart part) const;
+  void SetFailOpen(bool on) { failOpen_ = on; }
+  // The second network's rewarded video.
+  void SetVideoAvailable(bool available);
+  void ReportVideoUnavailable();
+  void SetDependencyAnswer(sdk::DependencyStatus status);
+
+  // ---- what a person does to the SDK's ads (main thread); false when there is nothing to do it to
+  bool CloseFullScreen();
+  bool EarnReward();
+  bool Click();  // the full-screen ad, else the visible standard banner
+
+  // ---- what a script sees
+  std::vector<LoadRecord> TakeRequests();
+  int firstInits() const { return firstInits_; }
+  int secondInits() const { return secondInits_; }
+  std::vector<BannerViewState> bannerViews() const;
+  const std::optional<FullScreenState>& fullScreen() const { return fullScreen_; }
+  AnalyticsRecord analyticsRecord() const;
+
+  // ---- for the simulated SDKs (main thread)
+  // Logs the request and has the SDK thread answer it: `deliver` runs on the main thread at
+  // the answer's frame with the answer (twice when duplicates are on); never for silence.
+  void Load(Network network, const std::string& format, const std::optional<std::string>& unit,
+            std::function<void(Answer)> deliver, std::optional<std::string> scriptKey = std::nullopt);
+  // Work for the main thread `frames` frames after this one (0: the start of the next frame),
+  // handed over by the SDK thread; twice when duplicates are on and `event` is true.
+  void Raise(std::function<void()> work, int frames = 0, bool event = true);
+  // Work on the SDK thread itself.
+  void OnSdkThread(std::function<void()> work) { thread_.Submit(std::move(work)); }
+  engine::Logger& log();
+
+  void CountFirstInit() { ++firstInits_; }
+  void CountSecondInit() { ++secondInits_; }
+  bool TakeFailOpen() { return std::exchange(failOpen_, false); }
+  sdk::DependencyStatus dependencyAnswer() const;
+  AnalyticsRecord& analyticsState() { return analytics_; }
+  std::mutex& analyticsMutex() { return analyticsMutex_; }
+
+  // Full-screen pages. `onClose` runs when the person closes it, `onEarn` when a rewarded
+  // page's reward is earned, `onClick` on a tap. Opening takes the app's focus.
+  struct FullScreenHooks {
+    std::function<void()> onEarn, onClose, onClick;
+  };
+  void OpenFullScreen(FullScreenState state, FullScreenHooks hooks);
+
+  // Standard banner views, drawn by the SDK screen.
+  int AddBannerView(Network network, std::optional<std::string> unit, std::function<void()> onClick);
+  void SetBannerView(int id, bool shown, bool loaded);
+  void RemoveBannerView(int id);
+  float BannerHeightPixels() const;  // 50 density-independent pixels on this screen
+
+  // The frame the SDK thread has been told about; answers due by then are posted.
+  void Tick(uint64_t frame);
+  // Called each frame with the real time that passed (countdowns).
+  void Advance(double realSeconds);
+
+ private:
+  friend class SdkScreen;
+  struct Pending {
+    uint64_t due;
+    std::function<void()> work;
+    int copies;
+  };
+  void RefreshScreen();
+
+  engine::Engine& engine_;
+  std::map<std::string, std::string> settingOf_;  // unit id -> settings path
+  std::map<std::string, std::string> unitOf_;     // settings path -> unit id
+
+  mutable std::mutex mutex_;  // the script, read by the SDK thread
+  std::map<std::string, Answer> answers_;
+  Answer all_ = Answer::Fill;
+  int delay_ = 2;
+  bool duplicate_ = false;
+  std::array<bool, 5> content_{true, true, true, true, true};
+  sdk::DependencyStatus dependency_ = sdk::DependencyStatus::Available;
+
+  std::vector<Pending> pending_;  // SDK thread only
+  std::vector<LoadRecord> requests_;
+  int firstInits_ = 0, secondInits_ = 0;
+  bool failOpen_ = false;
+
+  std::mutex analyticsMutex_;
+  AnalyticsRecord analytics_;
+
+  struct BannerEntry {
+    int id;
+    BannerViewState state;
+    bool shown = false, loaded = false;
+    std::function<void()> onClick;
+  };
+  std::vector<BannerEntry> banners_;
+  int nextBanner_ = 1;
+  std::optional<FullScreenState> fullScreen_;
+  FullScreenHooks hooks_;
+
+  std::unique_ptr<SdkScreen> screen_;
+  std::unique_ptr<FirstNetworkSim> first_;
+  std::unique_ptr<SecondNetworkSim> second_;
+  std::unique_ptr<AnalyticsSim> analyticsSim_;
+  std::unique_ptr<AppServicesSdkSim> appServices_;
+  SdkThread thread_;  // last: it stops first, while everything it may touch is still here
+};
+
+}  // namespace sim

@@ -1,0 +1,149 @@
+#include "platform/sim/second_network_sim.h"
+
+#include "platform/engine/engine.h"
+#include "platform/sim/ad_simulator.h"
+
+namespace sim {
+
+namespace {
+sdk::SecondError NoFill() { return {509, "No ads to show"}; }
+}  // namespace
+
+void SecondNetworkSim::Init(const std::string& appKey) {
+  sim_.CountSecondInit();
+  if (appKey.empty()) return;  // the SDK refuses to start without a key
+  const bool was = videoInitialised();
+  initialised_ = true;
+  if (!was) ReportAvailability();
+}
+
+void SecondNetworkSim::InitRewardedVideo(const std::string& appKey) {
+  sim_.CountSecondInit();
+  if (appKey.empty()) return;
+  const bool was = videoInitialised();
+  videoOnly_ = true;
+  if (!was) ReportAvailability();
+}
+
+void SecondNetworkSim::ReportAvailability() {
+  const bool available = videoAvailable_;
+  SecondNetworkSim* self = this;
+  sim_.Raise([self, available] { self->RewardedVideoAvailabilityChanged.Raise(self->sim_.log(), "rewarded video availability", available); });
+}
+
+void SecondNetworkSim::SetVideoAvailable(bool available) {
+  videoAvailable_ = available;
+  if (videoInitialised()) ReportAvailability();
+}
+
+void SecondNetworkSim::ReportUnavailable() {
+  if (!videoInitialised()) return;
+  SecondNetworkSim* self = this;
+  sim_.Raise([self] { self->RewardedVideoAdUnavailable.Raise(self->sim_.log(), "rewarded video unavailable"); });
+}
+
+// ---------------------------------------------------------------- banner
+
+void SecondNetworkSim::LoadBanner(sdk::SecondBannerSize, sdk::SecondBannerPosition) {
+  DestroyBanner();
+  SecondNetworkSim* self = this;
+  banner_ = sim_.AddBannerView(Network::Second, std::nullopt, [self] {
+    self->sim_.Raise([self] {
+      self->BannerAdClicked.Raise(self->sim_.log(), "second-network banner clicked", self->Info("banner"));
+      self->sim_.engine().SetFocus(false);
+    });
+  });
+  bannerShown_ = true;
+  bannerLoaded_ = false;
+  sim_.SetBannerView(banner_, bannerShown_, bannerLoaded_);
+  const int generation = ++bannerGeneration_;
+  std::function<void(Answer)> deliver;
+  if (initialised_) {
+    deliver = [self, generation](Answer answer) {
+      if (generation != self->bannerGeneration_ || !self->banner_) return;  // destroyed or replaced meanwhile
+      engine::Logger& log = self->sim_.log();
+      if (answer == Answer::Fail) {
+        self->bannerLoaded_ = false;
+        self->sim_.SetBannerView(self->banner_, self->bannerShown_, false);
+        self->BannerAdLoadFailed.Raise(log, "second-network banner failed", NoFill());
+        return;
+      }
+      self->bannerLoaded_ = true;
+      self->sim_.SetBannerView(self->banner_, self->bannerShown_, true);
+      self->BannerAdLoaded.Raise(log, "second-network banner loaded", self->Info("banner"));
+    };
+  }
+  sim_.Load(Network::Second, "banner", std::nullopt, std::move(deliver), "second-banner");
+}
+
+void SecondNetworkSim::DestroyBanner() {
+  if (!banner_) return;
+  sim_.RemoveBannerView(banner_);
+  banner_ = 0;
+  ++bannerGeneration_;
+  bannerLoaded_ = false;
+}
+
+void SecondNetworkSim::DisplayBanner() {
+  bannerShown_ = true;
+  if (banner_) sim_.SetBannerView(banner_, true, bannerLoaded_);
+}
+
+void SecondNetworkSim::HideBanner() {
+  bannerShown_ = false;
+  if (banner_) sim_.SetBannerView(banner_, false, bannerLoaded_);
+}
+
+// ---------------------------------------------------------------- interstitial
+
+void SecondNetworkSim::LoadInterstitial() {
+  SecondNetworkSim* self = this;
+  const int generation = ++interstitialGeneration_;
+  std::function<void(Answer)> deliver;
+  if (initialised_) {
+    deliver = [self, generation](Answer answer) {
+      if (generation != self->interstitialGeneration_) return;
+      engine::Logger& log = self->sim_.log();
+      if (answer == Answer::Fail) {
+        self->interstitialReady_ = false;
+        self->InterstitialAdLoadFailed.Raise(log, "interstitial failed", NoFill());
+        return;
+      }
+      self->interstitialReady_ = true;
+      self->InterstitialAdReady.Raise(log, "interstitial ready", self->Info("interstitial"));
+    };
+  }
+  sim_.Load(Network::Second, "interstitial", std::nullopt, std::move(deliver), "second-interstitial");
+}
+
+bool SecondNetworkSim::IsInterstitialReady() const { return interstitialReady_ && !sim_.fullScreen(); }
+
+void SecondNetworkSim::ShowInterstitial() {
+  if (!IsInterstitialReady()) return;
+  interstitialReady_ = false;
+  if (sim_.TakeFailOpen()) return;  // the page does not come up; the game hears nothing of it
+  SecondNetworkSim* self = this;
+  AdSimulator::FullScreenHooks hooks;
+  hooks.onClose = [self] {
+    self->sim_.Raise([self] { self->InterstitialAdClosed.Raise(self->sim_.log(), "interstitial closed", self->Info("interstitial")); });
+  };
+  hooks.onClick = [self] {
+    self->sim_.Raise([self] { self->InterstitialAdClicked.Raise(self->sim_.log(), "interstitial clicked", self->Info("interstitial")); });
+  };
+  sim_.OpenFullScreen(FullScreenState{Network::Second, "interstitial", std::nullopt, false}, std::move(hooks));
+}
+
+// ---------------------------------------------------------------- rewarded video
+
+void SecondNetworkSim::ShowRewardedVideo() {
+  if (!videoInitialised() || !videoAvailable_ || sim_.fullScreen()) return;
+  if (sim_.TakeFailOpen()) return;
+  SecondNetworkSim* self = this;
+  AdSimulator::FullScreenHooks hooks;
+  hooks.onClose = [self] {
+    self->sim_.Raise([self] { self->RewardedVideoAdClosed.Raise(self->sim_.log(), "rewarded video closed", self->Info("rewarded-video")); });
+  };
+  sim_.OpenFullScreen(FullScreenState{Network::Second, "rewarded-video", std::nullopt, true}, std::move(hooks));
+}
+
+}  // namespace sim

@@ -1,0 +1,44 @@
+#include "scenes/loading_manager.h"
+
+#include "platform/engine/engine.h"
+#include "platform/storage/preferences.h"
+#include "prefs/access.h"
+#include "prefs/keys.h"
+#include "shocker/sound_manager.h"
+
+void LoadingManager::Start() {
+  if (prefs::ReadInt(prefs(), prefs::kFirstTimeInGame) != 0) return;
+  // placement: FlurryStarter.FlurryCall("First Time in Game", "")
+  prefs::WriteInt(prefs(), prefs::kFirstTimeInGame, 1);
+  prefs().Save();
+}
+
+void LoadingManager::Update() {
+  engine::Image& gauge = *fill;
+  if (gauge.fillAmount() < 1) {
+    gauge.set_fillAmount(gauge.fillAmount() + static_cast<float>(time().deltaTime() / 5));
+  } else {
+    loadingPanel->SetActive(false);
+    continuePanel->SetActive(true);
+  }
+}
+
+void LoadingManager::ContinueButton() {
+  SoundManager::instance->PlayEffect(5, 1);
+  SoundManager::instance->PlayBGSound(0, 0.2f);
+  // placement: NativeInterstitial.firstTime = false
+  scenes().LoadScene("ChoseRegularOrSkin");
+  log().Log("Da li ovde 1");
+  // placement: NativeInterstitial.instance.nativeLoaded || InterstitalIS.InterstitialReady -> log "Da li ovde 2", NativeInterstitial.instance.ShowNative()
+  log().Log("Da li ovde 3");
+  // placement: AdmobBANER.instance.BannersControl(true)
+}
+
+void LoadingManager::Register(engine::ClassBuilder<LoadingManager>& c) {
+  c.field("fill", &LoadingManager::fill)
+      .field("loadingPanel", &LoadingManager::loadingPanel)
+      .field("continuePanel", &LoadingManager::continuePanel)
+      .op("ContinueButton", &LoadingManager::ContinueButton);
+}
+
+ENGINE_REGISTER(LoadingManager);

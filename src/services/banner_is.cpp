@@ -1,0 +1,58 @@
+#include "services/banner_is.h"
+
+#include "platform/engine/engine.h"
+#include "platform/sdk/second_network.h"
+#include "services/iron_source_manager.h"
+#include "services/placement_calls.h"
+
+void BannerIS::RequestBanner() {
+  sdk::SecondNetwork& net = SecondNetworkOf(engine());
+  LoadedAd = false;
+  net.DestroyBanner();
+  net.LoadBanner(sdk::SecondBannerSize::Banner, sdk::SecondBannerPosition::Bottom);
+  net.HideBanner();  // invisible until displayed
+  Attach();
+}
+
+void BannerIS::Attach() {
+  if (attached_) return;
+  attached_ = true;
+  sdk::SecondNetwork& net = SecondNetworkOf(engine());
+  net.BannerAdLoaded.Subscribe(*this, [this](const sdk::AdInfo& info) {
+    if (LoadedAd) return;
+    log().Log("BannerAdLoadedEvent With AdInfo " + info.ToString());
+    LoadedAd = true;
+  });
+  net.BannerAdLoadFailed.Subscribe(*this, [this](const sdk::SecondError& error) {
+    if (!LoadedAd) return;
+    log().Log("BannerAdLoadFailedEvent With Error " + error.ToString());
+    LoadedAd = false;
+    PlacementCalls::Of(engine()).BannerTryAgain();
+  });
+  net.BannerAdClicked.Subscribe(*this, [this](const sdk::AdInfo& info) {
+    log().Log("BannerAdClickedEvent With AdInfo " + info.ToString());
+    PlacementCalls::Of(engine()).SetSomethingIsTurnedOn(true);
+  });
+}
+
+void BannerIS::ShowBanner() {
+  if (!LoadedAd) return;
+  ISShowedBanner = true;
+  SecondNetworkOf(engine()).DisplayBanner();
+}
+
+void BannerIS::HideBanner() {
+  if (!LoadedAd) return;
+  ISShowedBanner = false;
+  SecondNetworkOf(engine()).HideBanner();
+}
+
+void BannerIS::Register(engine::ClassBuilder<BannerIS>& c) {
+  c.field("LoadedAd", &BannerIS::LoadedAd);
+  c.field("ISShowedBanner", &BannerIS::ISShowedBanner);
+  c.op("RequestBanner", &BannerIS::RequestBanner);
+  c.op("ShowBanner", &BannerIS::ShowBanner);
+  c.op("HideBanner", &BannerIS::HideBanner);
+}
+
+ENGINE_REGISTER(BannerIS);

@@ -1,0 +1,66 @@
+#include "services/interstitial_is.h"
+
+#include "platform/engine/engine.h"
+#include "platform/sdk/second_network.h"
+#include "services/iron_source_manager.h"
+#include "services/placement_calls.h"
+
+bool InterstitalIS::InterstitialReady = false;
+bool InterstitalIS::IsLoaded = true;
+
+void InterstitalIS::RequestInterstital() {
+  log().Log("Pozvao Request za IronSource");
+  SecondNetworkOf(engine()).LoadInterstitial();
+  Attach();
+}
+
+void InterstitalIS::Attach() {
+  if (attached_) return;
+  attached_ = true;
+  sdk::SecondNetwork& net = SecondNetworkOf(engine());
+  net.InterstitialAdClosed.Subscribe(*this, [this](const sdk::AdInfo&) {
+    if (!InterstitialReady) return;
+    log().Log("Closed IronSource Interstital");
+    InterstitialReady = false;
+    PlacementCalls& calls = PlacementCalls::Of(engine());
+    calls.SetSomethingIsTurnedOn(false);
+    calls.BannersControl(true);
+    calls.NativeInterstitialPermanentReload();
+  });
+  net.InterstitialAdClicked.Subscribe(*this, [this](const sdk::AdInfo&) {
+    log().Log("Clicked on IS");
+    PlacementCalls::Of(engine()).SetSomethingIsTurnedOn(true);
+  });
+  net.InterstitialAdReady.Subscribe(*this, [this](const sdk::AdInfo&) {
+    if (!InterstitialReady) {
+      log().Log("Ucitao IS");
+      InterstitialReady = true;
+      IsLoaded = true;
+    }
+    PlacementCalls::Of(engine()).SetSomethingIsTurnedOn(true);
+  });
+  net.InterstitialAdLoadFailed.Subscribe(*this, [this](const sdk::SecondError&) {
+    if (!IsLoaded) return;
+    IsLoaded = false;
+    log().Log("Nije ucitao IS");
+    PlacementCalls::Of(engine()).NativeInterstitialTryAgain();
+  });
+}
+
+void InterstitalIS::ShowInterstital() {
+  sdk::SecondNetwork& net = SecondNetworkOf(engine());
+  if (!net.IsInterstitialReady()) return;
+  PlacementCalls& calls = PlacementCalls::Of(engine());
+  calls.BannersControl(false);
+  calls.SetSomethingIsTurnedOn(true);
+  net.ShowInterstitial();
+}
+
+void InterstitalIS::Register(engine::ClassBuilder<InterstitalIS>& c) {
+  c.staticField("InterstitialReady", &InterstitialReady);
+  c.staticField("IsLoaded", &IsLoaded);
+  c.op("RequestInterstital", &InterstitalIS::RequestInterstital);
+  c.op("ShowInterstital", &InterstitalIS::ShowInterstital);
+}
+
+ENGINE_REGISTER(InterstitalIS);

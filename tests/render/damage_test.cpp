@@ -1,0 +1,221 @@
+// Drawing only what changed: long random runs of scene changes drawn frame by frame into the
+// same framebuffer must give, every frame, the bytes of a full redraw; a frame without changes
+// draws nothing; a small change draws only around what changed.
+
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "render_fixture.h"
+
+namespace {
+
+using engine::Color;
+using engine::Framebuffer;
+using engine::GameObject;
+using engine::Image;
+using engine::PixelRect;
+using engine::SoftwareRenderer;
+
+std::string FirstDifference(const Framebuffer& a, const Framebuffer& b) {
+  if (a.width() != b.width() || a.height() != b.height()) return "sizes differ";
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      if (!(a.At(x, y) == b.At(x, y))) {
+        std::ostringstream os;
+        os << "pixel " << x << "," << y << ": " << a.At(x, y) << " instead of " << b.At(x, y);
+        return os.str();
+      }
+    }
+  }
+  return {};
+}
+
+class DamageTest : public RenderTest {
+ protected:
+  DamageTest() : RenderTest(96, 72), full_(*engine_) { full_.SetIncremental(false); }
+
+  // Draws the frame both ways and says where they differ (empty when they do not).
+  std::string DrawBoth() {
+    const Framebuffer& incremental = renderer_->Render();
+    full_.Render(reference_);
+    return FirstDifference(incremental, reference_);
+  }
+
+  PixelRect DamageBox() const {
+    PixelRect box{};
+    for (const PixelRect& r : renderer_->damage()) box = box.Union(r);
+    return box;
+  }
+
+  SoftwareRenderer full_;
+  Framebuffer reference_;
+  friend class RandomScene;
+};
+
+// Everything the renderer draws, changed at random: positions, visibility, colours and
+// transparency, sprites, fills, texts, texture edits, drawing order, the camera and its
+// background. Opaque and see-through things overlap, so hidden parts come and go.
+class RandomScene {
+ public:
+  RandomScene(DamageTest& test, engine::Engine& engine, uint32_t seed) : test_(test), engine_(engine), random_(seed) {
+    sprites_ = {DamageTest::Solid(8, 8, {0.9f, 0.2f, 0.1f, 1}),  // opaque
+                DamageTest::MakeSprite(12, 6, [](int x, int y) { return Color{x / 12.0f, y / 6.0f, 0.5f, (x + y) % 3 / 2.0f}; }),
+                DamageTest::MakeSprite(5, 9, [](int x, int) { return Color{0.2f, 0.8f, 0.3f, x == 0 ? 0.0f : 1.0f}; })};
+    edited_ = DamageTest::MakeTexture(6, 6, [](int x, int y) { return Color{0.1f * x, 0.1f * y, 0.7f, 1}; });
+    sprites_.push_back(std::make_shared<engine::Sprite>("edited.png", edited_, 100.0f));
+
+    for (int i = 0; i < 7; ++i) {
+      Image& image = test_.Box("Image" + std::to_string(i), Uniform(-10, 90), Uniform(-10, 70), Uniform(4, 60),
+                               Uniform(4, 50), RandomColour());
+      if (i % 3 != 2) image.sprite = sprites_[static_cast<size_t>(i) % sprites_.size()];
+      if (i == 4) {
+        image.type = Image::kFilled;
+        image.fillMethod = Image::kRadial360;
+      }
+      images_.push_back(&image);
+      objects_.push_back(&image.gameObject());
+    }
+    // One that covers the whole screen, opaque: everything before it is hidden while it shows.
+    Image& cover = test_.Box("Cover", 0, 0, 96, 72, {0.3f, 0.3f, 0.3f, 1});
+    cover.gameObject().SetAsFirstSibling();
+    images_.push_back(&cover);
+    objects_.push_back(&cover.gameObject());
+
+    text_ = test_.Rect("Label", 10, 20, 70, 30).AddComponent<engine::Text>();
+    text_->text = "Zap";
+    text_->fontSize = 14;
+    text_->color = {1, 1, 0.6f, 1};
+    objects_.push_back(&text_->gameObject());
+
+    for (int i = 0; i < 2; ++i) {
+      auto& s = test_.WorldSprite("World" + std::to_string(i), {Uniform(-4, 4), Uniform(-3, 3), 0},
+                                  sprites_[static_cast<size_t>(i + 1)]);
+      worldSprites_.push_back(&s);
+      objects_.push_back(&s.gameObject());
+    }
+    GameObject& lineObject = engine_.CreateObject("Line");
+    line_ = lineObject.AddComponent<engine::LineRenderer>();
+    line_->positions = {{-3, -2, 0}, {0, 1, 0}, {3, -1, 0}};
+    line_->startWidth = 0.3f;
+    line_->endWidth = 0.1f;
+    objects_.push_back(&lineObject);
+    GameObject& sparks = engine_.CreateObject("Sparks");
+    sparks.transform().setLocalPosition({1, 1, 0});
+    sparks.AddComponent<engine::ParticleSystem>();
+    objects_.push_back(&sparks);
+  }
+
+  // One to three changes, or (now and then) none.
+  void Change() {
+    if (Between(0, 5) == 0) return;
+    for (int n = Between(1, 3); n > 0; --n) ChangeOne();
+  }
+
+ private:
+  void ChangeOne() {
+    Image& image = *images_[static_cast<size_t>(Between(0, static_cast<int>(images_.size()) - 1))];
+    GameObject& object = *objects_[static_cast<size_t>(Between(0, static_cast<int>(objects_.size()) - 1))];
+    switch (Between(0, 11)) {
+      case 0: {
+        engine::RectLayout& r = image.transform().rect();
+        r.anchoredPosition = r.anchoredPosition + engine::Vec2{Uniform(-6, 6), Uniform(-6, 6)};
+        break;
+      }
+      case 1: object.SetActive(!object.activeSelf()); break;
+      case 2: image.color = RandomColour(); break;
+      case 3: image.sprite = Between(0, 4) == 0 ? nullptr : sprites_[static_cast<size_t>(Between(0, 3))]; break;
+      case 4: image.set_fillAmount(Uniform(0, 1)); break;
+      case 5: text_->text = std::string(static_cast<size_t>(Between(1, 6)), static_cast<char>('A' + Between(0, 25))); break;
+      case 6:
+        edited_->SetPixel(Between(0, 5), Between(0, 5), RandomColour());
+        edited_->Apply();
+        break;
+      case 7: object.SetSiblingIndex(Between(0, 12)); break;
+      case 8: {
+        auto& s = *worldSprites_[static_cast<size_t>(Between(0, 1))];
+        s.transform().setLocalPosition(s.transform().localPosition() + engine::Vec3{Uniform(-1, 1), Uniform(-1, 1), 0});
+        s.flipX = !s.flipX;
+        break;
+      }
+      case 9: test_.camera_->backgroundColor = RandomColour(); break;
+      case 10:
+        test_.cameraObject_->transform().setLocalPosition({Uniform(-1, 1), Uniform(-1, 1), 0});
+        break;
+      case 11: line_->positions[static_cast<size_t>(Between(0, 2))] = {Uniform(-4, 4), Uniform(-3, 3), 0}; break;
+    }
+  }
+
+  Color RandomColour() {
+    const float a = Between(0, 2) == 0 ? 1.0f : Uniform(0, 1);
+    return {Uniform(0, 1), Uniform(0, 1), Uniform(0, 1), a};
+  }
+  float Uniform(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random_); }
+  int Between(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random_); }
+
+  DamageTest& test_;
+  engine::Engine& engine_;
+  std::mt19937 random_;
+  std::vector<engine::SpritePtr> sprites_;
+  std::shared_ptr<engine::Texture2D> edited_;
+  std::vector<Image*> images_;
+  std::vector<GameObject*> objects_;
+  std::vector<engine::SpriteRenderer*> worldSprites_;
+  engine::Text* text_ = nullptr;
+  engine::LineRenderer* line_ = nullptr;
+};
+
+class DamageRunTest : public DamageTest, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(DamageRunTest, EveryFrameOfALongRandomRunMatchesAFullRedraw) {
+  RandomScene scene(*this, *engine_, GetParam());
+  for (int frame = 0; frame < 500; ++frame) {
+    scene.Change();
+    Frame();
+    const std::string difference = DrawBoth();
+    ASSERT_EQ(difference, "") << "frame " << frame;
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Seeds, DamageRunTest, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u));
+
+TEST_F(DamageTest, AFrameWithoutChangesDrawsNothingAndASmallChangeDrawsLittle) {
+  Image& backdrop = Box("Backdrop", 0, 0, 96, 72, {0.2f, 0.4f, 0.6f, 1});
+  Image& dot = Box("Dot", 10, 10, 6, 6, {1, 0, 0, 0.5f});
+  Box("Far", 70, 50, 10, 10, {0, 1, 0, 1});
+  (void)backdrop;
+  Draw();
+  ASSERT_EQ(renderer_->damage().size(), 1u);
+  EXPECT_EQ(renderer_->damage()[0], (PixelRect{0, 0, 96, 72})) << "the first frame is drawn whole";
+
+  Frame();
+  Draw();
+  EXPECT_TRUE(renderer_->damage().empty()) << "nothing changed";
+
+  dot.transform().rect().anchoredPosition = {14, 12};
+  Frame();
+  const std::string difference = DrawBoth();
+  EXPECT_EQ(difference, "");
+  EXPECT_TRUE((PixelRect{10, 10, 20, 18}).Contains(DamageBox())) << DamageBox();
+  EXPECT_FALSE(DamageBox().empty());
+
+  renderer_->Invalidate();
+  Draw();
+  ASSERT_EQ(renderer_->damage().size(), 1u);
+  EXPECT_EQ(renderer_->damage()[0], (PixelRect{0, 0, 96, 72})) << "after Invalidate";
+}
+
+TEST_F(DamageTest, ATargetThatWasNotDrawnLastIsDrawnWhole) {
+  Box("Box", 5, 5, 20, 20, {1, 0, 0, 1});
+  Draw();
+  Framebuffer other(96, 72);
+  other.Fill(other.bounds(), {9, 9, 9, 255});
+  renderer_->Render(other);
+  EXPECT_EQ(FirstDifference(other, renderer_->framebuffer()), "");
+  // Back to its own framebuffer, which holds an older frame than the last one drawn.
+  Draw();
+  ASSERT_EQ(renderer_->damage().size(), 1u);
+  EXPECT_EQ(renderer_->damage()[0], (PixelRect{0, 0, 96, 72}));
+}
+
+}  // namespace

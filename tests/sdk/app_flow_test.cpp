@@ -1,0 +1,100 @@
+// The SDKs through the real app and its driver: the keys never leave the SDKs, the shocker
+// scene reports the opened model, the driver's ads commands and their errors.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app_run.h"
+
+namespace sdktest {
+namespace {
+
+const std::string kNetworkKey = "NETKEY-5f3a9c1e77";
+const std::string kAnalyticsKey = "ANKEY-81d0b6e4c2";
+
+std::string FileText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(AppFlow, TheKeysNeverReachOutputLogsOrScreenshots) {
+  AppDir dir;
+  const std::string shot = (dir.path() / "shot.png").string();
+  const AppRun r = dir.Run(
+      "frames 5\n"
+      "get IronSourceManager.appKey\n"
+      "get FlurryStarter.FLURRY_API_KEY\n"
+      "obj IronSource\n"
+      "obj OutsideServices\n"
+      "call BannerIS.RequestBanner\n"
+      "frames 4\n"
+      "call BannerIS.ShowBanner\n"
+      "ads\n"
+      "ads state\n"
+      "analytics\n"
+      "log\n"
+      "screenshot " + shot + "\n",
+      "SHOCKER_IRONSOURCE_APP_KEY=" + kNetworkKey + " SHOCKER_ANALYTICS_KEY=" + kAnalyticsKey);
+  ASSERT_FALSE(r.lines.empty()) << r.err;
+  const auto* key = Line(r, "get");
+  ASSERT_TRUE(key);
+  EXPECT_TRUE(Line(r, "error")) << "the app key is not a readable field";
+  const auto* analytics = Line(r, "analytics");
+  ASSERT_TRUE(analytics);
+  EXPECT_EQ((*analytics)["analytics"]["apiKeySet"], true);
+  EXPECT_EQ((*analytics)["analytics"]["started"], true);
+  const auto* ads = Line(r, "ads");
+  ASSERT_TRUE(ads);
+  EXPECT_EQ((*ads)["ads"]["sdkInits"]["second"], 1) << "the deployment key started the second network";
+  for (const std::string& secret : {kNetworkKey, kAnalyticsKey}) {
+    SCOPED_TRACE(secret);
+    EXPECT_EQ(r.out.find(secret), std::string::npos);
+    EXPECT_EQ(r.err.find(secret), std::string::npos);
+    EXPECT_EQ(FileText(dir.path() / "data" / "log.txt").find(secret), std::string::npos);
+    EXPECT_EQ(FileText(shot).find(secret), std::string::npos);
+  }
+  EXPECT_FALSE(FileText(shot).empty());
+}
+
+TEST(AppFlow, TheShockerSceneReportsTheStoredModelEveryTime) {
+  AppDir dir;
+  const std::string script = "prefs set Shocker int 7\nframes 2\nanalytics\n";
+  for (int run = 0; run < 2; ++run) {
+    const AppRun r = dir.Run(script, "", "--scene SampleScene");
+    const auto* a = Line(r, "analytics");
+    ASSERT_TRUE(a) << r.err;
+    nlohmann::json expected = nlohmann::json::array();
+    expected.push_back({{"name", "Which shocker : "}, {"version", "7"}});  // the scene starts in the first frame
+    EXPECT_EQ((*a)["analytics"]["origins"], expected) << "run " << run;
+  }
+}
+
+TEST(AppFlow, AdsCommandsAndTheirErrors) {
+  AppDir dir;
+  const AppRun r = dir.Run(
+      "ads close\n"
+      "ads earn\n"
+      "ads click\n"
+      "ads answer nowhere fill\n"
+      "ads answer adUnits.banner[1] silent\n"
+      "ads delay 0\n"
+      "ads delay -1\n"
+      "ads duplicate maybe\n"
+      "ads content icon absent\n"
+      "ads video available yes\n"
+      "services deps missing\n"
+      "clock advance 14400\n"
+      "ads\n");
+  ASSERT_EQ(r.lines.size(), 13u) << r.out << r.err;
+  for (size_t i : {0u, 1u, 2u, 3u, 6u, 7u}) EXPECT_TRUE(r.lines[i].contains("error")) << i << ": " << r.lines[i];
+  EXPECT_EQ(r.lines[4], (nlohmann::json{{"ads", "answer adUnits.banner[1] silent"}, {"ok", true}}));
+  EXPECT_EQ(r.lines[10], (nlohmann::json{{"services", "deps missing"}, {"ok", true}}));
+  ASSERT_TRUE(r.lines[11].contains("clock"));
+  EXPECT_EQ(r.lines[11]["clock"].get<std::string>().size(), 19u);
+  EXPECT_EQ(r.lines[12]["ads"]["screen"], nullptr);
+  EXPECT_EQ(r.status, 1) << "failed commands make the run fail";
+}
+
+}  // namespace
+}  // namespace sdktest
