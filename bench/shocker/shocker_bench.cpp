@@ -1,7 +1,7 @@
 // The shocker scene at the phone's sizes: a shocking frame (update plus rendering into the
-// software surface), its update alone, the electricity's own share of a shocking frame, a
-// frame at rest where only the tap hint pulses, and what one torch switch costs over the Java
-// bridge.
+// software surface), its update alone, the arc's own share on a middle-sized and on the widest
+// model in both looks, a frame at rest where only the tap hint pulses, and what one torch
+// switch costs over the Java bridge.
 
 #include <benchmark/benchmark.h>
 
@@ -77,37 +77,6 @@ void BM_ShockingFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ShockingFrame)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
 
-// The electricity's share: a shocking frame with it drawn or hidden right after the press.
-// Arguments: the model, the skin look (0 or 1), the electricity drawn (1) or hidden (0), and
-// the display's width (the height is 16:9 to it).
-void BM_ArcFrame(benchmark::State& state) {
-  const int width = static_cast<int>(state.range(3));
-  ShockerScene scene(1, width, width * 16 / 9, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-  auto& renderer = scene.engine->Service<engine::SoftwareRenderer>();
-  ShockerManager::instance->buttonPlayShocker(true);
-  const bool arc = state.range(2) != 0;
-  if (!arc) ShockerManager::instance->electricity->SetActive(false);
-  for (auto _ : state) {
-    KeepShocking(state);
-    scene.engine->RunFrame(1.0 / 60);
-    benchmark::DoNotOptimize(renderer.Render());
-  }
-  if (ShockerManager::instance->ShockIsEnable || ShockerManager::instance->electricity->activeSelf() != arc) {
-    state.SkipWithError("the shock ended during the benchmark");
-  }
-}
-// Model 0 (the VIPER X, a middle-sized arc) and model 6 (the TITAN T-9, the widest).
-BENCHMARK(BM_ArcFrame)
-    ->ArgNames({"model", "skin", "arc", "width"})
-    ->Args({0, 0, 1, 540})
-    ->Args({0, 0, 0, 540})
-    ->Args({6, 0, 1, 540})
-    ->Args({6, 0, 0, 540})
-    ->Args({6, 1, 1, 540})
-    ->Args({6, 0, 1, 1080})
-    ->Args({6, 0, 0, 1080})
-    ->Unit(benchmark::kMillisecond);
-
 void BM_ShockingUpdate(benchmark::State& state) {
   ShockerScene scene(1, 1080, 1920);
   ShockerManager::instance->buttonPlayShocker(true);
@@ -141,6 +110,33 @@ void BM_HintFrame(benchmark::State& state) {
   if (ShockerManager::instance->electricity->activeSelf()) state.SkipWithError("the screen was shocking, not at rest");
 }
 BENCHMARK(BM_HintFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Arguments: the model, the skin look (0 or 1), whether the electricity is drawn (1) or
+// hidden right after the press (0); at the phone's own size.
+void BM_ArcFrame(benchmark::State& state) {
+  ShockerScene scene(1, 1080, 1920, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  auto& renderer = scene.engine->Service<engine::SoftwareRenderer>();
+  ShockerManager::instance->buttonPlayShocker(true);
+  const bool arc = state.range(2) != 0;
+  if (!arc) ShockerManager::instance->electricity->SetActive(false);
+  for (auto _ : state) {
+    KeepShocking(state);
+    scene.engine->RunFrame(1.0 / 60);
+    benchmark::DoNotOptimize(renderer.Render());
+  }
+  if (ShockerManager::instance->ShockIsEnable || ShockerManager::instance->electricity->activeSelf() != arc) {
+    state.SkipWithError("the shock ended during the benchmark");
+  }
+}
+// Model 0 (the VIPER X, a middle-sized arc) and model 6 (the TITAN T-9, the widest).
+BENCHMARK(BM_ArcFrame)
+    ->ArgNames({"model", "skin", "arc"})
+    ->Args({0, 0, 1})
+    ->Args({0, 0, 0})
+    ->Args({6, 0, 1})
+    ->Args({6, 0, 0})
+    ->Args({6, 1, 1})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_TorchSwitch(benchmark::State& state) {
   ShockerScene scene(1);

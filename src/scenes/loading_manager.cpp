@@ -1,14 +1,19 @@
 #include "scenes/loading_manager.h"
 
+#include "ads/admob_banner.h"
+#include "ads/native_interstitial.h"
 #include "platform/engine/engine.h"
 #include "platform/storage/preferences.h"
 #include "prefs/access.h"
 #include "prefs/keys.h"
+#include "services/flurry_starter.h"
+#include "services/interstitial_is.h"
+#include "services/iron_source_manager.h"
 #include "shocker/sound_manager.h"
 
 void LoadingManager::Start() {
   if (prefs::ReadInt(prefs(), prefs::kFirstTimeInGame) != 0) return;
-  // placement: FlurryStarter.FlurryCall("First Time in Game", "")
+  FlurryStarter::FlurryCall(engine(), "First Time in Game", "");
   prefs::WriteInt(prefs(), prefs::kFirstTimeInGame, 1);
   prefs().Save();
 }
@@ -26,12 +31,16 @@ void LoadingManager::Update() {
 void LoadingManager::ContinueButton() {
   SoundManager::instance->PlayEffect(5, 1);
   SoundManager::instance->PlayBGSound(0, 0.2f);
-  // placement: NativeInterstitial.firstTime = false
+  NativeInterstitial::firstTime = false;
   scenes().LoadScene("ChoseRegularOrSkin");
   log().Log("Da li ovde 1");
-  // placement: NativeInterstitial.instance.nativeLoaded || InterstitalIS.InterstitialReady -> log "Da li ovde 2", NativeInterstitial.instance.ShowNative()
-  log().Log("Da li ovde 3");
-  // placement: AdmobBANER.instance.BannersControl(true)
+  if (NativeInterstitial::instance->nativeLoaded || InterstitalIS::InterstitialReady) {
+    log().Log("Da li ovde 2");
+    NativeInterstitial::instance->ShowNative();
+  } else {
+    log().Log("Da li ovde 3");
+    AdmobBANER::instance->BannersControl(true);
+  }
 }
 
 void LoadingManager::Register(engine::ClassBuilder<LoadingManager>& c) {

@@ -5,6 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "ads/admob.h"
+#include "ads/admob_banner.h"
+#include "ads/full_screen.h"
+#include "ads/native_interstitial.h"
 #include "platform/application/app_services.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
@@ -13,6 +17,8 @@
 #include "prefs/access.h"
 #include "prefs/keys.h"
 #include "scenes/manager_of_scene.h"
+#include "services/banner_is.h"
+#include "services/iron_source_manager.h"
 #include "shocker/color_change_script.h"
 #include "shocker/flash_manager.h"
 #include "shocker/shocker_manager.h"
@@ -102,18 +108,38 @@ void Manager::CheckPermisionOnStart() {
 }
 
 void Manager::BannerUpdate() {
-  // No banner of either network exists before the banner placements run, so only the
-  // departure branch can apply: the camera goes down once and waits for a banner.
-  const bool anyBannerLoaded = false;
-  if (!anyBannerLoaded && InElse) {
+  AdmobBANER& B = *AdmobBANER::instance;
+  const BannerIS* second = B.ironSource ? B.ironSource->Banner.get() : nullptr;
+  const bool secondLoaded = second && second->LoadedAd;
+  const bool secondShown = second && second->ISShowedBanner;
+  const bool nativePanelShown = B.adNativePanel && B.adNativePanel->activeInHierarchy();
+  if ((B.nativeLoaded || nativePanelShown) && InIF) {
+    MoveUpCamera(true);
+    if (!nativePanelShown && !ads::FullScreenAdOpen()) B.BannersControl(true);
+    InIF = false;
+    InElse = true;
+  } else if ((B.isBannerLoaded || AdmobBANER::AdMobBannerShowed) && InIF) {
+    InIF = false;
+    InElse = true;
+    MoveUpCamera(false);
+    if (!AdmobBANER::AdMobBannerShowed && !ads::FullScreenAdOpen()) B.BannersControl(true);
+  } else if ((secondLoaded || secondShown) && InIF) {
+    InIF = false;
+    InElse = true;
+    MoveUpCamera(false);
+    if (!secondShown && !ads::FullScreenAdOpen()) B.BannersControl(true);
+  }
+  if (!B.isBannerLoaded && !B.nativeLoaded && !secondLoaded && InElse) {
     InIF = true;
     MoveDownCamera();
+    if (AdmobBANER::AdMobBannerShowed) B.BannersControl(false);
     InElse = false;
   }
 }
 
 void Manager::MoveUpCamera(bool native) {
-  cam->GetComponent<engine::Camera>()->rect = {0, native ? OffsetForNativeBanner : OffsetForBannerAdMob, 1, 1};
+  const AdmobBANER& B = *AdmobBANER::instance;
+  cam->GetComponent<engine::Camera>()->rect = {0, native ? B.OffsetForNativeBanner : B.OffsetForBannerAdMob, 1, 1};
 }
 
 void Manager::MoveDownCamera() { cam->GetComponent<engine::Camera>()->rect = {0, 0, 1, 1}; }
@@ -144,7 +170,7 @@ void Manager::SettingButton(int X) {
     SettingsPanel->SetActive(true);
   } else {
     SettingsPanel->SetActive(false);
-    // The full-screen ad after closing the settings comes with the native full-screen ad.
+    NativeInterstitial::instance->ShowNative();
   }
 }
 
@@ -233,13 +259,15 @@ engine::Sequence Manager::WaitToTurnOnLight() {
 void Manager::CallCharge() {
   ShockerManager::instance->ShockIsEnable = false;
   StartSequence(ChargeButton(), "ChargeButton");
-  // A fresh native ad for the next battery panel and the banner's return come with the ad placements.
+  Admob::instance->RequestNativeAd();
+  AdmobBANER::instance->BannersControl(true);
   InIF = true;
 }
 
 engine::Sequence Manager::ChargeButton() {
   if (bateryPanelActive) {
     BatteryPanel->SetActive(false);
+    Admob::instance->adNativePanel->SetActive(false);
     bateryPanelActive = false;
   }
   engine::Image& gauge = *ShockerManager::instance->batteryFill;
@@ -266,7 +294,11 @@ void Manager::BackButton() {
     log().Warning("Stored list " + std::to_string(list) + " is neither list; back to the main menu");
     scenes().LoadScene("ChoseRegularOrSkin");
   }
-  // The full-screen ad on the way back comes with the native full-screen ad.
+  try {
+    NativeInterstitial::instance->ShowNative();
+  } catch (const std::exception&) {
+    log().Log("Nema reklama!");
+  }
 }
 
 void Manager::BackBtnOnMobile() {
@@ -345,6 +377,7 @@ void Manager::Rate() {
   TellUsWhyPanel->SetActive(false);
   application::AppServices& services = Services(engine());
   const std::string id = services.identifier();
+  ManagerOfScene::SomethingIsTurnedOn = true;  // the store takes the screen
   try {
     services.OpenURL("market://details?id=" + id);
   } catch (const std::exception& e) {
@@ -366,6 +399,7 @@ void Manager::OpenEmailToSendFeedback(const std::string& feedback) {
                               "&body=" + application::EscapeURL(feedback);
   RateUSPanel->SetActive(false);
   TellUsWhyPanel->SetActive(false);
+  ManagerOfScene::SomethingIsTurnedOn = true;  // the mail app takes the screen
   OpenURL(address);
 }
 
@@ -401,8 +435,6 @@ void Manager::Register(engine::ClassBuilder<Manager>& c) {
       .field("cam", &Manager::cam)
       .field("InIF", &Manager::InIF)
       .field("InElse", &Manager::InElse)
-      .field("OffsetForNativeBanner", &Manager::OffsetForNativeBanner)
-      .field("OffsetForBannerAdMob", &Manager::OffsetForBannerAdMob)
       .op("TurnOnShocker", &Manager::TurnOnShocker)
       .op("CheckSettings", &Manager::CheckSettings)
       .op("CheckPermisionOnStart", &Manager::CheckPermisionOnStart)

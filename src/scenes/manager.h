@@ -41,8 +41,6 @@ class Manager : public engine::Component {
   engine::Ref<engine::GameObject> cam;
   bool InIF = true;
   bool InElse = true;
-  float OffsetForNativeBanner = 0.08f;
-  float OffsetForBannerAdMob = 0.06f;
 
   void Awake() override;
   void Start() override;

@@ -5,6 +5,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "ads/admob_banner.h"
+#include "ads/full_screen.h"
+#include "ads/native_interstitial.h"
+#include "ads/rewarded.h"
 #include "localization/tx_loc.h"
 #include "platform/android/host_activity.h"
 #include "platform/android/java_bridge.h"
@@ -22,6 +26,9 @@
 #include "shocker/flash_manager.h"
 #include "shocker/phone.h"
 #include "services/ads.h"
+#include "services/banner_is.h"
+#include "services/iron_source_manager.h"
+#include "services/video_is.h"
 #include "shocker/sound_manager.h"
 
 engine::Ref<ManagerOfScene> ManagerOfScene::instance;
@@ -206,9 +213,7 @@ void ManagerOfScene::TurnOnCommercial() {
   content->transform().rect().sizeDelta = {0, 3030};
 }
 
-void ManagerOfScene::CloseInterstitial() {
-  // placement: NativeInterstitial.instance.adNativePanel.SetActive(false)
-}
+void ManagerOfScene::CloseInterstitial() { NativeInterstitial::instance->adNativePanel->SetActive(false); }
 
 void ManagerOfScene::TurnOffColidersForCommercials(bool off) {
   for (auto& ref : Commercials) {
@@ -236,7 +241,7 @@ void ManagerOfScene::GunChose(int i) {
   prefs::WriteInt(prefs(), prefs::kShocker, i);
   prefs::WriteInt(prefs(), prefs::kSkin, skin ? 1 : 0);
   if (Ads::IHaveWW) {
-    // placement: NativeInterstitial.instance.ShowNative()
+    NativeInterstitial::instance->ShowNative();
   } else {
     Ads::IHaveWW = true;  // the choice right after a reward shows no full-screen ad
   }
@@ -266,10 +271,18 @@ void ManagerOfScene::CheckForUnlockedShocker() {
 }
 
 void ManagerOfScene::UnlockBtn(int i) {
-  // placement: Rewarded.loadedNativeRewarded -> Rewarded.instance.ShowNativeRewardedAd(i)
-  // placement: Rewarded.rewardedVideoLoaded -> Rewarded.instance.ShowRewardedAd(i)
-  // placement: Rewarded.instance.ironSource.Video.LoadedAd -> IronSourceManager.ShowVideo(() => Rewarded.instance.ShowAndRealodISVideo(i))
-  (void)i;  // with no rewarded ad ready the tile stays locked and nothing is shown
+  // The first ready kind: the native panel, the full-screen ad, the second network's video.
+  // With none ready the tile stays locked and nothing is shown.
+  if (Rewarded::loadedNativeRewarded) {
+    Rewarded::instance->ShowNativeRewardedAd(i);
+  } else if (Rewarded::rewardedVideoLoaded) {
+    Rewarded::instance->ShowRewardedAd(i);
+  } else if (Rewarded::instance->ironSource->Video->LoadedAd) {
+    log().Log("Ima IS Rewarded!! ");
+    Rewarded::instance->ironSource->ShowVideo([i] {
+      if (Rewarded* rewarded = Rewarded::instance.get()) rewarded->ShowAndRealodISVideo(i);
+    });
+  }
 }
 
 void ManagerOfScene::ChangeTextAfterReward(bool off, int i) {
@@ -298,25 +311,44 @@ void ManagerOfScene::CheckSettings() {
 }
 
 void ManagerOfScene::CheckSoundOnStart() {
-  // placement: NativeInterstitial.instance.adNativePanel.activeSelf (no music under a full-screen ad)
-  if (!SoundManager::instance->BgSoundIsActive) SoundManager::instance->PlayBGSound(0, 0.2f);
+  const NativeInterstitial* full = NativeInterstitial::instance.get();
+  const bool fullScreenUp = full && full->adNativePanel && full->adNativePanel->activeInHierarchy();
+  if (!SoundManager::instance->BgSoundIsActive && !fullScreenUp) SoundManager::instance->PlayBGSound(0, 0.2f);
 }
 
 void ManagerOfScene::BannerUpdate() {
-  // placement: AdmobBANER.instance native banner, own banner and AdMobBannerShowed, ironSource.Banner
-  // (the arrival branches move the camera up and ask for the banner while no full-screen ad is open)
-  const bool anyBannerLoaded = false;
-  if (!anyBannerLoaded && InElse) {
+  AdmobBANER& B = *AdmobBANER::instance;
+  const BannerIS* second = B.ironSource ? B.ironSource->Banner.get() : nullptr;
+  const bool secondLoaded = second && second->LoadedAd;
+  const bool secondShown = second && second->ISShowedBanner;
+  const bool nativePanelShown = B.adNativePanel && B.adNativePanel->activeInHierarchy();
+  if ((B.nativeLoaded || nativePanelShown) && InIF) {
+    MoveUpCamera(true);
+    if (!nativePanelShown && !ads::FullScreenAdOpen()) B.BannersControl(true);
+    InIF = false;
+    InElse = true;
+  } else if ((B.isBannerLoaded || AdmobBANER::AdMobBannerShowed) && InIF) {
+    InIF = false;
+    InElse = true;
+    MoveUpCamera(false);
+    if (!AdmobBANER::AdMobBannerShowed && !ads::FullScreenAdOpen()) B.BannersControl(true);
+  } else if ((secondLoaded || secondShown) && InIF) {
+    InIF = false;
+    InElse = true;
+    MoveUpCamera(false);
+    if (!secondShown && !ads::FullScreenAdOpen()) B.BannersControl(true);
+  }
+  if (!B.isBannerLoaded && !B.nativeLoaded && !secondLoaded && InElse) {
     InIF = true;
     MoveDownCamera();
-    // placement: AdmobBANER.AdMobBannerShowed -> AdmobBANER.instance.BannersControl(false)
+    if (AdmobBANER::AdMobBannerShowed) B.BannersControl(false);
     InElse = false;
   }
 }
 
 void ManagerOfScene::MoveUpCamera(bool native) {
-  // The offsets are the shocker scene's: the same banners cover the same strip.
-  cam->GetComponent<engine::Camera>()->rect = {0, native ? 0.08f : 0.06f, 1, 1};
+  const AdmobBANER& B = *AdmobBANER::instance;
+  cam->GetComponent<engine::Camera>()->rect = {0, native ? B.OffsetForNativeBanner : B.OffsetForBannerAdMob, 1, 1};
 }
 
 void ManagerOfScene::MoveDownCamera() { cam->GetComponent<engine::Camera>()->rect = {0, 0, 1, 1}; }
@@ -476,7 +508,11 @@ void ManagerOfScene::BackButton() {
     LanguageBtn(true);
   }
   if (!scenes().IsLoaded(kMainMenu)) {
-    // placement: NativeInterstitial.instance.ShowNative(), its failure caught and logged as "Nema reklama!"
+    try {
+      NativeInterstitial::instance->ShowNative();
+    } catch (const std::exception&) {
+      log().Log("Nema reklama!");
+    }
   }
 }
 

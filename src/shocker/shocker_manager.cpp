@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "ads/admob.h"
+#include "ads/admob_banner.h"
 #include "platform/engine/engine.h"
 #include "platform/storage/preferences.h"
 #include "platform/ui/canvas.h"
@@ -125,7 +127,7 @@ engine::Sequence ShockerManager::BatteryControl() {
     co_await engine::NextFrame();
   } else if (f == 0) {
     CheckWhichBannerIsOn();
-    // The battery panel's native ad (or a cross-promo panel) comes with the native ad panels.
+    Admob::instance->CallNative();
     Manager& manager = *Manager::instance;
     manager.BatteryPanel->SetActive(true);
     manager.bateryPanelActive = true;
@@ -162,8 +164,16 @@ void ShockerManager::SetOrderInLayer(bool i) {
 }
 
 void ShockerManager::CheckWhichBannerIsOn() {
-  // The first ad network's banners come with the banner controller; until then no banner
-  // of that network can be on the screen, which is the "nothing" case.
+  AdmobBANER& B = *AdmobBANER::instance;
+  if (B.nativeLoaded) {
+    B.adNativePanel->SetActive(false);
+    Manager::instance->MoveDownCamera();
+  } else if (B.isBannerLoaded) {
+    B.Hide();
+    Manager::instance->MoveDownCamera();
+    log().Log("Ukljucen je AdMob baner, spustam kameru i iskljucujem ga ");
+  }
+  // A banner of the second network stays on the screen.
 }
 
 void ShockerManager::Register(engine::ClassBuilder<ShockerManager>& c) {

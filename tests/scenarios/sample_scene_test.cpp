@@ -201,6 +201,39 @@ TEST_F(SampleScene, ADeviceScreenshotShowsThePhonesDialogOverTheFrame) {
   }
 }
 
+// A language file from outside with a hint of a million characters: the hint is cut with a
+// warning naming its key, and the scene still draws and runs.
+TEST_F(SampleScene, AMillionCharacterHintIsCutAndTheSceneRuns) {
+  const fs::path languages = dir_ / "long" / "Resources" / "Languages";
+  fs::create_directories(languages);
+  std::string hint;
+  while (hint.size() < 1000000) hint += "HOLD TO SHOCK ";
+  std::ofstream(languages / "local_en") << "msgid \"TapToShock\"\nmsgstr \"" << hint << "\"\n\n";
+  const fs::path shot = dir_ / "long.png";
+  auto lines = Run(
+      "frames 2\n"
+      "get ShockerManager.TapToShockText.activeSelf\n"  // 1
+      "obj Canvas/TapToShock\n"
+      "screenshot " + shot.string() + "\n"  // 3
+      "frames 60\n"
+      "log\n",
+      "--assets " + (dir_ / "long").string());
+  ASSERT_EQ(status_, 0);
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(Value(lines, 1), true);
+  const std::string shown = lines[2]["components"]["Text"]["text"];
+  EXPECT_LE(shown.size(), 4000u);
+  EXPECT_EQ(hint.compare(0, shown.size(), shown), 0);
+  EXPECT_EQ(lines[3]["width"], 540);
+  EXPECT_EQ(lines[4]["frames"], 60);
+  bool warned = false;
+  for (size_t i = 5; i < lines.size(); ++i) {
+    const std::string text = lines[i]["text"];
+    warned = warned || (lines[i]["level"] == "warning" && text.find("\"TapToShock\"") != std::string::npos);
+  }
+  EXPECT_TRUE(warned);
+}
+
 TEST_F(SampleScene, AnEmptyBatteryShowsItsPanelAndTheChargeButtonRefillsIt) {
   Store("prefs set PermisionForFirstTime int 1\n");
   auto lines = Run(
@@ -241,20 +274,22 @@ TEST_F(SampleScene, TheLightGoesThroughThePermissionAndThenFlashesTheTorch) {
       "get Manager.lightOnImage.activeSelf\n"  // 7
       "click Canvas/SettingsPanel/Card/Close\n"
       "frames 2\n"
+      "click NativeInterstitial/CloseNative\n"  // closing the settings brought the full-screen ad
+      "frames 2\n"
       "press World/Shockers/Shocker00/ShockButton\n"
       "wait 0.5\n"
-      "device\n"  // 12
+      "device\n"  // 14
       "release World/Shockers/Shocker00/ShockButton\n"
       "frames 1\n"
-      "device\n");  // 15
+      "device\n");  // 17
   ASSERT_EQ(status_, 0);
-  ASSERT_EQ(lines.size(), 16u);
+  ASSERT_EQ(lines.size(), 18u);
   EXPECT_EQ(Value(lines, 4), 1);
   EXPECT_EQ(Value(lines, 5), 1);
   EXPECT_EQ(Value(lines, 7), true);
-  EXPECT_GE(lines[12]["torchSwitches"].get<int>(), 10);  // one switch per 0.03 s
-  EXPECT_EQ(lines[15]["torch"].begin().value(), false);
-  EXPECT_EQ(lines[15]["bridgeRefsLive"], 1);  // the vibrator service only
+  EXPECT_GE(lines[14]["torchSwitches"].get<int>(), 10);  // one switch per 0.03 s
+  EXPECT_EQ(lines[17]["torch"].begin().value(), false);
+  EXPECT_EQ(lines[17]["bridgeRefsLive"], 1);  // the vibrator service only
 }
 
 TEST_F(SampleScene, TheRatePanelComesOnTheFourthStart) {

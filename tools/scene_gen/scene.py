@@ -12,7 +12,7 @@
 # instead (for comparing). Python 3 alone, no other package.
 import json, os, re, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import devices, parts, skins
+import ad_panels, devices, parts, reward_panels, skins
 
 ROOT = os.environ.get('SCENE_GEN_ASSETS') or os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'assets')
 
@@ -409,13 +409,14 @@ def scene(models):
         pill_button('OkButton', (0, -350), (420, 140), 'ui_btn_primary.png', 'OK', [mgr('SettingButton', 1)]),
     ])
 
+    battery_ad, battery_parts = ad_panels.battery_ad()
     battery_panel = modal('BatteryPanel', 'ui_card_battery.png', (940, 900), [
         title('BATTERY EMPTY', 340, hexcol('#ffd23f'), 60),
         obj('Icon', rect((0, 150), (380, 270)), [image('ui_battery_empty.png', raycast=False)]),
         obj('Message', rect((0, -30), (780, 110)), [text('CHARGE TO KEEP SHOCKING', 40, SOFT)]),
         pill_button('ChargeButton', (0, -250), (640, 160), 'ui_btn_charge.png', 'CHARGE', [mgr('CallCharge')],
                     icon='ui_icon_bolt.png', font=56),
-    ], card_pos=(0, 180), extra=[obj('NativeAdSlot', rect((0, 40), (1000, 380), (0.5, 0), (0.5, 0), (0.5, 0)))])
+    ], card_pos=(0, 250), extra=[obj('NativeAdSlot', rect((0, 170), ad_panels.BATTERY_AD, (0.5, 0), (0.5, 0), (0.5, 0)), None, battery_ad)])
 
     stars = [obj(f'Star{k}', rect(((k - 2) * 130, 0), (110, 110)), [image('ui_star.png', raycast=False)]) for k in range(5)]
     rate = modal('RateUSPanel', 'ui_card_rate.png', (940, 1000), [
@@ -471,7 +472,7 @@ def scene(models):
             [obj('Icon', rect((0, 0), (96, 96)), [image('ui_icon_hue.png', raycast=False)])]),
         obj('TapToShock', rect((0, 430), (760, 90)), [text('TAP TO SHOCK', 58, CYAN), c('Animator', controller='tap_hint.controller')], [
             obj('Chevron', rect((0, -72), (64, 54)), [image('ui_chevron.png', raycast=False)])]),
-        obj('CrossPromo', rect((0, 130), (1000, 240), (0.5, 0), (0.5, 0)), None, [
+        obj('CrossPromo', rect((0, 250), (1000, 240), (0.5, 0), (0.5, 0)), None, [
             obj('Label', rect((0, 102), (600, 40)), [text('MORE APPS', 28, SOFT)])] + promos),
         hue_layer, settings, battery_panel, rate, feedback, permission,
     ])
@@ -501,7 +502,10 @@ def scene(models):
     cam = obj('cam', None, [c('Camera', orthographicSize=5, backgroundColor=[0.02, 0.035, 0.08, 1], rect=[0, 0, 1, 1], mainCamera=True)],
               position=[0, 0, -10])
     flash = obj('FlashManager', None, [c('FlashManager')])
-    doc = {'objects': [cam, flash, manager, world, canvas]}
+    slot = 'Canvas/BatteryPanel/NativeAdSlot'
+    admob = obj('Admob', None, [c('Admob', adNativePanel=slot + '/NativeAd', CrossPromo=[slot + f'/CrossPromo{k}' for k in range(3)],
+                                  **ad_panels.fields(slot + '/NativeAd', battery_parts))])
+    doc = {'objects': [cam, flash, manager, admob, world, canvas]}
     fill_paths(doc)
     return doc
 
@@ -544,7 +548,7 @@ def autoload():
         obj('VideoIS', None, [c('VideoIS')])])
     # The analytics and app-services SDKs start once, on the first frame of the run.
     services = obj('OutsideServices', None, [c('FireBase'), c('FlurryStarter')])
-    return {'objects': [sm, lng, ads, iron, services]}
+    return {'objects': [sm, lng, ads, iron, services] + ad_panels.persistent() + reward_panels.objects('IronSource')}
 
 # ------------------------------------------------------------------ animations
 def animations():
@@ -590,11 +594,13 @@ def animations():
                    {'path': 'Panel', 'property': 'active', 'keys': [[0, 1], [0.25, 0]]}],
         'events': [{'time': 0, 'function': 'SkinScrollViewStart'}, {'time': 0.25, 'function': 'SkinScrollViewEnd'}]})
     write(A + 'skin_list.controller', {'states': {'SkinAnimation': 'skin_list_in.anim', 'SkinBack': 'skin_list_out.anim'}})
+    reward_panels.animations(write, A)
 
 def main():
     import ui, menus
     models, skin = devices.build()
     sprites = ui.build()
+    reward_panels.add_sprites()
     menus.art()
     S = ROOT + '/sprites/'
     for name, s in sprites.items():
@@ -611,15 +617,22 @@ def main():
             open(S + f'shocker_{i:02d}_icon{k}.svg', 'w').write(parts.icon_svg(i, k))
     for name, picture in skins.build().items():
         open(S + name + '.svg', 'w').write(picture)
+    # the ad panels draw their art while the scenes are built
+    scene_doc, autoload_doc, menu_docs = scene(models), autoload(), menus.scenes(models)
+    for name, picture in ad_panels.SPRITES.items():
+        open(S + name + '.svg', 'w').write(picture)
+    for name, picture in ad_panels.TEXTURES.items():
+        open(ROOT + '/textures/' + name + '.svg', 'w').write(picture)
     open(ROOT + '/textures/hue_strip.svg', 'w').write(hue_strip())
     open(ROOT + '/textures/sv_square.svg', 'w').write(sv_square())
     write(ROOT + '/prefabs/Shocker.json', localize(prefab()))
-    write(ROOT + '/scenes/SampleScene.json', localize(scene(models)))
-    write(ROOT + '/scenes/Autoload.json', autoload())
-    for name, doc in menus.scenes(models).items():
-        write(ROOT + f'/scenes/{name}.json', localize(doc))
+    write(ROOT + '/scenes/SampleScene.json', localize(scene_doc))
+    write(ROOT + '/scenes/Autoload.json', localize(autoload_doc))
+    for name, doc in menu_docs.items():
+        write(ROOT + f'/scenes/{name}.json', menus.check_localized(name, localize(doc)))
     animations()
     menus.animations(write, ROOT)
+    ad_panels.animations(write, ROOT)
 
 def hue_strip():
     stops = ''.join(f'<stop offset="{k/12:.4f}" stop-color="hsl({360 - k*30},100%,50%)"/>' for k in range(13))

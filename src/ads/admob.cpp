@@ -1,0 +1,92 @@
+#include "ads/admob.h"
+
+#include <string>
+
+#include "ads/native_loading.h"
+#include "platform/application/settings.h"
+#include "platform/engine/random.h"
+#include "scenes/manager_of_scene.h"
+
+engine::Ref<Admob> Admob::instance;
+
+int ads::CrossPromoFor(int draw) { return draw <= 33 ? 0 : draw <= 66 ? 1 : 2; }
+
+void Admob::Awake() {
+  engine::ClaimSlot(instance, *this);
+  if (const auto* settings = engine().FindService<application::Settings>()) idNative = settings->adUnits.nativeTiles;
+}
+
+void Admob::Start() {
+  ads::InitializeNetwork(*this);
+  idAppIndex = 0;
+  RequestNativeAd();
+}
+
+void Admob::RequestNativeAd() {
+  if (idAppIndex >= static_cast<int>(idNative.size())) return;
+  ads::StartNativeLoad(*this, idNative[static_cast<size_t>(idAppIndex)], &Admob::HandleOnUnifiedNativeAdLoaded,
+                       &Admob::HandleOfNativeFailed, &Admob::HandleOnNativeClicked,
+                       &Admob::adLoader_);
+}
+
+void Admob::HandleOnUnifiedNativeAdLoaded(std::shared_ptr<sdk::NativeAd> ad) {
+  adNative = std::move(ad);
+  nativeLoaded = true;
+  log().Log("UCitaoooo ADMOB CHARGE broj: " + std::to_string(idAppIndex));
+}
+
+void Admob::HandleOfNativeFailed() {
+  log().Log("Nije ucitao ADMOB CHARGE  reklamu");
+  nativeLoaded = false;
+  ++idAppIndex;
+  if (idAppIndex < static_cast<int>(idNative.size())) {
+    log().Log("Pokusava da ucita sledeci ADMOB CHARGE : " + std::to_string(idAppIndex));
+    RequestNativeAd();
+  }
+  // After the last unit id the fallback waits for CallNative.
+}
+
+void Admob::HandleOnNativeClicked() { ManagerOfScene::SomethingIsTurnedOn = true; }
+
+ads::NativeWidgets Admob::Widgets() const {
+  return {adSecondImage, adChoices, adHeadline, adCallToActionTextInButton, adAdvertiser, adMainImage};
+}
+
+void Admob::CallNative() {
+  if (nativeLoaded) {
+    for (size_t k = 0; k < 3; ++k) {
+      CrossPromo.at(k)->SetActive(false);
+      log().Log("Iskljucio CrossPromo panele");
+    }
+    idAppIndex = 0;
+    ads::NativeFill(*adNative, Widgets());
+    adNativePanel->SetActive(true);
+  } else {
+    adNativePanel->SetActive(false);
+    for (size_t k = 0; k < 3; ++k) CrossPromo.at(k)->SetActive(false);
+    const int draw = random().Range(1, 100);  // 1 to 99
+    CrossPromo.at(static_cast<size_t>(ads::CrossPromoFor(draw)))->SetActive(true);
+  }
+}
+
+void Admob::Register(engine::ClassBuilder<Admob>& c) {
+  c.property<bool>("adNative", [](const Admob& a) { return a.adNative != nullptr; })
+      .field("nativeLoaded", &Admob::nativeLoaded)
+      .field("adNativePanel", &Admob::adNativePanel)
+      .field("adSecondImage", &Admob::adSecondImage)
+      .field("adChoices", &Admob::adChoices)
+      .field("adHeadline", &Admob::adHeadline)
+      .field("adCallToActionTextInButton", &Admob::adCallToActionTextInButton)
+      .field("adAdvertiser", &Admob::adAdvertiser)
+      .field("adMainImage", &Admob::adMainImage)
+      .field("CrossPromo", &Admob::CrossPromo)
+      .field("idAppIndex", &Admob::idAppIndex)
+      .property<std::vector<std::string>>("idNative", [](const Admob& a) {
+        return std::vector<std::string>(a.idNative.begin(), a.idNative.end());
+      })
+      .op("CallNative", &Admob::CallNative)
+      .op("RequestNativeAd", &Admob::RequestNativeAd)
+      .instanceSlot(&instance);
+}
+
+ENGINE_REGISTER(Admob);

@@ -1,0 +1,148 @@
+#include "ads/native_interstitial.h"
+
+#include <exception>
+#include <string>
+
+#include "ads/admob_banner.h"
+#include "ads/full_screen.h"
+#include "ads/native_loading.h"
+#include "platform/application/settings.h"
+#include "scenes/manager_of_scene.h"
+#include "services/interstitial_is.h"
+#include "services/iron_source_manager.h"
+#include "shocker/sound_manager.h"
+
+engine::Ref<NativeInterstitial> NativeInterstitial::instance;
+int NativeInterstitial::idAppIndex = 0;
+bool NativeInterstitial::firstTime = true;
+bool NativeInterstitial::nativeIntAvailable = false;
+
+void NativeInterstitial::Awake() {
+  engine::ClaimSlot(instance, *this);
+  if (const auto* settings = engine().FindService<application::Settings>()) idNative = settings->adUnits.nativeFullScreen;
+}
+
+void NativeInterstitial::StartUp() {
+  ads::InitializeNetwork(*this);
+  nativeIntAvailable = false;
+  nativeLoaded = false;
+  idAppIndex = 0;
+  RequestNativeAd();
+}
+
+void NativeInterstitial::RequestNativeAd() {
+  // Re-armed before every request, so that the second network hands its next failure back once.
+  InterstitalIS::IsLoaded = true;
+  if (idAppIndex < static_cast<int>(idNative.size())) {
+    const std::string& unit = idNative[static_cast<size_t>(idAppIndex)];
+    log().Log("Pokusava da ucita native broj: " + std::to_string(idAppIndex));
+    ads::StartNativeLoad(*this, unit, &NativeInterstitial::HandleOnUnifiedNativeAdLoaded,
+                         &NativeInterstitial::HandleOnUnifiedNativeAdFailed, &NativeInterstitial::HandleOnUnifiedNativeAdClicked,
+                       &NativeInterstitial::adLoader_);
+  } else {
+    log().Log("NIJE USPEO NIJEDAN NATIVE , SADA PROBA IRON SOURCE! ");
+    IronSourceManager->Interstital->RequestInterstital();
+  }
+}
+
+void NativeInterstitial::HandleOnUnifiedNativeAdLoaded(std::shared_ptr<sdk::NativeAd> ad) {
+  adNative = std::move(ad);
+  nativeLoaded = true;
+  log().Log("UCitaoooo NativeInterstital" + std::string(56, '_') + " " + std::to_string(idAppIndex));
+  CallNative();
+}
+
+void NativeInterstitial::HandleOnUnifiedNativeAdFailed() {
+  log().Log("Nije uspeo da ucita native broj: " + std::to_string(idAppIndex));
+  ++idAppIndex;
+  nativeLoaded = false;
+  RequestNativeAd();
+}
+
+void NativeInterstitial::HandleOnUnifiedNativeAdClicked() { ManagerOfScene::SomethingIsTurnedOn = true; }
+
+ads::NativeWidgets NativeInterstitial::Widgets() const {
+  return {adSecondImage, adChoices, adHeadline, adCallToActionTextInButton, adAdvertiser, adMainImage};
+}
+
+void NativeInterstitial::CallNative() {
+  if (!nativeLoaded) return;
+  ads::NativeFill(*adNative, Widgets());
+  nativeIntAvailable = true;
+}
+
+void NativeInterstitial::ShowNative() {
+  nativeLoaded = false;
+  if (nativeIntAvailable) {
+    SoundManager::instance->PauseBG(true);
+    ManagerOfScene::SomethingIsTurnedOn = true;
+    AdmobBANER::instance->BannersControl(false);
+    adNativePanel->SetActive(true);
+    button->SetActive(true);
+    nativeIntAvailable = false;
+  } else {
+    IronSourceManager->Interstital->ShowInterstital();
+  }
+  ads::SwitchTileColliders(log(), true, nullptr, "Nema sta da ikljuci");
+}
+
+void NativeInterstitial::HideNative() {
+  adNativePanel->SetActive(false);
+  button->SetActive(false);
+  ManagerOfScene::SomethingIsTurnedOn = false;
+  AdmobBANER::instance->BannersControl(true);
+  ads::SwitchTileColliders(log(), false, "Ukljucuje kolajdere.", "Nema sta da ukljuci");
+  SoundManager::instance->PlayBGSound(0, 0.2f);
+}
+
+void NativeInterstitial::CloseInterstital() {
+  idAppIndex = 0;
+  RequestNativeAd();
+  log().Log("Ucitava novu reklamu kada zatvori Native Interstitial");
+  HideNative();
+}
+
+void NativeInterstitial::TryAgain() {
+  nativeIntAvailable = false;
+  nativeLoaded = false;
+  idAppIndex = 0;
+  Invoke("RequestNativeAd", 7);
+}
+
+void NativeInterstitial::PermanentReload() {
+  nativeIntAvailable = false;
+  nativeLoaded = false;
+  idAppIndex = 0;
+  RequestNativeAd();
+}
+
+void NativeInterstitial::Register(engine::ClassBuilder<NativeInterstitial>& c) {
+  c.field("IronSourceManager", &NativeInterstitial::IronSourceManager)
+      .property<bool>("adNative", [](const NativeInterstitial& n) { return n.adNative != nullptr; })
+      .field("nativeLoaded", &NativeInterstitial::nativeLoaded)
+      .property<std::vector<std::string>>("idNative", [](const NativeInterstitial& n) {
+        return std::vector<std::string>(n.idNative.begin(), n.idNative.end());
+      })
+      .staticField("idAppIndex", &NativeInterstitial::idAppIndex)
+      .field("adNativePanel", &NativeInterstitial::adNativePanel)
+      .field("adSecondImage", &NativeInterstitial::adSecondImage)
+      .field("adChoices", &NativeInterstitial::adChoices)
+      .field("adHeadline", &NativeInterstitial::adHeadline)
+      .field("adCallToActionTextInButton", &NativeInterstitial::adCallToActionTextInButton)
+      .field("adAdvertiser", &NativeInterstitial::adAdvertiser)
+      .field("adMainImage", &NativeInterstitial::adMainImage)
+      .field("button", &NativeInterstitial::button)
+      .staticField("firstTime", &NativeInterstitial::firstTime)
+      .staticField("nativeIntAvailable", &NativeInterstitial::nativeIntAvailable)
+      .op("StartUp", &NativeInterstitial::StartUp)
+      .op("ShowNative", &NativeInterstitial::ShowNative)
+      .op("CloseInterstital", &NativeInterstitial::CloseInterstital)
+      .op("HideNative", &NativeInterstitial::HideNative)
+      .op("TryAgain", &NativeInterstitial::TryAgain)
+      .op("PermanentReload", &NativeInterstitial::PermanentReload)
+      .op("RequestNativeAd", &NativeInterstitial::RequestNativeAd)
+      .op("CallNative", &NativeInterstitial::CallNative)
+      .instanceSlot(&instance);
+}
+
+ENGINE_REGISTER(NativeInterstitial);

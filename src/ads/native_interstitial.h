@@ -1,0 +1,63 @@
+#pragma once
+// The native full-screen ad shown at scene changes and when the shocker scene's settings
+// close. It keeps one native ad filled and ready (six unit ids in order), falls back to the
+// second network's interstitial, and while its panel is up the music stops, the banner is
+// hidden and the list's ad tiles take no touches. It lives across scene changes, so a panel
+// shown just before a change stays up over the new scene.
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "ads/native_fill.h"
+#include "platform/engine/registry.h"
+#include "platform/ui/graphic.h"
+
+class IronSourceManager;
+
+namespace sdk {
+class NativeAd;
+class NativeAdLoader;
+}
+
+class NativeInterstitial : public engine::Component {
+ public:
+  engine::Ref<::IronSourceManager> IronSourceManager;
+  std::shared_ptr<sdk::NativeAd> adNative;
+  bool nativeLoaded = false;
+  std::array<std::string, 6> idNative;
+  static int idAppIndex;
+  engine::Ref<engine::GameObject> adNativePanel;
+  engine::Ref<engine::RawImage> adSecondImage;
+  engine::Ref<engine::RawImage> adChoices;
+  engine::Ref<engine::Text> adHeadline;
+  engine::Ref<engine::Text> adCallToActionTextInButton;
+  engine::Ref<engine::Text> adAdvertiser;
+  engine::Ref<engine::RawImage> adMainImage;
+  engine::Ref<engine::GameObject> button;
+  static bool firstTime;
+  static bool nativeIntAvailable;
+  static engine::Ref<NativeInterstitial> instance;
+
+  void Awake() override;
+  void Start() override { StartUp(); }
+
+  // The start-up routine: runs on the first frame and again when the network returns.
+  void StartUp();
+  void ShowNative();
+  void CloseInterstital();
+  void HideNative();
+  void TryAgain();
+  void PermanentReload();
+  void RequestNativeAd();
+  void CallNative();
+
+  static void Register(engine::ClassBuilder<NativeInterstitial>& c);
+
+ private:
+  std::shared_ptr<sdk::NativeAdLoader> adLoader_;  // the loader of adNative: its clicks come through it
+  void HandleOnUnifiedNativeAdLoaded(std::shared_ptr<sdk::NativeAd> ad);
+  void HandleOnUnifiedNativeAdFailed();
+  void HandleOnUnifiedNativeAdClicked();
+  ads::NativeWidgets Widgets() const;
+};

@@ -1,0 +1,131 @@
+#include "ads/on_exit.h"
+
+#include <string>
+
+#include "ads/admob_banner.h"
+#include "ads/full_screen.h"
+#include "ads/native_loading.h"
+#include "platform/android/host_activity.h"
+#include "platform/android/java_bridge.h"
+#include "platform/application/app_services.h"
+#include "platform/application/settings.h"
+#include "scenes/manager_of_scene.h"
+#include "shocker/sound_manager.h"
+
+engine::Ref<OnExit> OnExit::instance;
+
+namespace {
+
+application::AppServices& Services(engine::Engine& e) {
+  auto* services = e.FindService<application::AppServices>();
+  if (!services) throw engine::MissingObject("the app services are not running");
+  return *services;
+}
+
+}  // namespace
+
+void OnExit::Awake() {
+  engine::ClaimSlot(instance, *this);
+  if (const auto* settings = engine().FindService<application::Settings>()) idNative = settings->adUnits.exitNative;
+}
+
+void OnExit::Start() {
+  ads::InitializeNetwork(*this);
+  RequestNativeAd();
+}
+
+void OnExit::RequestNativeAd() {
+  log().Log("Pokusava da ucita native OnExit : ");
+  ads::StartNativeLoad(*this, idNative, &OnExit::HandleOnUnifiedNativeAdLoaded, &OnExit::HandleOnUnifiedNativeAdFailed,
+                       &OnExit::HandleOnUnifiedNativeAdClicked,
+                       &OnExit::adLoader_);
+}
+
+void OnExit::HandleOnUnifiedNativeAdLoaded(std::shared_ptr<sdk::NativeAd> ad) {
+  adNative = std::move(ad);
+  nativeLoaded = true;
+  log().Log("UCitaoooo OnExit ");
+  CallNative();
+}
+
+void OnExit::HandleOnUnifiedNativeAdFailed() {
+  log().Log("Nije uspeo da ucita OnExit ");
+  nativeLoaded = false;
+  // At once and without limit: the network's own load time paces the retries.
+  RequestNativeAd();
+}
+
+void OnExit::HandleOnUnifiedNativeAdClicked() { ManagerOfScene::SomethingIsTurnedOn = true; }
+
+ads::NativeWidgets OnExit::Widgets() const {
+  return {adSecondImage, adChoices, adHeadline, adCallToActionTextInButton, adAdvertiser, adMainImage};
+}
+
+void OnExit::CallNative() {
+  if (nativeLoaded) ads::NativeFill(*adNative, Widgets());
+}
+
+void OnExit::ShowNative() {
+  adNativePanel->SetActive(true);
+  button->SetActive(true);
+  AdmobBANER::instance->BannersControl(false);
+}
+
+void OnExit::No() {
+  RequestNativeAd();
+  HideNative();
+}
+
+void OnExit::HideNative() {
+  adNativePanel->SetActive(false);
+  button->SetActive(false);
+  AdmobBANER::instance->BannersControl(true);
+  ads::SwitchTileColliders(log(), false, "Ukljucuje kolajdere.", "Nema sta da ukljuci");
+}
+
+void OnExit::Yes() { Services(engine()).Quit(); }
+
+void OnExit::MoreApps() {
+  SoundManager::instance->PlayEffect(9, 1);
+  ManagerOfScene::SomethingIsTurnedOn = true;
+  application::AppServices& services = Services(engine());
+  if (services.isEditor()) return;
+  auto* bridge = engine().FindService<android::JavaBridge>();
+  if (!bridge) throw engine::MissingObject("the Java bridge is not running");
+  const auto* settings = engine().FindService<application::Settings>();
+  if (!settings) throw engine::MissingObject("the settings are not loaded");
+  android::JavaRef intentClass = bridge->FindClass("android.content.Intent");
+  const std::string view = bridge->GetStatic<std::string>(intentClass, "ACTION_VIEW");
+  android::JavaRef intent = bridge->New(intentClass, view);
+  android::JavaRef uriClass = bridge->FindClass("android.net.Uri");
+  android::JavaRef uri = bridge->CallStatic<android::JavaRef>(uriClass, "parse", settings->developerPage);
+  bridge->Call(intent, "setData", uri);
+  bridge->Call(intent, "setPackage", std::string("com.android.vending"));
+  bridge->Call(intent, "setClassName", std::string("com.android.vending"),
+               std::string("com.google.android.finsky.activities.MainActivity"));
+  android::JavaRef activity = android::CurrentActivity(*bridge);
+  bridge->Call(activity, "startActivity", intent);
+}
+
+void OnExit::Register(engine::ClassBuilder<OnExit>& c) {
+  c.property<bool>("adNative", [](const OnExit& o) { return o.adNative != nullptr; })
+      .field("nativeLoaded", &OnExit::nativeLoaded)
+      .field("idNative", &OnExit::idNative)
+      .field("adNativePanel", &OnExit::adNativePanel)
+      .field("adSecondImage", &OnExit::adSecondImage)
+      .field("adChoices", &OnExit::adChoices)
+      .field("adHeadline", &OnExit::adHeadline)
+      .field("adCallToActionTextInButton", &OnExit::adCallToActionTextInButton)
+      .field("adAdvertiser", &OnExit::adAdvertiser)
+      .field("adMainImage", &OnExit::adMainImage)
+      .field("button", &OnExit::button)
+      .op("ShowNative", &OnExit::ShowNative)
+      .op("No", &OnExit::No)
+      .op("Yes", &OnExit::Yes)
+      .op("MoreApps", &OnExit::MoreApps)
+      .op("RequestNativeAd", &OnExit::RequestNativeAd)
+      .op("CallNative", &OnExit::CallNative)
+      .instanceSlot(&instance);
+}
+
+ENGINE_REGISTER(OnExit);

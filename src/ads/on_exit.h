@@ -1,0 +1,52 @@
+#pragma once
+// The exit panel: asks whether to leave the app, carries a native ad loaded in advance from
+// one unit id (reloaded after every failure), and answers yes (quit), no (close, load a fresh
+// ad) or more apps (the store app on the maker's page). Only the scene's controls call it.
+
+#include <memory>
+#include <string>
+
+#include "ads/native_fill.h"
+#include "platform/engine/registry.h"
+#include "platform/ui/graphic.h"
+
+namespace sdk {
+class NativeAd;
+class NativeAdLoader;
+}
+
+class OnExit : public engine::Component {
+ public:
+  std::shared_ptr<sdk::NativeAd> adNative;
+  bool nativeLoaded = false;
+  std::string idNative;
+  engine::Ref<engine::GameObject> adNativePanel;
+  engine::Ref<engine::RawImage> adSecondImage;
+  engine::Ref<engine::RawImage> adChoices;
+  engine::Ref<engine::Text> adHeadline;
+  engine::Ref<engine::Text> adCallToActionTextInButton;
+  engine::Ref<engine::Text> adAdvertiser;
+  engine::Ref<engine::RawImage> adMainImage;
+  engine::Ref<engine::GameObject> button;
+  static engine::Ref<OnExit> instance;
+
+  void Awake() override;
+  void Start() override;
+
+  void ShowNative();
+  void No();
+  void Yes();
+  void MoreApps();
+  void RequestNativeAd();
+  void CallNative();
+
+  static void Register(engine::ClassBuilder<OnExit>& c);
+
+ private:
+  std::shared_ptr<sdk::NativeAdLoader> adLoader_;  // the loader of adNative: its clicks come through it
+  void HideNative();
+  void HandleOnUnifiedNativeAdLoaded(std::shared_ptr<sdk::NativeAd> ad);
+  void HandleOnUnifiedNativeAdFailed();
+  void HandleOnUnifiedNativeAdClicked();
+  ads::NativeWidgets Widgets() const;
+};
