@@ -666,8 +666,22 @@ void DrawPolyline(Framebuffer& fb, PixelRect clip, const std::vector<Vec2>& poin
     for (int y = seg.y0; y < seg.y1; ++y) {
       LineCell* cellRow = cells.data() + static_cast<size_t>(y - box.y0) * static_cast<size_t>(bw);
       const float py = static_cast<float>(y) + 0.5f;
+      // Only the stretch of the row that the segment can reach: where its points within `pad`
+      // of the row lie, widened by `pad` and a pixel (more than the test below ever keeps).
+      int x0 = seg.x0, x1 = seg.x1;
+      float lo = 0, hi = 1;
+      if (d.y != 0) {
+        const float s0 = (py - pad - a.y) / d.y, s1 = (py + pad - a.y) / d.y;
+        lo = std::max(0.0f, std::min(s0, s1));
+        hi = std::min(1.0f, std::max(s0, s1));
+      }
+      if (lo <= hi) {
+        const float xa = a.x + d.x * lo, xb = a.x + d.x * hi;
+        x0 = std::max(x0, static_cast<int>(std::floor(std::min(xa, xb) - pad)) - 1);
+        x1 = std::min(x1, static_cast<int>(std::ceil(std::max(xa, xb) + pad)) + 2);
+      }
       // Four pixels of the row at a time, each lane doing what one pixel alone would.
-      for (int x = seg.x0; x < seg.x1; x += 4) {
+      for (int x = x0; x < x1; x += 4) {
         const Floats4 px = __builtin_convertvector((Ints4{x, x + 1, x + 2, x + 3}), Floats4) + 0.5f;
         Floats4 s{};
         if (len2 > 0) s = Clamp01(((px - a.x) * d.x + (py - a.y) * d.y) / len2);
@@ -686,7 +700,7 @@ void DrawPolyline(Framebuffer& fb, PixelRect clip, const std::vector<Vec2>& poin
           glow = dist < reach ? fade * fade * style.glow : Floats4{};
           hot = half > 0 ? Clamp01(1 - dist / (half * 0.6f)) : Floats4{};
         }
-        const int lanes = std::min(4, seg.x1 - x);
+        const int lanes = std::min(4, x1 - x);
         for (int k = 0; k < lanes; ++k) {
           if (near[k]) cellRow[x + k - box.x0].Keep(core[k], t[k], glow[k], hot[k], glowing);
         }
