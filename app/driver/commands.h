@@ -11,6 +11,7 @@ void AddSessionCommands(Driver& driver);
 void AddInputCommands(Driver& driver);
 void AddDeviceCommands(Driver& driver);
 void AddRenderCommands(Driver& driver);
+void AddMemoryCommands(Driver& driver);
 void AddAdsCommands(Driver& driver);
 
 }  // namespace driver

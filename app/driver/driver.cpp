@@ -43,6 +43,7 @@ Driver::Driver(DriverServices services, std::ostream& out) : services_(services)
   AddInputCommands(*this);
   AddDeviceCommands(*this);
   AddRenderCommands(*this);
+  AddMemoryCommands(*this);
   AddAdsCommands(*this);
 }
 

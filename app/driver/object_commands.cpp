@@ -56,6 +56,15 @@ void AddObjectCommands(Driver& d) {
     engine::LayoutCanvases(d.engine());  // interface positions as the next frame draws them
     const std::string& text = c.args[0].text;
     Target t = SplitTarget(text);
+    // A static field (a process-wide flag) reads the same whether or not a component of its
+    // class is live in the scene shown now.
+    const engine::ClassInfo* info = engine::Registry::Get().Find(t.className);
+    const engine::FieldInfo* field = info && !t.parts.empty() ? info->FindField(t.parts[0]) : nullptr;
+    if (field && field->isStatic && t.parts.size() == 1) {
+      struct Anyone : engine::Component {} anyone;
+      c.Print(Json{{"get", text}, {"value", ToJson(field->get(anyone))}});
+      return;
+    }
     engine::Component& target = d.ResolveClass(t.className);
     engine::Value value;
     try {

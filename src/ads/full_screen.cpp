@@ -3,6 +3,8 @@
 #include <exception>
 
 #include "ads/native_interstitial.h"
+#include "ads/open_up_ad.h"
+#include "ads/rewarded.h"
 #include "platform/engine/log.h"
 #include "scenes/manager_of_scene.h"
 
@@ -14,10 +16,16 @@ bool Shown(const engine::Ref<engine::GameObject>& panel) { return panel && panel
 
 bool NativeFullScreenPanelShown() {
   const NativeInterstitial* full = NativeInterstitial::instance.get();
-  return full && Shown(full->adNativePanel);
+  const Rewarded* rewarded = Rewarded::instance.get();
+  const OpenUpAd* openUp = OpenUpAd::Instance.get();
+  return (full && Shown(full->adNativePanel)) || (rewarded && Shown(rewarded->adNativePanel)) ||
+         (openUp && Shown(openUp->adNativePanel));
 }
 
-bool FullScreenAdOpen() { return NativeFullScreenPanelShown(); }
+bool FullScreenAdOpen() {
+  const OpenUpAd* openUp = OpenUpAd::Instance.get();
+  return NativeFullScreenPanelShown() || (openUp && openUp->OpenUPOpened) || Rewarded::RewardedShowed;
+}
 
 void SwitchTileColliders(engine::Logger& log, bool off, const char* onDone, const char* onFailure) {
   try {

@@ -377,6 +377,7 @@ void Manager::Rate() {
   TellUsWhyPanel->SetActive(false);
   application::AppServices& services = Services(engine());
   const std::string id = services.identifier();
+  ManagerOfScene::SomethingIsTurnedOn = true;  // the store takes the screen
   try {
     services.OpenURL("market://details?id=" + id);
   } catch (const std::exception& e) {
@@ -398,6 +399,7 @@ void Manager::OpenEmailToSendFeedback(const std::string& feedback) {
                               "&body=" + application::EscapeURL(feedback);
   RateUSPanel->SetActive(false);
   TellUsWhyPanel->SetActive(false);
+  ManagerOfScene::SomethingIsTurnedOn = true;  // the mail app takes the screen
   OpenURL(address);
 }
 

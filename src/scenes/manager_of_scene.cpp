@@ -8,6 +8,7 @@
 #include "ads/admob_banner.h"
 #include "ads/full_screen.h"
 #include "ads/native_interstitial.h"
+#include "ads/rewarded.h"
 #include "localization/tx_loc.h"
 #include "platform/android/host_activity.h"
 #include "platform/android/java_bridge.h"
@@ -27,6 +28,7 @@
 #include "services/ads.h"
 #include "services/banner_is.h"
 #include "services/iron_source_manager.h"
+#include "services/video_is.h"
 #include "shocker/sound_manager.h"
 
 engine::Ref<ManagerOfScene> ManagerOfScene::instance;
@@ -269,10 +271,18 @@ void ManagerOfScene::CheckForUnlockedShocker() {
 }
 
 void ManagerOfScene::UnlockBtn(int i) {
-  // placement: Rewarded.loadedNativeRewarded -> Rewarded.instance.ShowNativeRewardedAd(i)
-  // placement: Rewarded.rewardedVideoLoaded -> Rewarded.instance.ShowRewardedAd(i)
-  // placement: Rewarded.instance.ironSource.Video.LoadedAd -> IronSourceManager.ShowVideo(() => Rewarded.instance.ShowAndRealodISVideo(i))
-  (void)i;  // with no rewarded ad ready the tile stays locked and nothing is shown
+  // The first ready kind: the native panel, the full-screen ad, the second network's video.
+  // With none ready the tile stays locked and nothing is shown.
+  if (Rewarded::loadedNativeRewarded) {
+    Rewarded::instance->ShowNativeRewardedAd(i);
+  } else if (Rewarded::rewardedVideoLoaded) {
+    Rewarded::instance->ShowRewardedAd(i);
+  } else if (Rewarded::instance->ironSource->Video->LoadedAd) {
+    log().Log("Ima IS Rewarded!! ");
+    Rewarded::instance->ironSource->ShowVideo([i] {
+      if (Rewarded* rewarded = Rewarded::instance.get()) rewarded->ShowAndRealodISVideo(i);
+    });
+  }
 }
 
 void ManagerOfScene::ChangeTextAfterReward(bool off, int i) {

@@ -9,6 +9,10 @@
 #include "driver/command_support.h"
 #include "platform/engine/engine.h"
 #include "probe.h"
+#include "platform/storage/data_dir.h"
+#include "platform/storage/sqlite_preferences.h"
+#include "storage/full_disk_vfs.h"
+#include "storage/temp_dir.h"
 #include "support/test_app.h"
 
 namespace {
@@ -48,6 +52,9 @@ TEST_F(HostileLines, EndAtOnceWithAnErrorAndLeaveTimeFinite) {
       {"set DriverProbe.tint [0, 0, 0, 1e300]", "out of range"},
       {"set DriverProbe.updates 18446744073709551615", "integer"},
       {"set DriverProbe.targets [[[[[[[[[[1]]]]]]]]]]", "expected"},
+      {"set DriverProbe.texture \"/etc/hostname\"", "no asset named \"/etc/hostname\""},
+      {"set DriverProbe.texture \"../../../../../../etc/hostname\"", "no asset named \"../../../../../../etc/hostname\""},
+      {"set DriverProbe.texture \"scenes\\\\DriverScene.json\"", "no asset named"},
   };
   const float speed = DriverProbe::instance->speed;
   const engine::Vec3 offset = DriverProbe::instance->offset;
@@ -98,6 +105,37 @@ TEST_F(HostileLines, UntilSceneStopsAtTheFrameBound) {
   ASSERT_TRUE(r.lines[1].contains("error")) << r.lines[1].dump();
   EXPECT_NE(r.lines[1]["error"].get<std::string>().find(std::to_string(driver::kMaxCommandFrames)), std::string::npos);
   EXPECT_EQ(engine_.frameCount(), static_cast<uint64_t>(driver::kMaxCommandFrames));
+}
+
+// On a full disk `prefs set` says that its save failed; the value stays set for the game and
+// the first save with room writes it.
+TEST(PrefsOnAFullDisk, AFailedSaveIsReportedAndTheValueKept) {
+  storage_test::FullDiskVfs disk;
+  storage_test::TempDir dir;
+  engine::Logger log;
+  // Made before the app, so that the engine (which holds it) goes first.
+  auto store = engine::SqlitePreferences::Open(engine::PrefsFile(dir.path()), log);
+  testsupport::TestApp app;
+  engine::Engine& e = app.MakeEngine({{SHOCKER_TEST_DATA_DIR}, 7, false, store.get()});
+  e.Boot("DriverScene");
+  std::ostringstream out;
+  driver::Driver drv({e, app.capture(), *store, store.get()}, out);
+
+  disk.SetFull(true);
+  ScriptLines r = RunDriverScript(drv, out, "prefs set Sound int 1\nprefs get Sound int\n");
+  ASSERT_EQ(r.lines.size(), 2u);
+  EXPECT_EQ(r.lines[0]["ok"], false) << r.lines[0].dump();
+  EXPECT_NE(r.lines[0]["error"].get<std::string>().find("could not be saved"), std::string::npos);
+  EXPECT_EQ(r.lines[1]["value"], 1);
+  EXPECT_EQ(r.status, 1);
+
+  disk.SetFull(false);
+  r = RunDriverScript(drv, out, "prefs set Vibro int 1\n");
+  ASSERT_EQ(r.lines.size(), 1u);
+  EXPECT_EQ(r.lines[0]["ok"], true) << r.lines[0].dump();
+  auto reopened = engine::SqlitePreferences::Open(engine::PrefsFile(dir.path()), log);
+  EXPECT_EQ(reopened->GetInt("Sound", -1), 1);
+  EXPECT_EQ(reopened->GetInt("Vibro", -1), 1);
 }
 
 }  // namespace

@@ -201,6 +201,39 @@ TEST_F(SampleScene, ADeviceScreenshotShowsThePhonesDialogOverTheFrame) {
   }
 }
 
+// A language file from outside with a hint of a million characters: the hint is cut with a
+// warning naming its key, and the scene still draws and runs.
+TEST_F(SampleScene, AMillionCharacterHintIsCutAndTheSceneRuns) {
+  const fs::path languages = dir_ / "long" / "Resources" / "Languages";
+  fs::create_directories(languages);
+  std::string hint;
+  while (hint.size() < 1000000) hint += "HOLD TO SHOCK ";
+  std::ofstream(languages / "local_en") << "msgid \"TapToShock\"\nmsgstr \"" << hint << "\"\n\n";
+  const fs::path shot = dir_ / "long.png";
+  auto lines = Run(
+      "frames 2\n"
+      "get ShockerManager.TapToShockText.activeSelf\n"  // 1
+      "obj Canvas/TapToShock\n"
+      "screenshot " + shot.string() + "\n"  // 3
+      "frames 60\n"
+      "log\n",
+      "--assets " + (dir_ / "long").string());
+  ASSERT_EQ(status_, 0);
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(Value(lines, 1), true);
+  const std::string shown = lines[2]["components"]["Text"]["text"];
+  EXPECT_LE(shown.size(), 4000u);
+  EXPECT_EQ(hint.compare(0, shown.size(), shown), 0);
+  EXPECT_EQ(lines[3]["width"], 540);
+  EXPECT_EQ(lines[4]["frames"], 60);
+  bool warned = false;
+  for (size_t i = 5; i < lines.size(); ++i) {
+    const std::string text = lines[i]["text"];
+    warned = warned || (lines[i]["level"] == "warning" && text.find("\"TapToShock\"") != std::string::npos);
+  }
+  EXPECT_TRUE(warned);
+}
+
 TEST_F(SampleScene, AnEmptyBatteryShowsItsPanelAndTheChargeButtonRefillsIt) {
   Store("prefs set PermisionForFirstTime int 1\n");
   auto lines = Run(

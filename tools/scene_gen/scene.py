@@ -12,7 +12,7 @@
 # instead (for comparing). Python 3 alone, no other package.
 import json, os, re, sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import ad_panels, devices, parts, skins
+import ad_panels, devices, parts, reward_panels, skins
 
 ROOT = os.environ.get('SCENE_GEN_ASSETS') or os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', '..', 'assets')
 
@@ -190,18 +190,20 @@ def prong_marks(tips, count):
 def electricity():
     line = lambda width, end, glow, order: c('LineRenderer', startColor=ARC_BLUE, endColor=ARC_BLUE, startWidth=width,
                                            endWidth=end, additive=True, glow=glow, sortingOrder=order)
-    strands = [obj(f'Bolt{k}', None, [line(0.032, 0.026, 0.5, 14)]) for k in (1, 2)]
-    branches = [obj(f'Branch{k}', None, [line(0.022, 0.008, 0.4, 14)]) for k in range(4)]
-    glow = obj('Glow', None, [c('SpriteRenderer', sprite='ui_arc_glow.png', color=[0.8, 0.94, 1, 0.45], additive=True,
+    # A line's glow reaches about four times its half width and costs the square of that:
+    # thin strands, and forks without a glow of their own.
+    strands = [obj(f'Bolt{k}', None, [line(0.026, 0.022, 0.5, 14)]) for k in (1, 2)]
+    branches = [obj(f'Branch{k}', None, [line(0.02, 0.008, 0, 14)]) for k in range(4)]
+    glow = obj('Glow', None, [c('SpriteRenderer', sprite='ui_arc_glow.png', color=[0.8, 0.94, 1, 0.6], additive=True,
                                 sortingOrder=13)])
     prongs = [f'./Tip/Prong{k}' for k in range(MAX_PRONGS)] + [f'./SkinBody/Prong{k}' for k in range(len(SKIN_PRONGS))]
     return obj('Electricity', None, [
-        line(0.045, 0.04, 0.6, 14),
-        c('LightningBolt', **{'from': [-50, 0, 0], 'to': [50, 0, 0]}, segments=16, amplitude=14, jag=0.11, bow=0.32,
+        line(0.036, 0.032, 0.6, 14),
+        c('LightningBolt', **{'from': [-50, 0, 0], 'to': [50, 0, 0]}, segments=12, amplitude=14, jag=0.11, bow=0.5,
           interval=0, prongs=prongs, strands=[f'./Electricity/{o["name"]}' for o in strands],
           branches=[f'./Electricity/{o["name"]}' for o in branches], branchLength=0.28, glow='./Electricity/Glow',
-          glowSize=[1.5, 0.95], glowAlpha=0.45, sparks='./Electricity', sparksPerSecond=40),
-        c('ParticleSystem', startColor=[0.72, 0.93, 1, 1], startSize=0.075, startSpeed=2.6, startLifetime=0.38,
+          glowSize=[1.9, 1.3], glowAlpha=0.6, sparks='./Electricity', sparksPerSecond=60),
+        c('ParticleSystem', startColor=[0.72, 0.93, 1, 1], startSize=0.1, startSpeed=3.2, startLifetime=0.42,
           emissionRate=30, maxParticles=220, radius=0.35, gravity=7, sortingOrder=15)],
         [glow] + strands + branches, active=False, position=[0, 207, 0])
 
@@ -546,7 +548,7 @@ def autoload():
         obj('VideoIS', None, [c('VideoIS')])])
     # The analytics and app-services SDKs start once, on the first frame of the run.
     services = obj('OutsideServices', None, [c('FireBase'), c('FlurryStarter')])
-    return {'objects': [sm, lng, ads, iron, services] + ad_panels.persistent()}
+    return {'objects': [sm, lng, ads, iron, services] + ad_panels.persistent() + reward_panels.objects('IronSource')}
 
 # ------------------------------------------------------------------ animations
 def animations():
@@ -592,11 +594,13 @@ def animations():
                    {'path': 'Panel', 'property': 'active', 'keys': [[0, 1], [0.25, 0]]}],
         'events': [{'time': 0, 'function': 'SkinScrollViewStart'}, {'time': 0.25, 'function': 'SkinScrollViewEnd'}]})
     write(A + 'skin_list.controller', {'states': {'SkinAnimation': 'skin_list_in.anim', 'SkinBack': 'skin_list_out.anim'}})
+    reward_panels.animations(write, A)
 
 def main():
     import ui, menus
     models, skin = devices.build()
     sprites = ui.build()
+    reward_panels.add_sprites()
     menus.art()
     S = ROOT + '/sprites/'
     for name, s in sprites.items():

@@ -103,11 +103,11 @@ void Assets::Index() const {
   indexed_ = true;
 }
 
-fs::path Assets::Locate(const fs::path& relative) const {
-  const std::string name = relative.generic_string();
-  if (!IsPlainRelativeName(name)) return {};
+fs::path Assets::Locate(const std::string& relative) const {
+  // Checked as written: a path object would already have folded "a//b" into "a/b".
+  if (!IsPlainRelativeName(relative)) return {};
   Index();
-  auto it = byPath_.find(name);
+  auto it = byPath_.find(relative);
   return it == byPath_.end() ? fs::path() : it->second;
 }
 
@@ -145,6 +145,15 @@ AssetPtr Assets::Get(const std::string& name) {
   if (!asset) throw MissingAsset("asset " + Quote(name) + " could not be loaded");
   cache_[name] = asset;
   return asset;
+}
+
+size_t Assets::ReleaseUnused() {
+  size_t released = 0;
+  // An asset may hold others (a clip its sprites): those go in a later round.
+  while (const size_t round = std::erase_if(cache_, [](const auto& entry) { return entry.second.use_count() == 1; })) {
+    released += round;
+  }
+  return released;
 }
 
 void Assets::Put(AssetPtr asset) {

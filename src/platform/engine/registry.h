@@ -38,6 +38,7 @@ struct FieldInfo {
   TypeDesc type;
   std::function<Value(const Component&)> get;
   std::function<void(Component&, const Value&)> set;  // empty for read-only properties
+  bool isStatic = false;  // one value for the class: any component (or none) reads it
 };
 
 struct OpInfo {
@@ -287,6 +288,7 @@ class ClassBuilder {
     f.type = FieldTraits<F>::Desc();
     f.get = [variable](const Component&) { return FieldTraits<F>::To(*variable); };
     f.set = [variable](Component&, const Value& v) { *variable = FieldTraits<F>::From(v); };
+    f.isStatic = true;
     info_.fields.push_back(std::move(f));
     return *this;
   }

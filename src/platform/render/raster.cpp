@@ -571,7 +571,10 @@ void DrawPolyline(Framebuffer& fb, PixelRect clip, const std::vector<Vec2>& poin
   if (box.empty()) return;
   const int bw = box.x1 - box.x0, bh = box.y1 - box.y0;
 
-  std::vector<LineCell> cells(static_cast<size_t>(bw) * static_cast<size_t>(bh));
+  // Kept from call to call: a wide arc's cells would otherwise come as fresh pages each time.
+  static thread_local std::vector<LineCell> scratch;
+  scratch.assign(static_cast<size_t>(bw) * static_cast<size_t>(bh), LineCell{});
+  std::vector<LineCell>& cells = scratch;
   const bool glowing = style.glow > 0;
 
   for (size_t i = 0; i + 1 < n; ++i) {

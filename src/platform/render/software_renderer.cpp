@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -34,6 +35,12 @@ void Put(std::string& key, const T& value) {
   static_assert(std::is_trivially_copyable_v<T>);
   key.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
+// Large changed areas are drawn in bands of rows on several cores (a band is a scissor, so
+// the bytes are those of one pass). Fewer pixels than this are not worth the hand-over.
+constexpr int64_t kParallelPixels = 96 * 1024;
+constexpr int kMinBandRows = 24;
+constexpr unsigned kMaxThreads = 8;
+
 void PutBytes(std::string& key, const void* data, size_t size) {
   Put(key, size);
   key.append(static_cast<const char*>(data), size);
@@ -163,8 +170,9 @@ void MergeRects(std::vector<PixelRect>& rects) {
     merged = false;
     for (size_t i = 0; i < rects.size() && !merged; ++i) {
       for (size_t j = i + 1; j < rects.size(); ++j) {
+        // Overlapping ones always, so that the rectangles can be drawn side by side at once.
         const PixelRect u = rects[i].Union(rects[j]);
-        if (u.area() <= rects[i].area() + rects[j].area() + kMergeSlack) {
+        if (!rects[i].Intersect(rects[j]).empty() || u.area() <= rects[i].area() + rects[j].area() + kMergeSlack) {
           rects[i] = u;
           rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
           merged = true;
@@ -178,6 +186,21 @@ void MergeRects(std::vector<PixelRect>& rects) {
     for (const PixelRect& r : rects) all = all.Union(r);
     rects = {all};
   }
+}
+
+// The rectangles cut into bands of rows for the available threads.
+std::vector<PixelRect> Bands(const std::vector<PixelRect>& rects, size_t threads) {
+  int64_t total = 0;
+  for (const PixelRect& r : rects) total += r.area();
+  if (threads <= 1 || total < kParallelPixels) return rects;
+  std::vector<PixelRect> bands;
+  for (const PixelRect& r : rects) {
+    const int rows = r.y1 - r.y0;
+    const auto share = static_cast<int>(static_cast<int64_t>(threads) * r.area() / total) + 1;
+    const int count = std::clamp(rows / kMinBandRows, 1, share);
+    for (int i = 0; i < count; ++i) bands.push_back({r.x0, r.y0 + rows * i / count, r.x1, r.y0 + rows * (i + 1) / count});
+  }
+  return bands;
 }
 
 }  // namespace
@@ -228,6 +251,12 @@ void SoftwareRenderer::Render(Framebuffer& target) {
   LayoutCanvases(engine_);
   std::vector<Op> ops;
   BuildOps(target, ops);
+  PreparePending();
+  for (Op& op : ops) {
+    if (op.kind == Op::Kind::Quad && QuadReplaces(op.quad, op.texture, op.radial ? &op.radialFill : nullptr)) {
+      op.replaces = op.area;
+    }
+  }
 
   damage_.clear();
   if (!incremental_ || resized || last_ != &target) {
@@ -241,7 +270,8 @@ void SoftwareRenderer::Render(Framebuffer& target) {
     if (!ops[i].replaces.empty()) opaque.push_back(i);
   }
   const Framebuffer* base = incremental_ ? UpdateBase(target, ops, opaque) : nullptr;
-  for (const PixelRect& rect : damage_) DrawRect(target, ops, opaque, rect, base, baseKeys_.size());
+  const std::vector<PixelRect> bands = Bands(damage_, pool().threads());
+  pool().Run(bands.size(), [&](size_t i) { DrawRect(target, ops, opaque, bands[i], base, baseKeys_.size()); });
   previous_ = std::move(ops);
   last_ = &target;
 
@@ -313,14 +343,34 @@ const PreparedTexture* SoftwareRenderer::Prepare(const std::shared_ptr<Texture2D
   Prepared& entry = textures_[texture.get()];
   const bool current = entry.source.lock() == texture && entry.version == texture->version() &&
                        entry.point == texture->filterPoint && !entry.texture.levels.empty();
-  if (!current) {
+  if (!current && !entry.pending) {
     entry.source = texture;
     entry.version = texture->version();
     entry.point = texture->filterPoint;
-    entry.texture = PrepareTexture(texture->pixels(), texture->width(), texture->height(), texture->filterPoint);
+    entry.pending = true;
+    pending_.emplace_back(texture, &entry);
   }
   entry.lastUsed = frame_;
   return &entry.texture;
+}
+
+void SoftwareRenderer::PreparePending() {
+  if (pending_.empty()) return;
+  auto pending = std::move(pending_);
+  pending_.clear();
+  for (auto& [texture, entry] : pending) entry->pending = false;
+  // Reading and preparing a texture takes milliseconds; a first frame asks for dozens.
+  pool().Run(pending.size(), [&](size_t i) {
+    auto& [texture, entry] = pending[i];
+    entry->texture = PrepareTexture(texture->pixels(), texture->width(), texture->height(), texture->filterPoint);
+    // A texture read from a file can read it again: the prepared copy is the only one kept.
+    texture->ReleasePixels();
+  });
+}
+
+WorkerPool& SoftwareRenderer::pool() {
+  if (!pool_) pool_ = std::make_unique<WorkerPool>(std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads));
+  return *pool_;
 }
 
 void SoftwareRenderer::AddQuad(const Framebuffer& fb, PixelRect clip, const Quad& q,
@@ -335,7 +385,6 @@ void SoftwareRenderer::AddQuad(const Framebuffer& fb, PixelRect clip, const Quad
   if (radial) op.radialFill = *radial;
   op.area = QuadArea(fb, clip, q, radial);
   if (op.area.empty()) return;
-  if (QuadReplaces(q, op.texture, radial)) op.replaces = op.area;
   PutQuad(op.key, q);
   // A texture's version is unique among all textures and all their edits.
   Put(op.key, texture ? texture->version() : uint64_t{0});
@@ -400,9 +449,14 @@ void SoftwareRenderer::AddText(const Framebuffer& fb, const engine::DrawItem& it
   const Transform& t = text.transform();
   const Vec2 min = t.worldRectMin(), size = t.worldRectSize();
   const Quad box = PlaceQuad(item.camera, min, min + size, 0, 0, 1, 1, text.color);
-  const int pixelSize = static_cast<int>(std::lround(static_cast<float>(text.fontSize) * UnitScale(t, item.camera)));
+  const float unit = UnitScale(t, item.camera);
+  int pixelSize = static_cast<int>(std::lround(static_cast<float>(text.fontSize) * unit));
   const int column = std::clamp(text.alignment, 0, 8) % 3, line = std::clamp(text.alignment, 0, 8) / 3;
   const int wrap = static_cast<int>(std::floor(box.x1 - box.x0));
+  if (text.resizeTextForBestFit) {
+    const int minSize = static_cast<int>(std::lround(static_cast<float>(text.resizeTextMinSize) * unit));
+    pixelSize = text_.FitSize(text.text, pixelSize, minSize, text.bold, wrap, static_cast<int>(std::floor(box.y1 - box.y0)));
+  }
   const TextRenderer::Run* run = text_.Layout(text.text, pixelSize, text.bold, wrap, column);
   if (!run) return;
   const float w = static_cast<float>(run->width), h = static_cast<float>(run->height);

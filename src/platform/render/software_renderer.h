@@ -26,6 +26,7 @@
 #include "platform/render/framebuffer.h"
 #include "platform/render/raster.h"
 #include "platform/render/text.h"
+#include "platform/render/worker_pool.h"
 #include "platform/ui/draw_list.h"
 
 namespace engine {
@@ -47,7 +48,7 @@ class SoftwareRenderer {
   const Framebuffer& framebuffer() const { return own_; }
 
   // The rectangles the last Render drew (the whole screen after a full redraw); none when
-  // nothing changed. They may overlap.
+  // nothing changed. They do not overlap.
   const std::vector<PixelRect>& damage() const { return damage_; }
   // The next Render draws everything.
   void Invalidate() { last_ = nullptr; }
@@ -89,6 +90,7 @@ class SoftwareRenderer {
     bool point = false;
     PreparedTexture texture;
     uint64_t lastUsed = 0;
+    bool pending = false;  // to be prepared before this frame draws
   };
 
   void BuildOps(const Framebuffer& fb, std::vector<Op>& ops);
@@ -104,12 +106,17 @@ class SoftwareRenderer {
   void AddQuad(const Framebuffer& fb, PixelRect clip, const Quad& q, const std::shared_ptr<Texture2D>& texture,
                const RadialFill* radial, std::vector<Op>& ops);
   const PreparedTexture* Prepare(const std::shared_ptr<Texture2D>& texture);
+  // Prepares the textures this frame asked for, on several cores when there are several.
+  void PreparePending();
 
   Engine& engine_;
   Framebuffer own_;
   TextRenderer text_;
   std::unordered_map<const Texture2D*, Prepared> textures_;
   uint64_t frame_ = 0;
+  std::vector<std::pair<std::shared_ptr<Texture2D>, Prepared*>> pending_;
+  std::unique_ptr<WorkerPool> pool_;
+  WorkerPool& pool();
   bool incremental_ = true;
   const Framebuffer* last_ = nullptr;  // what the previous operations were drawn into
   std::vector<Op> previous_;

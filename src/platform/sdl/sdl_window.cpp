@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -27,6 +28,17 @@ std::string GlRendererName(const SDL_RendererInfo& info) {
   constexpr unsigned int kGlRenderer = 0x1F01;
   const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
   return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+// Without a device node of a graphics card, any GL there is runs on the CPU; asking GL
+// itself costs a context (and its compiler) at every start.
+bool NoGraphicsDevice() {
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it("/dev/dri", ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return false;
+  }
+  return true;
 }
 
 bool IsSoftwareRasteriser(const std::string& glName) {
@@ -82,10 +94,15 @@ SdlWindow::SdlWindow(Engine& engine, WindowOptions options) : engine_(engine), o
 
 void SdlWindow::ChooseRenderer(bool vsync) {
   const Uint32 sync = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | sync);
   SDL_RendererInfo info{};
   std::string why;
-  if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) {
+#ifdef __linux__
+  if (NoGraphicsDevice()) why = "no graphics device in /dev/dri";
+#endif
+  if (why.empty()) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | sync);
+  if (!why.empty()) {
+    // decided without a renderer
+  } else if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) {
     const std::string gl = GlRendererName(info);
     // A GPU renderer that is only a rasteriser on the CPU would copy and scale every frame a
     // second time; the window's surface takes the picture directly.
@@ -94,6 +111,9 @@ void SdlWindow::ChooseRenderer(bool vsync) {
   } else {
     why = "there is no accelerated renderer";
   }
+  // SDL would otherwise back the window surface with a GL texture on some systems, which is
+  // exactly the copy this path avoids.
+  if (!why.empty() && !SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (!why.empty() && SDL_GetWindowSurface(window_)) {
     if (renderer_) SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;

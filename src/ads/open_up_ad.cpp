@@ -1,0 +1,244 @@
+#include "ads/open_up_ad.h"
+
+#include <chrono>
+#include <memory>
+#include <utility>
+#include <stdexcept>
+#include <string>
+
+#include "ads/full_screen.h"
+#include "ads/native_fill.h"
+#include "ads/native_loading.h"
+#include "ads/native_interstitial.h"
+#include "platform/application/settings.h"
+#include "platform/engine/engine.h"
+#include "services/placement_calls.h"
+#include "scenes/manager_of_scene.h"
+#include "shocker/sound_manager.h"
+
+engine::Ref<OpenUpAd> OpenUpAd::Instance;
+
+namespace {
+
+constexpr std::chrono::hours kValidity{4};
+
+const application::AppServices& Services(engine::Engine& e) {
+  auto* services = e.FindService<application::AppServices>();
+  if (!services) throw std::logic_error("this run has no application services");
+  return *services;
+}
+
+}  // namespace
+
+void OpenUpAd::Awake() {
+  engine::ClaimSlot(Instance, *this);
+  if (const auto* settings = engine().FindService<application::Settings>()) {
+    _adUnitId.assign(settings->adUnits.appOpen.begin(), settings->adUnits.appOpen.end());
+    idNative = settings->adUnits.appOpenNative;
+  }
+}
+
+void OpenUpAd::StartUp() {
+  ads::InitializeNetwork(*this);
+  StartCycle();
+}
+
+void OpenUpAd::StartCycle() {
+  idAppIndex = 0;
+  RequestNativeAd();
+}
+
+void OpenUpAd::RequestNativeAd() {
+  const uint64_t request = answers_.Next();
+  auto loader = ads::Network(engine()).CreateNativeAdLoader(idNative);
+  std::weak_ptr<sdk::NativeAdLoader> delivering = loader;
+  loader->OnNativeAdLoaded.Subscribe(*this, [this, request, delivering](std::shared_ptr<sdk::NativeAd> ad) {
+    if (!answers_.Take(request)) return;
+    if (auto kept = delivering.lock()) adLoader_ = std::move(kept);  // the ad's clicks come through it
+    HandleNativeLoaded(std::move(ad));
+  });
+  loader->OnAdFailedToLoad.Subscribe(*this, [this, request](const sdk::AdError&) {
+    if (answers_.Take(request)) HandleNativeFailed();
+  });
+  loader->OnNativeAdClicked.Subscribe(*this, [this] { HandleNativeClicked(); });
+  loader->LoadAd(sdk::AdRequest{});
+}
+
+void OpenUpAd::HandleNativeLoaded(std::shared_ptr<sdk::NativeAd> ad) {
+  log().Log("Ucitao Native OpenUp reklamu");
+  adNative = std::move(ad);
+  nativeLoaded = true;
+  CallNativeOpenUp();
+}
+
+void OpenUpAd::HandleNativeClicked() { ManagerOfScene::SomethingIsTurnedOn = true; }
+
+void OpenUpAd::CallNativeOpenUp() {
+  if (!nativeLoaded) return;
+  ads::NativeFill(*adNative, {adSecondImage, adChoices, adHeadline, adCallToActionTextInButton, adAdvertiser, adMainImage});
+  youCanTurnOn = true;
+}
+
+void OpenUpAd::HandleNativeFailed() {
+  log().Log("Nije ucitao Native OpenUp reklamu");
+  nativeLoaded = false;
+  LoadAppOpenAd();
+}
+
+void OpenUpAd::LoadAppOpenAd() {
+  if (idAppIndex < static_cast<int>(_adUnitId.size())) {
+    if (appOpenAd) {
+      appOpenAd->Destroy();
+      appOpenAd.reset();
+    }
+    const uint64_t request = answers_.Next();
+    ads::Network(engine()).LoadAppOpenAd(
+        _adUnitId[static_cast<size_t>(idAppIndex)], sdk::ScreenOrientation::Portrait, sdk::AdRequest{},
+        sdk::AppOpenAdLoaded(*this, [this, request](std::shared_ptr<sdk::AppOpenAd> ad, std::optional<sdk::AdError> e) {
+          if (answers_.Take(request)) HandleAppOpenLoaded(std::move(ad), e);
+        }));
+  } else {
+    log().Log("Nije uspeo OpenUp nijedan, pokusava ponovo! ");
+    TryAgain();
+  }
+}
+
+void OpenUpAd::TryAgain() {
+  idAppIndex = 0;
+  Invoke("RequestNativeAd", 12);
+}
+
+void OpenUpAd::HandleAppOpenLoaded(std::shared_ptr<sdk::AppOpenAd> ad, const std::optional<sdk::AdError>& error) {
+  if (!ad || error) {
+    ++idAppIndex;
+    log().Log("Nije ucitao Ad OpenUp: " + std::to_string(idAppIndex));
+    LoadAppOpenAd();
+    return;
+  }
+  log().Log("Open Up je ucitan ");
+  _expireTime = Services(engine()).Now() + kValidity;
+  RegisterEventHandlers(*ad);
+  appOpenAd = std::move(ad);
+}
+
+void OpenUpAd::RegisterEventHandlers(sdk::AppOpenAd& ad) {
+  ad.OnAdPaid.Subscribe(*this, [](sdk::AdValue) {});
+  ad.OnAdImpressionRecorded.Subscribe(*this, [this] { log().Log("App open ad recorded an impression."); });
+  ad.OnAdClicked.Subscribe(*this, [] { ManagerOfScene::SomethingIsTurnedOn = true; });
+  ad.OnAdFullScreenContentOpened.Subscribe(*this, [this] {
+    OpenUPOpened = true;
+    log().Log("App open ad full screen content opened.");
+  });
+  // One end per ad: a repeated close or failure must not start the chain twice.
+  auto ended = std::make_shared<bool>(false);
+  ad.OnAdFullScreenContentClosed.Subscribe(*this, [this, ended] {
+    if (std::exchange(*ended, true)) return;
+    log().Log("App open ad full screen content closed.");
+    OpenUPOpened = false;
+    StartCycle();
+  });
+  ad.OnAdFullScreenContentFailed.Subscribe(*this, [this, ended](const sdk::AdError& e) {
+    if (std::exchange(*ended, true)) return;
+    log().Error("App open ad failed to open full screen content with error : " + e.ToString());
+    OpenUPOpened = false;
+    StartCycle();
+  });
+}
+
+bool OpenUpAd::IsAdAvailable() const {
+  return appOpenAd && appOpenAd->CanShowAd() && Services(engine()).Now() < _expireTime;
+}
+
+void OpenUpAd::OnApplicationFocus(bool hasFocus) {
+  if (!hasFocus) return;
+  if (ManagerOfScene::SomethingIsTurnedOn || NativeInterstitial::firstTime) {
+    ManagerOfScene::SomethingIsTurnedOn = false;
+    return;
+  }
+  if (nativeLoaded) {
+    ShowNativeOpenUp();
+  } else if (IsAdAvailable()) {
+    ShowAppOpenAd();
+  }
+}
+
+void OpenUpAd::ShowAppOpenAd() {
+  if (appOpenAd && appOpenAd->CanShowAd()) {
+    log().Log("Showing app open ad.");
+    appOpenAd->Show();
+    OpenUPOpened = true;
+  } else {
+    log().Error("App open ad is not ready yet.");
+    OpenUPOpened = false;
+  }
+}
+
+void OpenUpAd::ShowNativeOpenUp() {
+  if (!youCanTurnOn) return;
+  load->SetActive(true);
+  arrow->SetActive(false);
+  Btn->SetActive(false);
+  if (SoundManager::instance->BgSoundIsActive) SoundManager::instance->PauseBG(true);
+  adNativePanel->SetActive(true);
+  button->SetActive(true);
+  animator->Play("LoadOpenUp");
+  StopAllSequences();  // a second return while the panel is up starts the wait over
+  StartSequence(WaitForLoading(), "WaitForLoading");
+  PlacementCalls::Of(engine()).BannersControl(false);
+  ads::SwitchTileColliders(log(), true, nullptr, "Nema sta da ikljuci");
+}
+
+engine::Sequence OpenUpAd::WaitForLoading() {
+  co_await engine::Wait(2.8);
+  load->SetActive(false);
+  arrow->SetActive(true);
+  Btn->SetActive(true);
+}
+
+void OpenUpAd::ButtonForClose() {
+  idAppIndex = 0;
+  CloseNativeOpenUp();
+  RequestNativeAd();
+  log().Log("Ucitava ponovo native OpenUp");
+}
+
+void OpenUpAd::CloseNativeOpenUp() {
+  adNativePanel->SetActive(false);
+  button->SetActive(false);
+  PlacementCalls::Of(engine()).BannersControl(true);
+  ads::SwitchTileColliders(log(), false, "Ukljucuje kolajdere.", "Nema sta da ukljuci");
+  SoundManager::instance->PauseBG(false);
+}
+
+void OpenUpAd::Register(engine::ClassBuilder<OpenUpAd>& c) {
+  c.field("idAppIndex", &OpenUpAd::idAppIndex)
+      .field("_adUnitId", &OpenUpAd::_adUnitId)
+      .field("nativeLoaded", &OpenUpAd::nativeLoaded)
+      .field("adNativePanel", &OpenUpAd::adNativePanel)
+      .field("adSecondImage", &OpenUpAd::adSecondImage)
+      .field("adChoices", &OpenUpAd::adChoices)
+      .field("adHeadline", &OpenUpAd::adHeadline)
+      .field("adCallToActionTextInButton", &OpenUpAd::adCallToActionTextInButton)
+      .field("adAdvertiser", &OpenUpAd::adAdvertiser)
+      .field("adMainImage", &OpenUpAd::adMainImage)
+      .field("youCanTurnOn", &OpenUpAd::youCanTurnOn)
+      .field("OpenUPOpened", &OpenUpAd::OpenUPOpened)
+      .field("button", &OpenUpAd::button)
+      .field("animator", &OpenUpAd::animator)
+      .field("arrow", &OpenUpAd::arrow)
+      .field("load", &OpenUpAd::load)
+      .field("Btn", &OpenUpAd::Btn)
+      .field("idNative", &OpenUpAd::idNative)
+      .property<bool>("IsAdAvailable", [](const OpenUpAd& o) { return o.IsAdAvailable(); })
+      .property<bool>("holdsAppOpenAd", [](const OpenUpAd& o) { return o.appOpenAd != nullptr; })
+      .op("StartUp", &OpenUpAd::StartUp)
+      .op("RequestNativeAd", &OpenUpAd::RequestNativeAd)
+      .op("LoadAppOpenAd", &OpenUpAd::LoadAppOpenAd)
+      .op("ShowAppOpenAd", &OpenUpAd::ShowAppOpenAd)
+      .op("ShowNativeOpenUp", &OpenUpAd::ShowNativeOpenUp)
+      .op("ButtonForClose", &OpenUpAd::ButtonForClose)
+      .op("WaitForLoading", &OpenUpAd::WaitForLoading)
+      .instanceSlot(&Instance);
+}
+
+ENGINE_REGISTER(OpenUpAd);

@@ -1,0 +1,229 @@
+#include "ads/rewarded.h"
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "ads/answer_guard.h"
+#include "ads/full_screen.h"
+#include "ads/native_fill.h"
+#include "ads/native_loading.h"
+#include "platform/application/settings.h"
+#include "platform/engine/engine.h"
+#include "services/placement_calls.h"
+#include "scenes/manager_of_scene.h"
+#include "services/ads.h"
+#include "services/iron_source_manager.h"
+#include "services/video_is.h"
+#include "shocker/sound_manager.h"
+
+engine::Ref<Rewarded> Rewarded::instance;
+bool Rewarded::rewardedVideoLoaded = false;
+bool Rewarded::loadedNativeRewarded = false;
+bool Rewarded::RewardedShowed = false;
+
+void Rewarded::Awake() {
+  engine::ClaimSlot(instance, *this);
+  if (const auto* settings = engine().FindService<application::Settings>()) {
+    idNative = settings->adUnits.nativeRewarded;
+    _adUnitId = settings->adUnits.rewarded;
+  }
+}
+
+void Rewarded::StartUp() {
+  ads::InitializeNetwork(*this);
+  IdRewardedNumber = 0;
+  idAppIndex = 0;
+  RequestNativeAdRewarded();
+}
+
+void Rewarded::Restart() {
+  IdRewardedNumber = 0;
+  idAppIndex = 0;
+  RequestNativeAdRewarded();
+}
+
+void Rewarded::RequestNativeAdRewarded() {
+  if (idAppIndex < 2) {
+    log().Log("Pokusava da ucita nativeReward broj: " + std::to_string(idAppIndex));
+    const uint64_t request = answers_.Next();
+    auto loader = ads::Network(engine()).CreateNativeAdLoader(idNative[static_cast<size_t>(idAppIndex)]);
+    std::weak_ptr<sdk::NativeAdLoader> delivering = loader;
+    loader->OnNativeAdLoaded.Subscribe(*this, [this, request, delivering](std::shared_ptr<sdk::NativeAd> ad) {
+      if (!answers_.Take(request)) return;
+      if (auto kept = delivering.lock()) adLoader_ = std::move(kept);  // the ad's clicks come through it
+      HandleOnUnifiedNativeAdLoaded(std::move(ad));
+    });
+    loader->OnAdFailedToLoad.Subscribe(*this, [this, request](const sdk::AdError&) {
+      if (answers_.Take(request)) HandleOnUnifiedNativeAdFailed();
+    });
+    loader->OnNativeAdClicked.Subscribe(*this, [this] { HandleOnUnifiedNativeClicked(); });
+    loader->LoadAd(sdk::AdRequest{});
+  } else {
+    log().Log("Nije ucitao nijedan native REWARD, pokusava da ucita VIDEO");
+    LoadRewardedAdVideo();
+  }
+}
+
+void Rewarded::HandleOnUnifiedNativeAdLoaded(std::shared_ptr<sdk::NativeAd> ad) {
+  adNative = std::move(ad);
+  nativeLoaded = true;
+  log().Log("UCitaoooo NativeAdRewarded" + std::string(56, '_') + " " + std::to_string(idAppIndex));
+  CallNativeRewarde();
+}
+
+void Rewarded::HandleOnUnifiedNativeAdFailed() {
+  log().Log("Nije uspeo da ucita nativeRewarded broj: " + std::to_string(idAppIndex) + " i poziva sledeci broj");
+  loadedNativeRewarded = false;
+  nativeLoaded = false;
+  ++idAppIndex;
+  RequestNativeAdRewarded();
+}
+
+void Rewarded::HandleOnUnifiedNativeClicked() { ManagerOfScene::SomethingIsTurnedOn = true; }
+
+void Rewarded::CallNativeRewarde() {
+  if (!nativeLoaded) return;
+  ads::NativeFill(*adNative, {adSecondImage, adChoices, adHeadline, adCallToActionTextInButton, adAdvertiser, adMainImage});
+  loadedNativeRewarded = true;
+}
+
+void Rewarded::LoadRewardedAdVideo() {
+  if (IdRewardedNumber < 2) {
+    if (rewardedAd) {
+      rewardedAd->Destroy();
+      rewardedAd.reset();
+    }
+    const uint64_t request = answers_.Next();
+    ads::Network(engine()).LoadRewardedAd(
+        _adUnitId[static_cast<size_t>(IdRewardedNumber)], sdk::AdRequest{},
+        sdk::RewardedAdLoaded(*this, [this, request](std::shared_ptr<sdk::RewardedAd> ad, std::optional<sdk::AdError> e) {
+          if (answers_.Take(request)) HandleRewardedLoaded(std::move(ad), e);
+        }));
+  } else {
+    log().Log("Nije ucitao nijedan Rewarded (Native ili AdMob) i pokusava IS");
+    ironSource->Video->RequestVideo();
+  }
+}
+
+void Rewarded::HandleRewardedLoaded(std::shared_ptr<sdk::RewardedAd> ad, const std::optional<sdk::AdError>& error) {
+  if (!ad || error) {
+    ++IdRewardedNumber;
+    rewardedVideoLoaded = false;
+    LoadRewardedAdVideo();
+    return;
+  }
+  rewardedAd = std::move(ad);
+  RegisterEventHandlers(*rewardedAd);
+  rewardedVideoLoaded = true;
+  log().Log("Ucitan AdMob Rewarded video ");
+}
+
+void Rewarded::RegisterEventHandlers(sdk::RewardedAd& ad) {
+  // One end per ad: a repeated close or failure must not start the chain twice.
+  auto ended = std::make_shared<bool>(false);
+  ad.OnAdFullScreenContentClosed.Subscribe(*this, [this, ended] {
+    if (std::exchange(*ended, true)) return;
+    log().Log("Rewarded ad full screen content closed.");
+    RewardedShowed = false;
+    Restart();
+    ManagerOfScene::SomethingIsTurnedOn = false;
+  });
+  ad.OnAdFullScreenContentFailed.Subscribe(*this, [this, ended](const sdk::AdError& e) {
+    if (std::exchange(*ended, true)) return;
+    log().Error("Rewarded ad failed to open full screen content with error : " + e.ToString());
+    RewardedShowed = false;
+    Restart();
+  });
+}
+
+void Rewarded::ShowRewardedAd(int i) {
+  if (!rewardedAd || !rewardedAd->CanShowAd()) return;
+  auto earned = std::make_shared<bool>(false);  // one reward per show
+  rewardedAd->Show(*this, [this, i, earned](sdk::Reward) {
+    if (std::exchange(*earned, true)) return;
+    Restart();  // the next ad loads while this one is still on screen
+    ManagerOfScene::SomethingIsTurnedOn = true;
+    Ads::VideoEndedGood(std::to_string(i));
+    RewardedShowed = true;
+  });
+}
+
+void Rewarded::ShowNativeRewardedAd(int i) {
+  PlacementCalls::Of(engine()).BannersControl(false);
+  if (SoundManager::instance->BgSoundIsActive) SoundManager::instance->PauseBG(true);
+  ManagerOfScene::SomethingIsTurnedOn = true;
+  rewaredNumber = i;
+  adNativePanel->SetActive(true);
+  button->SetActive(true);
+  nativeLoaded = false;
+  ads::SwitchTileColliders(log(), true, nullptr, "Nema sta da ikljuci");
+}
+
+void Rewarded::CloseNativeRewarded() {
+  Restart();
+  log().Log("Ucitava novi Native Reward ");
+  HideNative();
+  Ads::VideoEndedGood(std::to_string(rewaredNumber));
+}
+
+void Rewarded::HideNative() {
+  adNativePanel->SetActive(false);
+  button->SetActive(false);
+  ads::SwitchTileColliders(log(), false, "Ukljucuje kolajdere.", "Nema sta da ukljuci");
+  ManagerOfScene::SomethingIsTurnedOn = true;
+  PlacementCalls::Of(engine()).BannersControl(true);
+  SoundManager::instance->PauseBG(false);
+}
+
+void Rewarded::ShowAndRealodISVideo(int i) {
+  log().Log("Pozvana je ta funkcija ! ");
+  Restart();
+  ManagerOfScene::SomethingIsTurnedOn = true;
+  Ads::VideoEndedGood(std::to_string(i));
+}
+
+void Rewarded::TryAgain() {
+  IdRewardedNumber = 0;
+  idAppIndex = 0;
+  Invoke("RequestNativeAdRewarded", 5);
+}
+
+void Rewarded::Des() {
+  if (rewardedAd) rewardedAd->Destroy();
+}
+
+void Rewarded::Register(engine::ClassBuilder<Rewarded>& c) {
+  c.field("ironSource", &Rewarded::ironSource)
+      .field("IdRewardedNumber", &Rewarded::IdRewardedNumber)
+      .staticField("rewardedVideoLoaded", &Rewarded::rewardedVideoLoaded)
+      .field("nativeLoaded", &Rewarded::nativeLoaded)
+      .field("idAppIndex", &Rewarded::idAppIndex)
+      .field("adNativePanel", &Rewarded::adNativePanel)
+      .field("adSecondImage", &Rewarded::adSecondImage)
+      .field("adChoices", &Rewarded::adChoices)
+      .field("adHeadline", &Rewarded::adHeadline)
+      .field("adCallToActionTextInButton", &Rewarded::adCallToActionTextInButton)
+      .field("adAdvertiser", &Rewarded::adAdvertiser)
+      .field("adMainImage", &Rewarded::adMainImage)
+      .field("button", &Rewarded::button)
+      .staticField("loadedNativeRewarded", &Rewarded::loadedNativeRewarded)
+      .field("rewaredNumber", &Rewarded::rewaredNumber)
+      .staticField("RewardedShowed", &Rewarded::RewardedShowed)
+      .property<bool>("holdsRewardedAd", [](const Rewarded& r) { return r.rewardedAd != nullptr; })
+      .op("StartUp", &Rewarded::StartUp)
+      .op("ShowNativeRewardedAd", &Rewarded::ShowNativeRewardedAd)
+      .op("ShowRewardedAd", &Rewarded::ShowRewardedAd)
+      .op("ShowAndRealodISVideo", &Rewarded::ShowAndRealodISVideo)
+      .op("CloseNativeRewarded", &Rewarded::CloseNativeRewarded)
+      .op("HideNative", &Rewarded::HideNative)
+      .op("TryAgain", &Rewarded::TryAgain)
+      .op("RequestNativeAdRewarded", &Rewarded::RequestNativeAdRewarded)
+      .op("LoadRewardedAdVideo", &Rewarded::LoadRewardedAdVideo)
+      .op("CallNativeRewarde", &Rewarded::CallNativeRewarde)
+      .op("Des", &Rewarded::Des)
+      .instanceSlot(&instance);
+}
+
+ENGINE_REGISTER(Rewarded);

@@ -1,0 +1,130 @@
+#include "services/internet_manager.h"
+
+#include <string>
+
+#include "ads/admob_banner.h"
+#include "ads/native_interstitial.h"
+#include "ads/open_up_ad.h"
+#include "ads/rewarded.h"
+#include "platform/android/host_activity.h"
+#include "platform/android/java_bridge.h"
+#include "platform/application/app_services.h"
+#include "platform/engine/engine.h"
+
+namespace {
+
+// A placement's start-up routine, when the placement is there; the others restart regardless.
+template <class T>
+void Restart(const engine::Ref<T>& slot, const char* name, engine::Logger& log) {
+  if (T* placement = slot.get()) {
+    placement->StartUp();
+  } else {
+    log.Warning(std::string(name) + " is not there to restart its ads");
+  }
+}
+
+void Show(const engine::Ref<engine::GameObject>& object, bool on) { object->SetActive(on); }
+
+}  // namespace
+
+void InternetManager::Start() {
+  Show(InternetBG, false);
+  Show(Loading, false);
+  Show(Text, false);
+  Show(Panel, false);
+}
+
+void InternetManager::Update() {
+  if (scenes().IsLoaded("LoadingScene")) return;
+  CheckInternetConnection();
+}
+
+void InternetManager::CheckInternetConnection() {
+  using application::NetworkReachability;
+  const auto* services = engine().FindService<application::AppServices>();
+  if (!services) return;
+  switch (services->internetReachability()) {
+    case NetworkReachability::NotReachable:
+      if (NoInternet) return;
+      log().Log("No internet connection available");
+      NoInternet = true;
+      Show(InternetBG, true);
+      Show(Loading, false);
+      Show(Text, false);
+      Show(Panel, true);
+      return;
+    case NetworkReachability::ReachableViaCarrierDataNetwork:
+    case NetworkReachability::ReachableViaLocalAreaNetwork:
+      if (!NoInternet) return;
+      RestartPlacements();
+      NoInternet = false;
+      Show(InternetBG, false);
+      Show(Loading, false);
+      Show(Text, false);
+      Show(Panel, false);
+      return;
+  }
+}
+
+void InternetManager::RestartPlacements() {
+  engine::Logger& out = log();
+  Restart(NativeInterstitial::instance, "NativeInterstitial", out);
+  Restart(OpenUpAd::Instance, "OpenUpAd", out);
+  Restart(Rewarded::instance, "Rewarded", out);
+  Restart(AdmobBANER::instance, "AdmobBANER", out);
+}
+
+void InternetManager::OK() {
+  const auto* services = engine().FindService<application::AppServices>();
+  auto* bridge = engine().FindService<android::JavaBridge>();
+  if (!services || services->platform() != application::RuntimePlatform::Android || !bridge) {
+    log().Log("WiFi prompt not supported on this platform.");
+    return;
+  }
+  focusWork = true;
+  try {
+    android::JavaRef activity = android::CurrentActivity(*bridge);
+    android::JavaRef settings = bridge->FindClass("android.provider.Settings");
+    const std::string action = bridge->GetStatic<std::string>(settings, "ACTION_WIFI_SETTINGS");
+    android::JavaRef intentClass = bridge->FindClass("android.content.Intent");
+    android::JavaRef intent = bridge->New(intentClass, action);
+    bridge->Call<void>(activity, "startActivity", intent);
+  } catch (const android::BridgeError& e) {
+    // Nothing opened, so no return from the settings will come: the panel stays as it is
+    // and its OK control can be tried again.
+    focusWork = false;
+    log().Error(std::string("The Wi-Fi settings could not be opened: ") + e.what());
+  }
+}
+
+void InternetManager::OnApplicationFocus(bool hasFocus) {
+  if (!hasFocus || !focusWork) return;
+  focusWork = false;
+  StartSequence(WaitForInternet(), "WaitForInternet");
+}
+
+engine::Sequence InternetManager::WaitForInternet() {
+  Show(Panel, false);
+  Show(Loading, true);
+  Show(Text, true);
+  Anim->Play("LoadingForInternet");
+  co_await engine::Wait(5);
+  Show(Panel, true);
+  Show(Loading, false);
+  Show(Text, false);
+}
+
+void InternetManager::Register(engine::ClassBuilder<InternetManager>& c) {
+  c.field("NoInternet", &InternetManager::NoInternet)
+      .field("InternetBG", &InternetManager::InternetBG)
+      .field("Loading", &InternetManager::Loading)
+      .field("Text", &InternetManager::Text)
+      .field("Panel", &InternetManager::Panel)
+      .field("Anim", &InternetManager::Anim)
+      .field("focusWork", &InternetManager::focusWork)
+      .op("OK", &InternetManager::OK)
+      .op("CheckInternetConnection", &InternetManager::CheckInternetConnection)
+      .op("WaitForInternet", &InternetManager::WaitForInternet);
+}
+
+ENGINE_REGISTER(InternetManager);

@@ -1,0 +1,33 @@
+#pragma once
+// The app as a child process driven through its automation script on standard input: each
+// batch of commands is followed by an echo, and the answer is every line up to that echo.
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+class AppProcess {
+ public:
+  // Starts `program` with `args`; the child's standard error goes to `stderrFile`.
+  AppProcess(const std::string& program, const std::vector<std::string>& args, const std::string& stderrFile);
+  ~AppProcess();
+  AppProcess(const AppProcess&) = delete;
+  AppProcess& operator=(const AppProcess&) = delete;
+
+  // Sends the commands and returns their output lines, parsed. Throws when the app has gone.
+  std::vector<nlohmann::json> Send(const std::vector<std::string>& commands);
+  // Sends quit and waits; the exit status, or -1 when the app died by a signal.
+  int Finish();
+  pid_t pid() const { return pid_; }
+
+ private:
+  std::string ReadLine();
+
+  pid_t pid_ = -1;
+  int toApp_ = -1;
+  int fromApp_ = -1;
+  std::string buffer_;
+  unsigned long long serial_ = 0;
+};
