@@ -59,7 +59,8 @@ TEST_F(Flow, TheGaugeIsFullAfterFiveSecondsAtThirtyAndSixtyFramesASecond) {
 }
 
 TEST_F(Flow, ContinueStartsTheMusicAndOpensTheMainMenu) {
-  auto lines = Run("wait 5.1\nlog\nclick Canvas/ContinuePanel/ContinueButton\nframes 1\nlog\nscene\n"
+  // No full-screen ad is ready (its first unit never answers), so the continue asks for the banner.
+  auto lines = Run("ads answer adUnits.nativeFullScreen[0] silent\nwait 5.1\nlog\nclick Canvas/ContinuePanel/ContinueButton\nframes 1\nlog\nscene\n"
                    "get SoundManager.BgSoundIsActive\nget SoundManager.ListOfSources.1.clip\n");
   ASSERT_EQ(status_, 0);
   EXPECT_EQ(Find(lines, "scene")["scene"], "ChoseRegularOrSkin");
@@ -325,8 +326,8 @@ TEST_F(Flow, TheBackKeyLeavesAListForTheMenuAndInTheMenuOnlyClosesTheLanguagePan
 }
 
 TEST_F(Flow, TheSettingsPanelOfAListSwitchesTheAdTilesClickAreas) {
-  const std::string icon = "obj Canvas/ScrollView/Content/AdTile1/Clickables/Icon\n";
-  const std::string cta = "obj Canvas/ScrollView/Content/AdTile1/Clickables/CallToAction/Label\n";
+  const std::string icon = "obj Canvas/ScrollView/Content/AdTile1/Clickables/NativeAd\n";
+  const std::string cta = "obj Canvas/ScrollView/Content/AdTile1/Clickables/Button/Label\n";
   auto lines = Run("frames 2\nclick Canvas/SettingsButton\nframes 2\n" + icon + cta +
                        "click Canvas/SettingsPanel/Card/OkButton\nframes 2\n" + icon + cta,
                    "ChoseGun1");
@@ -422,7 +423,8 @@ TEST_F(Flow, FromTheLoadingSceneIntoEachListToAShockAndBackToTheMenuInEnglishAnd
   };
   for (const Case& c : {Case{"", "PLAY", "REGULAR"}, Case{"prefs set Language text \"de\"\nprefs set LanguageNumber int 2\n", "ABSPIELEN", "STANDARD"}}) {
     std::filesystem::remove_all(dir_ / "data");
-    std::string script = std::string(c.prefs) + "prefs set PermisionForFirstTime int 1\n"
+    // No ad answers: the full-screen ads at the scene changes have flows of their own.
+    std::string script = std::string(c.prefs) + "ads answer all silent\nprefs set PermisionForFirstTime int 1\n"
         "wait 5.1\nclick Canvas/ContinuePanel/ContinueButton\nuntil-scene ChoseRegularOrSkin\nframes 2\n"
         "obj Canvas/RegularButton/Label\n"
         "click Canvas/RegularButton\nuntil-scene ChoseGun1\nframes 2\n"
