@@ -99,6 +99,11 @@ bool OpenScript(const AppOptions& options, std::unique_ptr<std::ifstream>& file,
     script = &std::cin;
     return true;
   }
+  std::error_code ec;
+  if (fs::is_directory(*options.script, ec)) {
+    std::fprintf(stderr, "shocker: the script %s is a folder, not a file\n", options.script->c_str());
+    return false;
+  }
   file = std::make_unique<std::ifstream>(*options.script);
   if (!*file) {
     std::fprintf(stderr, "shocker: cannot read the script %s\n", options.script->c_str());
@@ -122,8 +127,8 @@ bool BootFirstScene(engine::Engine& engine, const AppOptions& options) {
 
 // Runs the script, showing each frame in the window when there is one.
 int RunScript(engine::Engine& engine, std::istream& script, engine::LogCapture& capture, engine::SqlitePreferences& store,
-              engine::SdlWindow* window) {
-  driver::Driver drv({engine, capture, store, &store}, std::cout);
+              engine::SdlWindow* window, engine::DeviceOverlay& overlay) {
+  driver::Driver drv({engine, capture, store, &store, [&overlay](engine::Framebuffer& fb) { overlay.Draw(fb); }}, std::cout);
   if (window) {
     // Each frame the script runs is shown; the script keeps its own input.
     drv.OnEveryFrame([window] {
@@ -145,6 +150,12 @@ int RunApp(const AppOptions& options) {
   AddLogSinks(log, *dataDir, capture);
 
   auto store = engine::SqlitePreferences::Open(engine::PrefsFile(*dataDir), log);
+  // Changes a failed save kept get one more try on every way out, after the engine (whose
+  // objects may still write) is gone.
+  struct SaveAtExit {
+    engine::SqlitePreferences& store;
+    ~SaveAtExit() { store.SaveAtExit(); }
+  } saveAtExit{*store};
   // The sound device outlives the engine; headless runs keep the same state without one.
   std::unique_ptr<engine::SdlMixerBackend> mixer;
   if (!options.headless) mixer = std::make_unique<engine::SdlMixerBackend>(log);
@@ -157,7 +168,12 @@ int RunApp(const AppOptions& options) {
   if (!OpenScript(options, file, script)) return 2;
   if (!BootFirstScene(engine, options)) return 2;
 
-  if (options.headless) return RunScript(engine, *script, *capture, *store, nullptr);
+  if (options.headless) {
+    engine::DeviceOverlayOptions overlayOptions;
+    overlayOptions.interactive = false;
+    engine::DeviceOverlay overlay(engine, overlayOptions);  // for screenshots of the phone
+    return RunScript(engine, *script, *capture, *store, nullptr, overlay);
+  }
 
   engine::WindowOptions windowOptions;
   if (script) {
@@ -180,7 +196,7 @@ int RunApp(const AppOptions& options) {
     window->Run();
     return 0;
   }
-  return RunScript(engine, *script, *capture, *store, window.get());
+  return RunScript(engine, *script, *capture, *store, window.get(), overlay);
 }
 
 }  // namespace

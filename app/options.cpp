@@ -5,7 +5,8 @@
 AppOptions ParseOptions(const std::vector<std::string>& args) {
   AppOptions o;
   auto value = [&](size_t& i, const std::string& flag) -> const std::string& {
-    if (i + 1 >= args.size()) throw UsageError(flag + " needs a value");
+    // A flag's value never looks like a flag: "--script --headless" is a missing value.
+    if (i + 1 >= args.size() || args[i + 1].empty() || args[i + 1].rfind("--", 0) == 0) throw UsageError(flag + " needs a value");
     return args[++i];
   };
   for (size_t i = 0; i < args.size(); ++i) {

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "driver/driver.h"
+#include "platform/engine/input_limits.h"
 
 namespace driver {
 
@@ -38,7 +39,7 @@ double ParseSeconds(const std::string& text, const char* what) {
     if (!std::isfinite(d) || d < 0) throw std::runtime_error("negative");
     return d;
   } catch (const std::exception&) {
-    throw CommandError(std::string(what) + " must be a number of seconds, not \"" + text + "\"");
+    throw CommandError(std::string(what) + " must be a number of seconds, not " + engine::Quote(text));
   }
 }
 

@@ -8,6 +8,10 @@
 
 namespace driver {
 
+// The most frames one command may run (frames, wait, until-scene): far more than any script
+// needs, few enough that a command always ends.
+inline constexpr int kMaxCommandFrames = 1000000;
+
 // Game time as printed: rounded to a nanosecond so that summed frame durations read cleanly.
 Json TimeJson(double t);
 

@@ -14,6 +14,7 @@
 
 namespace engine {
 class Engine;
+class Framebuffer;
 class LogCapture;
 class Preferences;
 class SqlitePreferences;
@@ -46,6 +47,8 @@ struct DriverServices {
   engine::LogCapture& logs;
   engine::Preferences& prefs;
   engine::SqlitePreferences* store = nullptr;  // for prefs dump; optional
+  // Draws the simulated phone's overlays over a picture, as the window shows them; optional.
+  std::function<void(engine::Framebuffer&)> deviceOverlay = nullptr;
 };
 
 class Driver {

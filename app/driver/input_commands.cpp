@@ -23,9 +23,14 @@ float ParseNumber(const Command& c, size_t index, const char* what) {
   }
 }
 
-engine::Vec2 PointOf(Driver& d, const std::string& path) {
+// Where a finger goes to touch PATH. A person cannot touch what is not shown, so a new touch
+// on a hidden object fails; lifting a finger from one (`touchable` false) does not.
+engine::Vec2 PointOf(Driver& d, const std::string& path, bool touchable = true) {
   engine::GameObject* object = d.engine().FindPath(path);
   if (!object) throw CommandError("no object at \"" + path + "\"");
+  if (touchable && !object->activeInHierarchy()) {
+    throw CommandError("\"" + path + "\" is hidden (not active in the hierarchy), so it cannot be touched");
+  }
   auto point = d.engine().Service<engine::EventSystem>().ScreenPointOf(*object);
   if (!point) throw CommandError("\"" + path + "\" is not on the screen (no camera sees it)");
   return *point;
@@ -36,45 +41,64 @@ Json InputLine(const Command& c) { return Json{{"input", c.name + (c.rest.empty(
 }  // namespace
 
 void AddInputCommands(Driver& d) {
-  // The driver's one finger: whether it is down after what has been queued so far.
-  auto down = std::make_shared<bool>(false);
+  // The driver's one finger: whether it is down after what has been queued so far, and the
+  // PATH a `press` holds it on (empty when a raw touch put it down, or it is up).
+  struct Finger {
+    bool down = false;
+    std::string pressedOn;
+  };
+  auto finger = std::make_shared<Finger>();
+  auto lift = [finger] {
+    finger->down = false;
+    finger->pressedOn.clear();
+  };
 
-  d.AddCommand("press", [&d, down](Command& c) {
+  d.AddCommand("press", [&d, finger](Command& c) {
     c.ExpectArgs(1, 1);
     engine::Vec2 p = PointOf(d, c.args[0].text);
     d.engine().Service<engine::Input>().QueueTouch(engine::TouchPhase::Began, p);
-    *down = true;
+    finger->down = true;
+    finger->pressedOn = c.args[0].text;
     c.Print(InputLine(c));
   });
-  d.AddCommand("release", [&d, down](Command& c) {
+  d.AddCommand("release", [&d, finger, lift](Command& c) {
     c.ExpectArgs(1, 1);
-    engine::Vec2 p = PointOf(d, c.args[0].text);
-    auto& input = d.engine().Service<engine::Input>();
-    if (!*down) input.QueueTouch(engine::TouchPhase::Began, p);  // a release needs a finger to lift
-    input.QueueTouch(engine::TouchPhase::Ended, p);
-    *down = false;
+    const std::string& path = c.args[0].text;
+    if (finger->pressedOn != path) {
+      throw CommandError("release " + path + " needs an earlier press " + path +
+                         (finger->pressedOn.empty() ? "" : " (the finger is held on " + finger->pressedOn + ")"));
+    }
+    engine::Vec2 p = PointOf(d, path, false);
+    d.engine().Service<engine::Input>().QueueTouch(engine::TouchPhase::Ended, p);
+    lift();
     c.Print(InputLine(c));
   });
-  d.AddCommand("click", [&d, down](Command& c) {
+  d.AddCommand("click", [&d, lift](Command& c) {
     c.ExpectArgs(1, 1);
     engine::Vec2 p = PointOf(d, c.args[0].text);
     auto& input = d.engine().Service<engine::Input>();
     input.QueueTouch(engine::TouchPhase::Began, p);
     input.QueueTouch(engine::TouchPhase::Ended, p);
-    *down = false;
+    lift();
     c.Print(InputLine(c));
   });
-  d.AddCommand("drag", [&d, down](Command& c) {
+  // A drag lifts the finger at its end, unless a press on PATH holds it down.
+  d.AddCommand("drag", [&d, finger, lift](Command& c) {
     c.ExpectArgs(3, 3);
-    engine::Vec2 start = PointOf(d, c.args[0].text);
+    const std::string& path = c.args[0].text;
+    const bool held = finger->down && finger->pressedOn == path;
+    engine::Vec2 start = PointOf(d, path, !held);
     engine::Vec2 to{ParseNumber(c, 1, "X"), ParseNumber(c, 2, "Y")};
     auto& input = d.engine().Service<engine::Input>();
-    if (!*down) input.QueueTouch(engine::TouchPhase::Began, start);
+    if (!held) input.QueueTouch(engine::TouchPhase::Began, start);
     input.QueueTouch(engine::TouchPhase::Moved, to);
-    *down = true;
+    if (!held) {
+      input.QueueTouch(engine::TouchPhase::Ended, to);
+      lift();
+    }
     c.Print(InputLine(c));
   });
-  d.AddCommand("touch", [&d, down](Command& c) {
+  d.AddCommand("touch", [&d, finger](Command& c) {
     c.ExpectArgs(3, 5);
     if (c.args.size() == 4) throw CommandError("touch takes both DX and DY, or neither");
     const std::string& name = c.args[0].text;
@@ -88,7 +112,8 @@ void AddInputCommands(Driver& d) {
     const bool explicitDelta = c.args.size() == 5;
     engine::Vec2 delta = explicitDelta ? engine::Vec2{ParseNumber(c, 3, "DX"), ParseNumber(c, 4, "DY")} : engine::Vec2{};
     d.engine().Service<engine::Input>().QueueTouch(phase, p, 0, delta, explicitDelta);
-    *down = phase != engine::TouchPhase::Ended;
+    finger->down = phase != engine::TouchPhase::Ended;
+    finger->pressedOn.clear();
     c.Print(InputLine(c));
   });
   d.AddCommand("key", [&d](Command& c) {

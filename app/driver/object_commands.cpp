@@ -1,11 +1,13 @@
 // Driver commands that reach into the running game: operations, fields and objects.
 
+#include <functional>
 #include <map>
 
 #include "driver/command_support.h"
 #include "driver/commands.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/registry.h"
+#include "platform/ui/canvas.h"
 
 namespace driver {
 
@@ -51,6 +53,7 @@ void AddObjectCommands(Driver& d) {
 
   d.AddCommand("get", [&d](Command& c) {
     c.ExpectArgs(1, 1);
+    engine::LayoutCanvases(d.engine());  // interface positions as the next frame draws them
     const std::string& text = c.args[0].text;
     Target t = SplitTarget(text);
     // A static field (a process-wide flag) reads the same whether or not a component of its
@@ -89,6 +92,7 @@ void AddObjectCommands(Driver& d) {
 
   d.AddCommand("obj", [&d](Command& c) {
     c.ExpectArgs(1, 1);
+    engine::LayoutCanvases(d.engine());  // interface positions as the next frame draws them
     const std::string& path = c.args[0].text;
     engine::GameObject* o = d.engine().FindPath(path);
     if (!o) throw CommandError("no object at \"" + path + "\"");
@@ -106,6 +110,27 @@ void AddObjectCommands(Driver& d) {
                  {"activeInHierarchy", o->activeInHierarchy()},
                  {"position", ToJson(o->transform().position())},
                  {"components", components}});
+  });
+
+  // The hierarchy below PATH (PATH included) or below the scene root, hidden objects too, in
+  // hierarchy order.
+  d.AddCommand("tree", [&d](Command& c) {
+    c.ExpectArgs(0, 1);
+    Json rows = Json::array();
+    std::function<void(const engine::GameObject&)> add = [&](const engine::GameObject& o) {
+      Json classes = Json::array();
+      for (const auto& comp : o.components()) classes.push_back(comp->className());
+      rows.push_back(Json{{"path", o.Path()}, {"activeSelf", o.activeSelf()}, {"components", classes}});
+      for (const auto& child : o.children()) add(*child);
+    };
+    if (c.args.empty()) {
+      for (const auto& root : d.engine().roots()) add(*root);
+    } else {
+      const engine::GameObject* o = d.engine().FindPath(c.args[0].text);
+      if (!o) throw CommandError("no object at \"" + c.args[0].text + "\"");
+      add(*o);
+    }
+    c.Print(Json{{"tree", rows}});
   });
 
   d.AddCommand("find", [&d](Command& c) {

@@ -52,6 +52,13 @@ void AddSessionCommands(Driver& d) {
         prefs.SetString(key, c.args[3].text);
       }
       prefs.Save();
+      // The value stays set in the game, and the next save (or the exit) writes it.
+      engine::SqlitePreferences* store = d.services().store;
+      if (store && &prefs == store && !store->LastSaveError().empty()) {
+        c.Print(Json{{"key", key}, {"ok", false}, {"error", "the value is set but could not be saved: " + store->LastSaveError()}});
+        c.Failed();
+        return;
+      }
       c.Print(Json{{"key", key}, {"ok", true}});
     } else {
       throw CommandError("prefs takes get, set or dump, not \"" + verb + "\"");

@@ -8,6 +8,7 @@
 
 #include "platform/engine/binding.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/input_limits.h"
 #include "platform/ui/texture.h"
 
 namespace driver {
@@ -304,9 +305,12 @@ Value ParseLiteral(const Word& word) {
   if (t == "null") return {};
   if (!t.empty() && t.front() == '[') {
     try {
-      return FromJsonLiteral(nlohmann::json::parse(t));
+      // Bounded before parsing: turning the array into values recurses once per level.
+      return FromJsonLiteral(engine::ParseJson(t));
+    } catch (const engine::InputError& e) {
+      throw std::runtime_error(engine::Quote(t) + " is not a valid array: " + e.what());
     } catch (const nlohmann::json::exception&) {
-      throw std::runtime_error("\"" + t + "\" is not a valid array");
+      throw std::runtime_error(engine::Quote(t) + " is not a valid array");
     }
   }
   {
@@ -314,7 +318,7 @@ Value ParseLiteral(const Word& word) {
     auto res = std::from_chars(t.data(), t.data() + t.size(), n);
     if (res.ec == std::errc() && res.ptr == t.data() + t.size()) {
       if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
-        throw std::runtime_error("\"" + t + "\" does not fit a 32-bit integer");
+        throw std::runtime_error(engine::Quote(t) + " does not fit a 32-bit integer");
       }
       return static_cast<int>(n);
     }
@@ -324,7 +328,7 @@ Value ParseLiteral(const Word& word) {
     auto res = std::from_chars(t.data(), t.data() + t.size(), d);
     if (res.ec == std::errc() && res.ptr == t.data() + t.size() && std::isfinite(d)) return d;
   }
-  throw std::runtime_error("\"" + t + "\" is not a value (true, false, a number or a double-quoted text)");
+  throw std::runtime_error(engine::Quote(t) + " is not a value (true, false, a number or a double-quoted text)");
 }
 
 }  // namespace driver

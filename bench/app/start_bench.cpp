@@ -1,6 +1,7 @@
 // The whole app from its start to its first frame, as a person or a test harness sees it:
-// the process is started with a script that quits at once, and timed until it has gone;
-// its peak resident memory comes from the kernel's accounting of the finished child.
+// the process is started with a script that runs one frame (shown, in a window) and quits;
+// the time is taken when the frame's answer arrives on its output. Its peak resident memory
+// comes from the kernel's accounting of the finished child.
 // Headless always; in a window too when a display is there (DISPLAY set).
 
 #include <benchmark/benchmark.h>
@@ -20,7 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 
 struct Child {
-  double seconds = 0;
+  double seconds = 0;       // to the first frame
+  double exitSeconds = 0;   // to the end of the process
   double peakMiB = 0;
   int status = -1;
 };
@@ -32,19 +34,33 @@ Child RunApp(bool headless, const fs::path& dataDir, const fs::path& script) {
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
+  int out[2];
+  if (pipe(out) != 0) return {};
   const auto start = std::chrono::steady_clock::now();
   const pid_t pid = fork();
   if (pid == 0) {
-    // The app's own output would drown the figures.
-    freopen("/dev/null", "w", stdout);
-    freopen("/dev/null", "w", stderr);
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    close(out[1]);
+    // The app's own messages would drown the figures.
+    if (!freopen("/dev/null", "w", stderr)) _exit(127);
     execv(argv[0], argv.data());
     _exit(127);
   }
+  close(out[1]);
   Child c;
+  // The first line is the answer to "frames 1".
+  std::string line;
+  char ch;
+  while (read(out[0], &ch, 1) == 1 && ch != '\n') line += ch;
+  c.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  while (read(out[0], &ch, 1) == 1) {
+  }
+  close(out[0]);
   rusage usage{};
   if (pid < 0 || wait4(pid, &c.status, 0, &usage) != pid) return c;
-  c.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  if (line.rfind("{\"frames\"", 0) != 0) c.status = -1;
+  c.exitSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   c.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
   return c;
 }
@@ -57,8 +73,8 @@ void StartToFirstFrame(benchmark::State& state, bool headless) {
   const fs::path dir = fs::temp_directory_path() / ("shocker-start-bench-" + std::to_string(getpid()));
   fs::create_directories(dir);
   const fs::path script = dir / "quit.txt";
-  std::ofstream(script) << "quit\n";
-  double peak = 0;
+  std::ofstream(script) << "frames 1\nquit\n";
+  double peak = 0, exitTotal = 0;
   for (auto _ : state) {
     // A fresh data folder each time: a first start, as after installing.
     state.PauseTiming();
@@ -71,8 +87,10 @@ void StartToFirstFrame(benchmark::State& state, bool headless) {
     }
     state.SetIterationTime(c.seconds);
     peak = std::max(peak, c.peakMiB);
+    exitTotal += c.exitSeconds;
   }
   state.counters["peak_MiB"] = peak;
+  state.counters["to_exit_ms"] = state.iterations() ? 1000 * exitTotal / static_cast<double>(state.iterations()) : 0;
   fs::remove_all(dir);
 }
 

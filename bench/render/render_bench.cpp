@@ -1,5 +1,5 @@
 // The showcase frame at the phone's size: a frame of the engine and a software render of it,
-// and the render alone.
+// the render alone of a frame where nothing changed, and the same drawn whole every time.
 
 #include <benchmark/benchmark.h>
 
@@ -48,5 +48,17 @@ void BM_ShowcaseRenderOnly(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ShowcaseRenderOnly)->Unit(benchmark::kMillisecond);
+
+void BM_ShowcaseFullRedraw(benchmark::State& state) {
+  auto e = Showcase();
+  auto& renderer = e->Service<engine::SoftwareRenderer>();
+  renderer.SetIncremental(false);
+  engine::Framebuffer fb;
+  for (auto _ : state) {
+    renderer.Render(fb);
+    benchmark::DoNotOptimize(fb.bytes());
+  }
+}
+BENCHMARK(BM_ShowcaseFullRedraw)->Unit(benchmark::kMillisecond);
 
 }  // namespace

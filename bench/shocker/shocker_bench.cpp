@@ -1,6 +1,7 @@
 // The shocker scene at the phone's sizes: a shocking frame (update plus rendering into the
-// software surface), its update alone, a frame at rest where only the tap hint pulses, and
-// what one torch switch costs over the Java bridge.
+// software surface), its update alone, the arc's own share on a middle-sized and on the widest
+// model in both looks, a frame at rest where only the tap hint pulses, and what one torch
+// switch costs over the Java bridge.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include "platform/render/software_renderer.h"
 #include "platform/sim/simulated_platform.h"
 #include "platform/storage/sqlite_preferences.h"
+#include "platform/ui/animation/animator.h"
 #include "platform/ui/animation/animator_controller.h"
 #include "platform/ui/display.h"
 #include "prefs/keys.h"
@@ -24,8 +26,10 @@ struct ShockerScene {
   std::unique_ptr<engine::Engine> engine;
   sim::SimulatedPlatform* platform = nullptr;
 
-  explicit ShockerScene(int light, int width = 540, int height = 960) {
+  explicit ShockerScene(int light, int width = 540, int height = 960, int model = 0, int skin = 0) {
     store->SetInt(std::string(prefs::kLight), light);
+    store->SetInt(std::string(prefs::kShocker), model);
+    store->SetInt(std::string(prefs::kSkin), skin);
     store->SetInt(std::string(prefs::kVibration), 1);
     store->SetInt(std::string(prefs::kPermisionForFirstTime), 1);
     engine::EngineOptions o;
@@ -84,10 +88,17 @@ void BM_ShockingUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_ShockingUpdate)->Unit(benchmark::kMillisecond);
 
-// The shocker screen at rest: the tap hint pulses, nothing else moves.
+// The shocker screen at rest: the halo behind the shocker and the tap hint pulse. With
+// argument 1 the halo holds still, so that only the hint pulses.
 void BM_HintFrame(benchmark::State& state) {
   ShockerScene scene(1, 1080, 1920);
   auto& renderer = scene.engine->Service<engine::SoftwareRenderer>();
+  if (state.range(0) == 1) {
+    engine::GameObject* halo = scene.engine->Find("Halo");
+    auto* animator = halo ? halo->GetComponent<engine::Animator>() : nullptr;
+    if (!animator) return state.SkipWithError("no halo animator");
+    animator->set_enabled(false);
+  }
   for (int i = 0; i < 30; ++i) {
     scene.engine->RunFrame(1.0 / 60);
     renderer.Render();
@@ -98,7 +109,34 @@ void BM_HintFrame(benchmark::State& state) {
   }
   if (ShockerManager::instance->electricity->activeSelf()) state.SkipWithError("the screen was shocking, not at rest");
 }
-BENCHMARK(BM_HintFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HintFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Arguments: the model, the skin look (0 or 1), whether the electricity is drawn (1) or
+// hidden right after the press (0); at the phone's own size.
+void BM_ArcFrame(benchmark::State& state) {
+  ShockerScene scene(1, 1080, 1920, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  auto& renderer = scene.engine->Service<engine::SoftwareRenderer>();
+  ShockerManager::instance->buttonPlayShocker(true);
+  const bool arc = state.range(2) != 0;
+  if (!arc) ShockerManager::instance->electricity->SetActive(false);
+  for (auto _ : state) {
+    KeepShocking(state);
+    scene.engine->RunFrame(1.0 / 60);
+    benchmark::DoNotOptimize(renderer.Render());
+  }
+  if (ShockerManager::instance->ShockIsEnable || ShockerManager::instance->electricity->activeSelf() != arc) {
+    state.SkipWithError("the shock ended during the benchmark");
+  }
+}
+// Model 0 (the VIPER X, a middle-sized arc) and model 6 (the TITAN T-9, the widest).
+BENCHMARK(BM_ArcFrame)
+    ->ArgNames({"model", "skin", "arc"})
+    ->Args({0, 0, 1})
+    ->Args({0, 0, 0})
+    ->Args({6, 0, 1})
+    ->Args({6, 0, 0})
+    ->Args({6, 1, 1})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_TorchSwitch(benchmark::State& state) {
   ShockerScene scene(1);

@@ -7,6 +7,7 @@
 #include "platform/application/app_services.h"
 #include "platform/engine/engine.h"
 #include "platform/storage/preferences.h"
+#include "platform/ui/graphic.h"
 #include "prefs/keys.h"
 
 std::optional<localization::TextTable> TextManager::textTable;
@@ -81,6 +82,13 @@ bool TextManager::LoadLanguage(engine::Engine& engine, const std::optional<std::
   if (!textTable) textTable.emplace();
   textTable->clear();
   localization::ParseLanguageFile(*text, *textTable);
+  for (auto& [key, value] : *textTable) {
+    const size_t kept = engine::BoundedText(value).size();
+    if (kept == value.size()) continue;
+    engine.log().Warning(path + ": the text of \"" + key + "\" is " + std::to_string(value.size()) +
+                         " bytes long; cut to " + std::to_string(kept));
+    value.resize(kept);
+  }
   RefreshLabels(engine);
   return true;
 }

@@ -6,13 +6,14 @@
 #include "platform/storage/preferences.h"
 #include "prefs/access.h"
 #include "prefs/keys.h"
+#include "services/flurry_starter.h"
 #include "services/interstitial_is.h"
 #include "services/iron_source_manager.h"
 #include "shocker/sound_manager.h"
 
 void LoadingManager::Start() {
   if (prefs::ReadInt(prefs(), prefs::kFirstTimeInGame) != 0) return;
-  // placement: FlurryStarter.FlurryCall("First Time in Game", "")
+  FlurryStarter::FlurryCall(engine(), "First Time in Game", "");
   prefs::WriteInt(prefs(), prefs::kFirstTimeInGame, 1);
   prefs().Save();
 }

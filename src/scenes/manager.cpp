@@ -1,6 +1,9 @@
 #include "scenes/manager.h"
 
+#include <algorithm>
+#include <cctype>
 #include <string>
+#include <string_view>
 
 #include "ads/admob.h"
 #include "ads/admob_banner.h"
@@ -51,6 +54,7 @@ void Manager::Awake() {
     urlCrossPromo2 = settings->crossPromo[1];
     urlCrossPromo3 = settings->crossPromo[2];
     recipientEmail = settings->feedbackEmail;
+    storeWebPage_ = UnencryptedPage(settings->storePage);
   }
 }
 
@@ -358,6 +362,16 @@ void Manager::X() {
   TellUsWhyPanel->SetActive(false);
 }
 
+// The store's web page goes out over plain http, as the rate fallback always has.
+std::string Manager::UnencryptedPage(const std::string& page) {
+  constexpr std::string_view kSecure = "https://";
+  if (page.size() >= kSecure.size() && std::equal(kSecure.begin(), kSecure.end(), page.begin(),
+                                                  [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); })) {
+    return "http://" + page.substr(kSecure.size());
+  }
+  return page;
+}
+
 void Manager::Rate() {
   RateUSPanel->SetActive(false);
   TellUsWhyPanel->SetActive(false);
@@ -367,7 +381,7 @@ void Manager::Rate() {
   try {
     services.OpenURL("market://details?id=" + id);
   } catch (const std::exception& e) {
-    services.OpenURL("http://play.google.com/store/apps/details?id=" + id);
+    if (!storeWebPage_.empty()) services.OpenURL(storeWebPage_);
     log().Error(e.what());
   }
 }

@@ -81,4 +81,6 @@ class Manager : public engine::Component {
  private:
   void Effect(int clip);
   void OpenURL(const std::string& address);
+  static std::string UnencryptedPage(const std::string& page);
+  std::string storeWebPage_;  // the rate fallback's address, from the store page setting
 };

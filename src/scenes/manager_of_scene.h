@@ -8,10 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "localization/tx_loc.h"
 #include "platform/engine/registry.h"
 #include "platform/ui/animation/animator.h"
-
-class tx_LOC;
 
 class ManagerOfScene : public engine::Component {
  public:

@@ -5,6 +5,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/registry.h"
+#include "scenes/manager_of_scene.h"
 
 namespace {
 
@@ -47,11 +48,4 @@ void RegistryPlacementCalls::NativeInterstitialTryAgain() { Call(engine_, "Nativ
 void RegistryPlacementCalls::NativeInterstitialPermanentReload() { Call(engine_, "NativeInterstitial", "PermanentReload"); }
 void RegistryPlacementCalls::RewardedTryAgain() { Call(engine_, "Rewarded", "TryAgain"); }
 
-void RegistryPlacementCalls::SetSomethingIsTurnedOn(bool on) {
-  const engine::ClassInfo& info = ClassNamed("ManagerOfScene");
-  const engine::FieldInfo* field = info.FindField("SomethingIsTurnedOn");
-  if (!field || !field->set) throw std::logic_error("ManagerOfScene has no static field SomethingIsTurnedOn");
-  // A static field: the component it is set through does not matter, but one must be given.
-  struct Anyone : engine::Component {} anyone;
-  field->set(anyone, engine::Value(on));
-}
+void RegistryPlacementCalls::SetSomethingIsTurnedOn(bool on) { ManagerOfScene::SomethingIsTurnedOn = on; }

@@ -1,9 +1,9 @@
 #pragma once
 // What the second network's wrappers ask of the first network's placements and of the
-// selection scenes' manager. Those classes live in other folders and reach these wrappers
-// back, so the wrappers call them by class and operation name through the registry, on the
-// class's live static instance, as the engine's delayed calls and bindings do. A failure
-// (no live instance, say) propagates to the caller like a direct call's would.
+// selection scenes' manager. The placements reach these wrappers too, so the wrappers call
+// them by class and operation name through the registry, on the class's live static
+// instance, as the engine's delayed calls and bindings do. A failure (no live instance, say)
+// propagates to the caller like a direct call's would.
 //
 // One per engine: PlacementCalls::Of(engine). Tests put a recording one in its place with
 // engine.ProvideService<PlacementCalls>(...).
@@ -26,7 +26,7 @@ class PlacementCalls {
   static PlacementCalls& Of(engine::Engine& engine);
 };
 
-// The registry's way, used unless something else was provided.
+// The registry's way (the left-app flag directly), used unless something else was provided.
 class RegistryPlacementCalls : public PlacementCalls {
  public:
   explicit RegistryPlacementCalls(engine::Engine& engine) : engine_(engine) {}

@@ -9,13 +9,27 @@
 #include <string>
 #include <vector>
 
+#include "ads/admob_banner.h"
+#include "ads/native_interstitial.h"
 #include "platform/sim/ad_simulator.h"
 #include "platform/sim/simulated_platform.h"
 #include "prefs/keys.h"
+#include "scenes/manager_of_scene.h"
+#include "services/interstitial_is.h"
 #include "support/test_app.h"
 
 class Placements : public ::testing::Test {
  protected:
+  // The process-wide flags start as a new run has them, whichever test ran before.
+  Placements() {
+    NativeInterstitial::firstTime = true;
+    NativeInterstitial::nativeIntAvailable = false;
+    AdmobBANER::AdMobBannerShowed = false;
+    ManagerOfScene::SomethingIsTurnedOn = false;
+    InterstitalIS::InterstitialReady = false;
+    InterstitalIS::IsLoaded = true;
+  }
+
   // Builds the persistent set and `scene` after `script` has told the networks how to answer,
   // then runs `frames` frames.
   void Open(const std::string& scene, const std::function<void(sim::AdSimulator&)>& script = nullptr, int frames = 6) {

@@ -7,6 +7,7 @@
 #include "driver/driver.h"
 #include "support/test_app.h"
 #include "phone_calls.h"
+#include "platform/android/host_messages.h"
 #include "platform/application/app_services.h"
 #include "platform/engine/engine.h"
 #include "platform/sim/simulated_platform.h"
@@ -166,6 +167,33 @@ TEST_F(DeviceCommandsTest, HostPrintsTheHostCallsSinceTheLastOneAndSendDeliversA
   ASSERT_EQ(errors.size(), 2u);
   EXPECT_NE(errors[0].find("Nobody"), std::string::npos);
   EXPECT_NE(errors[1].find("Unknown"), std::string::npos);
+}
+
+// Names from the host are unchecked: however long, the error quotes only their start.
+TEST_F(DeviceCommandsTest, HostMessagesWithHugeNamesLogShortErrors) {
+  const std::string huge(1u << 20, 'x');
+  struct Case {
+    std::string object, entry;
+    const char* error;
+  };
+  const Case cases[] = {
+      {huge, "SetLanguage", "no active object named"},
+      {"AdsBridge", huge, "has no entry point"},
+      {huge + "\n" + huge, huge, "no active object named"},
+  };
+  android::HostMessages messages(engine_);
+  for (const Case& c : cases) {
+    capture_->Take();
+    messages.Send(c.object, c.entry, huge);
+    engine_.RunFrame(1.0 / 60);
+    std::vector<std::string> errors;
+    for (const auto& e : capture_->Take()) {
+      if (e.level == engine::LogLevel::Error) errors.push_back(e.text);
+    }
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find(c.error), std::string::npos) << errors[0].substr(0, 300);
+    EXPECT_LT(errors[0].size(), 1000u);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -169,6 +171,66 @@ TEST_F(SettingsFiles, UnusableFilesAreRefusedByName) {
     } catch (const application::SettingsError& e) {
       EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
     }
+  }
+}
+
+// Settings files made to break the start: each is refused with one short message that names
+// the file (and the field, when one is at fault), before it can hang or exhaust the process.
+TEST_F(SettingsFiles, HostileFilesAreRefusedBrieflyByName) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  fs::path nested = Write("nested.json", "{\"packageId\": " + deep + "}");
+  fs::path deepObject = Write("deep_object.json", [] {
+    std::string t;
+    for (int i = 0; i < 100000; ++i) t += "{\"a\": ";
+    t += "1";
+    return t + std::string(100000, '}');
+  }());
+  fs::path hugeKey = Write("huge_key.json", "{\"" + std::string(512u << 10, 'k') + "\": 1}");
+  fs::path hugeValue = Write("huge_value.json", "{\"storePage\": \"" + std::string(512u << 10, 'p') + "\"}");
+  fs::path big = Write("big.json", "");
+  fs::resize_file(big, (1u << 20) + 1);
+  fs::path fifo = dir_ / "fifo.json";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  fs::path badUnit = Write("bad_unit.json", R"({"adUnits": {"exitNative": "ca-app-pub-1"}})");
+  struct Case {
+    fs::path overrides;
+    std::vector<std::string> expected;  // every part must be in the message
+  };
+  const Case cases[] = {
+      {"/dev/zero", {"/dev/zero", "not a regular file"}},
+      {fifo, {fifo.string(), "not a regular file"}},
+      {dir_, {dir_.string(), "not a regular file"}},
+      {big, {big.string(), "larger than the limit of 1048576 bytes"}},
+      {nested, {nested.string(), "nested deeper than"}},
+      {deepObject, {deepObject.string(), "nested deeper than"}},
+      {hugeKey, {hugeKey.string(), "unknown field", "bytes"}},
+      {hugeValue, {hugeValue.string(), "\"storePage\"", "is not an http"}},
+      {badUnit, {badUnit.string(), "\"adUnits.exitNative\"", "is not a unit id"}},
+  };
+  for (const auto& c : cases) {
+    try {
+      application::LoadSettings(kShipped, c.overrides, Env({}));
+      ADD_FAILURE() << "accepted " << c.overrides;
+    } catch (const application::SettingsError& e) {
+      const std::string message = e.what();
+      for (const std::string& part : c.expected) EXPECT_NE(message.find(part), std::string::npos) << message.substr(0, 600);
+      EXPECT_LT(message.size(), 1000u) << message.substr(0, 600);
+    }
+  }
+}
+
+// A field the overrides leave alone is blamed on the defaults file.
+TEST_F(SettingsFiles, ABadDefaultFieldNamesTheDefaultsFile) {
+  Json defaults = Shipped();
+  defaults["feedbackEmail"] = "nobody";
+  fs::path file = Write("defaults.json", defaults.dump());
+  fs::path overrides = Write("mine.json", R"({"packageId": "org.example.other"})");
+  try {
+    application::LoadSettings(file, overrides, Env({}));
+    ADD_FAILURE() << "accepted";
+  } catch (const application::SettingsError& e) {
+    EXPECT_EQ(std::string(e.what()), "the settings file " + file.string() +
+                                         ": bad setting \"feedbackEmail\": \"nobody\" is not a mail address");
   }
 }
 

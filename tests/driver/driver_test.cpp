@@ -9,6 +9,7 @@
 #include "platform/application/app_services.h"
 #include "platform/engine/engine.h"
 #include "platform/storage/sqlite_preferences.h"
+#include "platform/ui/display.h"
 #include "probe.h"
 
 namespace {
@@ -312,6 +313,101 @@ TEST_F(DriverUiTest, InputCommandsGoThroughTheEventSystemAtTheNextFrame) {
   EXPECT_EQ(lines[9]["value"], false);
   EXPECT_EQ(lines[12]["value"], false);
   EXPECT_EQ(lines[13]["line"], 14);
+}
+
+TEST_F(DriverUiTest, AReleaseNeedsAnEarlierPressOnTheSamePath) {
+  auto lines = Run(
+      "release Canvas/Hold\n"  // nothing pressed
+      "press Canvas/Hold\n"
+      "release Canvas/Button\n"  // held elsewhere
+      "frames 1\n"
+      "get DriverProbe.flag\n"
+      "release Canvas/Hold\n"
+      "frames 1\n"
+      "get DriverProbe.flag\n"
+      "release Canvas/Hold\n"  // already lifted
+      "get DriverProbe.label\n");
+  ASSERT_EQ(lines.size(), 10u);
+  EXPECT_EQ(lines[0]["line"], 1);
+  EXPECT_NE(lines[0]["error"].get<std::string>().find("needs an earlier press Canvas/Hold"), std::string::npos);
+  EXPECT_EQ(lines[2]["line"], 3);
+  EXPECT_NE(lines[2]["error"].get<std::string>().find("held on Canvas/Hold"), std::string::npos);
+  EXPECT_EQ(lines[4]["value"], true);  // the failed release let go of nothing
+  EXPECT_EQ(lines[7]["value"], false);
+  EXPECT_EQ(lines[8]["line"], 9);
+  EXPECT_EQ(lines[9]["value"], "idle");  // no release ever became a click
+  EXPECT_EQ(status_, 1);
+}
+
+TEST_F(DriverUiTest, ADragLiftsTheFingerUnlessAPressHoldsIt) {
+  auto lines = Run(
+      "drag Canvas/Hold 270 100\n"
+      "frames 1\n"
+      "get DriverProbe.flag\n"  // down, then up at the drag's end
+      "press Canvas/Hold\n"
+      "drag Canvas/Hold 270 120\n"
+      "frames 1\n"
+      "get DriverProbe.flag\n"  // still held
+      "release Canvas/Hold\n"
+      "frames 1\n"
+      "get DriverProbe.flag\n");
+  ASSERT_EQ(lines.size(), 10u);
+  EXPECT_EQ(status_, 0) << Dump();
+  EXPECT_EQ(lines[2]["value"], false);
+  EXPECT_EQ(lines[6]["value"], true);
+  EXPECT_EQ(lines[9]["value"], false);
+}
+
+TEST_F(DriverUiTest, HiddenControlsCannotBeTouched) {
+  struct Case {
+    const char* how;
+    engine::GameObject* hide;
+  };
+  engine::GameObject& canvas = *engine_.FindPath("Canvas");
+  engine::GameObject& button = *engine_.FindPath("Canvas/Button");
+  for (const Case& c : {Case{"itself", &button}, Case{"its parent", &canvas}}) {
+    c.hide->SetActive(false);
+    auto lines = Run("click Canvas/Button\npress Canvas/Button\ndrag Canvas/Button 10 10\nframes 1\nget DriverProbe.label\n");
+    c.hide->SetActive(true);
+    ASSERT_EQ(lines.size(), 5u) << c.how;
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NE(lines[i]["error"].get<std::string>().find("is hidden"), std::string::npos) << c.how << ": " << lines[i];
+    }
+    EXPECT_EQ(lines[4]["value"], "idle") << c.how;
+  }
+  // A finger pressed on a control that then hides can still be lifted.
+  auto lines = Run("press Canvas/Hold\nframes 1\n");
+  engine_.FindPath("Canvas/Hold")->SetActive(false);
+  lines = Run("release Canvas/Hold\n");
+  EXPECT_EQ(status_, 0) << Dump();
+}
+
+TEST_F(DriverUiTest, InterfacePositionsAreLaidOutBeforeTheyAreRead) {
+  // Nothing has drawn yet. The 540 x 960 screen canvas is centred on the screen, the button
+  // 200 above its centre.
+  auto lines = Run("obj Canvas/Button\nget DriverProbe.label\n");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0]["position"], Json::parse("[270, 680, 0]"));
+  engine_.FindPath("Canvas/Button")->transform().rect().anchoredPosition = {50, 300};
+  engine_.Service<engine::Display>().width = 1080;  // the window grew: the canvas scales by 2
+  engine_.Service<engine::Display>().height = 1920;
+  lines = Run("obj Canvas/Button\n");
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0]["position"], Json::parse("[640, 1560, 0]"));
+}
+
+TEST_F(DriverUiTest, TreeListsTheHierarchyWithHiddenObjects) {
+  engine_.FindPath("Canvas/Hold")->SetActive(false);
+  auto lines = Run("tree Canvas\ntree\ntree Nowhere\n");
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], Json::parse(R"({"tree": [
+      {"path": "Canvas", "activeSelf": true, "components": ["Canvas"]},
+      {"path": "Canvas/Button", "activeSelf": true, "components": ["Image", "Button"]},
+      {"path": "Canvas/Hold", "activeSelf": false, "components": ["Image", "EventTrigger"]}]})"));
+  const Json& all = lines[1]["tree"];
+  ASSERT_EQ(all.size(), 4u);
+  EXPECT_EQ(all[0], Json::parse(R"({"path": "Probe", "activeSelf": true, "components": ["DriverProbe"]})"));
+  EXPECT_EQ(lines[2]["line"], 3);
 }
 
 }  // namespace

@@ -31,9 +31,9 @@ class EndToEnd : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   // Runs a shell command line and captures standard output (standard error is dropped).
-  static Result Shell(const std::string& command) {
+  static Result Shell(const std::string& command, bool withErrors = false) {
     Result r;
-    FILE* p = popen((command + " 2>/dev/null").c_str(), "r");
+    FILE* p = popen((command + (withErrors ? " 2>&1" : " 2>/dev/null")).c_str(), "r");
     if (!p) return r;
     std::string out;
     char buf[4096];
@@ -82,6 +82,26 @@ TEST_F(EndToEnd, ExitStatuses) {
   EXPECT_EQ(RunScript("frames 1\n", "--no-such-flag").status, 2);
   EXPECT_EQ(RunScript("frames 1\n", "--seed many").status, 2);
   EXPECT_EQ(RunScript("frames 1\n", "--scene NoSuchScene").status, 2);
+}
+
+TEST_F(EndToEnd, AScriptThatIsNoFileIsAUsageError) {
+  struct Case {
+    std::string args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"--headless --script " + dir_.string(), "is a folder, not a file"},
+      {"--headless --script", "--script needs a value"},
+      {"--script --headless", "--script needs a value"},
+      {"--headless --script ''", "--script needs a value"},
+  };
+  for (const Case& c : cases) {
+    Result r = Shell(App() + " " + Common() + " " + c.args, true);
+    EXPECT_EQ(r.status, 2) << c.args;
+    std::string all;
+    for (const auto& line : r.lines) all += line + "\n";
+    EXPECT_NE(all.find(c.message), std::string::npos) << c.args << ": " << all;
+  }
 }
 
 TEST_F(EndToEnd, TheDataFolderKeepsPreferencesBetweenRuns) {

@@ -72,6 +72,21 @@ TEST_F(Scenes, DontDestroyOnLoadKeepsTheWholeTreeAcrossChanges) {
   EXPECT_THAT(JournalOf({".Update"}), ElementsAre("Keeper.Update", "KeptChild.Update", "First.Update", "Second.Update"));
 }
 
+TEST_F(Scenes, AssetsNothingHoldsAreLetGoAfterASceneChangeOnly) {
+  eng().LoadSceneNow("OldScene");
+  Frames(1);
+  auto held = std::make_shared<engine::Asset>("held.png");
+  eng().assets().Put(held);
+  eng().assets().Put(std::make_shared<engine::Asset>("loose.png"));
+  Frames(2);
+  EXPECT_NO_THROW(eng().assets().Get("loose.png")) << "no scene change yet";
+
+  eng().scenes().LoadScene("NewScene");
+  Frames(1);
+  EXPECT_THROW(eng().assets().Get("loose.png"), engine::MissingAsset) << "let go, and there is no file to read it again";
+  EXPECT_EQ(eng().assets().Get("held.png"), held);
+}
+
 TEST_F(Scenes, RequestForASceneWithoutAFileLogsAndStays) {
   eng().LoadSceneNow("OldScene");
   eng().scenes().LoadScene("Nowhere");

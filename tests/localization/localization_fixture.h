@@ -89,6 +89,7 @@ class LocalizationTest : public ::testing::Test {
     std::filesystem::path file = scratch_ / "Resources" / path;
     std::filesystem::create_directories(file.parent_path());
     std::ofstream(file, std::ios::binary) << text;
+    if (engine_) engine_->assets().Rescan();
   }
 
   // Without the shipped assets, only the scratch folder's files exist.

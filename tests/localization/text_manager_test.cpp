@@ -210,3 +210,30 @@ TEST_F(LocalizationTest, ALaterManagerDestroysItsOwnObject) {
 }
 
 }  // namespace
+
+namespace {
+
+// A language file comes from outside the code: an over-long text is cut, at a character
+// boundary, with a warning that names its key; the others are untouched.
+TEST_F(LocalizationTest, AnOverLongTextIsCutWithAWarningNamingItsKey) {
+  engine::Engine& e = MakeEngine();
+  std::string huge;
+  while (huge.size() < 100000) huge += "Zap ü ";  // two-byte characters land on every cut position
+  WriteResource("Languages/local_en", "msgid \"Play\"\nmsgstr \"PLAY\"\n\nmsgid \"Huge\"\nmsgstr \"" + huge + "\"\n\n");
+  capture_->Take();
+  ASSERT_TRUE(TM::LoadLanguage(e, "local_en"));
+  const std::string cut = *TM::GetText("Huge");
+  EXPECT_LE(cut.size(), engine::kMaxTextBytes);
+  EXPECT_GE(cut.size(), engine::kMaxTextBytes - 1);
+  EXPECT_EQ(huge.compare(0, cut.size(), cut), 0);
+  EXPECT_NE(static_cast<unsigned char>(huge[cut.size()]) & 0xC0, 0x80) << "cut inside a character";
+  EXPECT_EQ(TM::GetText("Play"), "PLAY");
+  std::vector<std::string> warnings;
+  for (const auto& entry : capture_->Take()) {
+    if (entry.level == engine::LogLevel::Warning) warnings.push_back(entry.text);
+  }
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("\"Huge\""), std::string::npos) << warnings[0];
+}
+
+}  // namespace

@@ -367,18 +367,21 @@ TEST_F(OverlayTest, TheDialogKeepsClicksKeysAndTypingFromTheGame) {
   EXPECT_EQ(answer_, "denied");
 }
 
-TEST_F(OverlayTest, ATouchHeldWhenTheDialogOpensStillEndsButDoesNotMove) {
+TEST_F(OverlayTest, ATouchHeldWhenTheDialogOpensIsCanceledAndDoesNotMove) {
   Push(SDL_MOUSEBUTTONDOWN, {100, 100});
   window_->PumpEvents();
   EXPECT_EQ(TouchesNextFrame(), (std::vector<engine::TouchPhase>{engine::TouchPhase::Began}));
   OpenDialog();
+  // The dialog takes the focus, which cancels the touch: the game does not keep a finger down.
+  std::vector<engine::TouchPhase> canceled;
+  for (const engine::Touch& t : input_->events()) canceled.push_back(t.phase);
+  EXPECT_EQ(canceled, (std::vector<engine::TouchPhase>{engine::TouchPhase::Canceled}));
   Push(SDL_MOUSEMOTION, {200, 200});
   window_->PumpEvents();
   EXPECT_TRUE(TouchesNextFrame().empty()) << "no dragging under the dialog";
   Push(SDL_MOUSEBUTTONUP, {200, 200});
   window_->PumpEvents();
-  EXPECT_EQ(TouchesNextFrame(), (std::vector<engine::TouchPhase>{engine::TouchPhase::Ended}))
-      << "the game does not keep a finger down";
+  EXPECT_TRUE(TouchesNextFrame().empty()) << "the lift of a canceled touch is nobody's";
   EXPECT_TRUE(device().permissionDialog().has_value());
   // The next press is the dialog's again.
   Click({200, 200});

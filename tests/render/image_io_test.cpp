@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "platform/engine/assets.h"
+#include "platform/render/software_renderer.h"
 #include "platform/render/image_io.h"
 #include "render_fixture.h"
 
@@ -103,6 +104,68 @@ TEST_F(ImageFileTest, AssetsLoadSpritesByFileNameAndTexturesFromTheirFolder) {
   EXPECT_EQ(texture->height(), 3);
 
   EXPECT_THROW(assets.Get("broken.png"), std::runtime_error);
+}
+
+TEST_F(ImageFileTest, APngIsReadWhenItsPixelsAreFirstNeededAndAgainAfterRelease) {
+  const fs::path file = dir_ / "sprites" / "late.png";
+  engine::SavePng(Pattern(5, 3), file);
+  auto texture = engine::OpenPngTexture(file, "late.png");
+  EXPECT_EQ(texture->width(), 5);
+  EXPECT_EQ(texture->height(), 3);
+  EXPECT_EQ(texture->pixelCopies(), 0u) << "only the header was read";
+  EXPECT_TRUE(texture->reloadable());
+  const uint64_t version = texture->version();
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int y = 0; y < 3; ++y) {
+      for (int x = 0; x < 5; ++x) ASSERT_EQ(texture->GetPixel32(x, y), Pattern(5, 3).At(x, y)) << pass << ": " << x << "," << y;
+    }
+    EXPECT_EQ(texture->pixelCopies(), 1u);
+    texture->ReleasePixels();
+    EXPECT_EQ(texture->pixelCopies(), 0u);
+  }
+  EXPECT_EQ(texture->version(), version) << "the same pixels each time";
+
+  // An edit makes pixels the file does not have: they stay.
+  texture->SetPixel(0, 0, {1, 1, 1, 1});
+  texture->Apply();
+  texture->ReleasePixels();
+  EXPECT_FALSE(texture->reloadable());
+  EXPECT_EQ(texture->GetPixel32(0, 0), (Color32{255, 255, 255, 255}));
+}
+
+TEST_F(ImageFileTest, FilesThatAreNotPngAreRefusedAtOnce) {
+  {
+    std::ofstream(dir_ / "text.png") << "not an image at all, but long enough";
+    std::ofstream(dir_ / "short.png") << "\x89PNG";
+  }
+  EXPECT_THROW(engine::OpenPngTexture(dir_ / "text.png", "text.png"), std::runtime_error);
+  EXPECT_THROW(engine::OpenPngTexture(dir_ / "short.png", "short.png"), std::runtime_error);
+  EXPECT_THROW(engine::OpenPngTexture(dir_ / "absent.png", "absent.png"), std::runtime_error);
+}
+
+// Once drawn, a sprite read from a file is held once, by the renderer, and drawn the same.
+class DrawnFileSpriteTest : public RenderTest {};
+
+TEST_F(DrawnFileSpriteTest, KeepsOnlyTheRenderersCopyAndDrawsTheSame) {
+  const fs::path dir = fs::temp_directory_path() / ("render_drawn_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  engine::Framebuffer pattern(6, 4);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 6; ++x) pattern.row(y)[x] = {static_cast<uint8_t>(40 * x), static_cast<uint8_t>(60 * y), 90, 255};
+  }
+  engine::SavePng(pattern, dir / "pattern.png");
+  auto lazy = engine::OpenPngTexture(dir / "pattern.png", "pattern.png");
+  auto eager = engine::LoadTexture(dir / "pattern.png", "pattern.png");
+
+  Box("Lazy", 0, 0, 12, 8, {1, 1, 1, 1}).sprite = std::make_shared<engine::Sprite>("a", lazy, 100.0f);
+  Box("Eager", 20, 0, 12, 8, {1, 1, 1, 1}).sprite = std::make_shared<engine::Sprite>("b", eager, 100.0f);
+  const engine::Framebuffer& fb = Draw();
+  EXPECT_EQ(lazy->pixelCopies(), 0u) << "read, prepared, and let go";
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 12; ++x) ASSERT_EQ(fb.At(x, y), fb.At(x + 20, y)) << x << "," << y;
+  }
+  EXPECT_FALSE(fb.At(1, 1) == kBackground);
+  fs::remove_all(dir);
 }
 
 }  // namespace

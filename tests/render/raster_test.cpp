@@ -1,9 +1,10 @@
 // Quads and lines from the rasteriser against a plain, pixel-by-pixel rendition of the same rules:
 // texel positions stepped in 16.16 fixed point, bilinear steps rounded down (or the nearest
-// texel), the tint and a radial fill's coverage as multipliers out of 256, and source-over
-// rounded to the nearest level. However the rasteriser gets there, every byte must agree:
-// textures with clear borders, empty rows and opaque parts, mirrored and clamped texture
-// coordinates, shrunken sprites, clips, odd widths and see-through backgrounds.
+// texel), the tint and a radial fill's coverage as multipliers out of 256, source-over
+// rounded to the nearest level, or for light a saturating sum. However the rasteriser gets
+// there, every byte must agree: textures with clear borders, empty rows and opaque parts,
+// mirrored and clamped texture coordinates, shrunken sprites, clips, odd widths and
+// see-through backgrounds.
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,12 @@ void Over(Color32& d, Channels s) {
        static_cast<uint8_t>(s.b + Div255(d.b * keep)), static_cast<uint8_t>(s.a + Div255(d.a * keep))};
 }
 
+// Additive: the colour channels add up, saturating; the alpha stays.
+void Add(Color32& d, Channels s) {
+  d = {static_cast<uint8_t>(std::min(255, d.r + s.r)), static_cast<uint8_t>(std::min(255, d.g + s.g)),
+       static_cast<uint8_t>(std::min(255, d.b + s.b)), d.a};
+}
+
 // The wedge of a radial fill, 0..256 at a pixel centre, softened over a pixel at its edges.
 int Coverage(const RadialFill& f, float px, float py) {
   constexpr float kTwoPi = 6.28318530718f;
@@ -87,7 +94,9 @@ void ReferenceQuad(Framebuffer& fb, PixelRect clip, const Quad& q, const Prepare
     for (int y = area.y0; y < area.y1; ++y) {
       for (int x = area.x0; x < area.x1; ++x) {
         const int cov = cover(x, y);
-        if (cov) Over(fb.row(y)[x], Scale(c, cov));
+        if (!cov) continue;
+        if (q.additive) Add(fb.row(y)[x], Scale(c, cov));
+        else Over(fb.row(y)[x], Scale(c, cov));
       }
     }
     return;
@@ -136,7 +145,8 @@ void ReferenceQuad(Framebuffer& fb, PixelRect clip, const Quad& q, const Prepare
       p = {p.r * tint.r >> 8, p.g * tint.g >> 8, p.b * tint.b >> 8, p.a * tint.a >> 8};
       const int cov = cover(x, y);
       if (cov == 0) continue;
-      Over(fb.row(y)[x], Scale(p, cov));
+      if (q.additive) Add(fb.row(y)[x], Scale(p, cov));
+      else Over(fb.row(y)[x], Scale(p, cov));
     }
   }
 }
@@ -208,8 +218,10 @@ void ReferencePolyline(Framebuffer& fb, PixelRect clip, const std::vector<engine
       if (cell.core > 0) {
         const float w = cell.hot * 0.85f, a = c.a * cell.core;
         const int alpha = Unit(a, 255);
-        Over(d, {std::min(alpha, Unit(lerp(c.r, 1, w) * a, 255)), std::min(alpha, Unit(lerp(c.g, 1, w) * a, 255)),
-                 std::min(alpha, Unit(lerp(c.b, 1, w) * a, 255)), alpha});
+        const Channels core{std::min(alpha, Unit(lerp(c.r, 1, w) * a, 255)), std::min(alpha, Unit(lerp(c.g, 1, w) * a, 255)),
+                            std::min(alpha, Unit(lerp(c.b, 1, w) * a, 255)), alpha};
+        if (style.additive) Add(d, core);
+        else Over(d, core);
       }
     }
   }
@@ -292,6 +304,7 @@ TEST_F(RasterTest, TexturedQuadsMatchThePixelByPixelRulesToTheByte) {
     if (OneIn(2)) q.tint = {Uniform(0, 1), Uniform(0, 1), Uniform(0, 1), OneIn(2) ? 1.0f : Uniform(0, 1)};
     RadialFill radial{q.x0, q.y0, q.x1, q.y1, Between(0, 3), Uniform(0.05f, 1)};
     const bool useRadial = OneIn(6);
+    q.additive = OneIn(4);
     const PixelRect clip = OneIn(2) ? PixelRect{0, 0, kW, kH}
                                     : PixelRect{Between(-5, kW), Between(-5, kH), Between(0, kW + 5), Between(0, kH + 5)};
 
@@ -303,7 +316,7 @@ TEST_F(RasterTest, TexturedQuadsMatchThePixelByPixelRulesToTheByte) {
     ASSERT_TRUE(Same(drawn, expected, &where))
         << "round " << round << ": " << tw << "x" << th << (point ? " point" : " bilinear") << ", quad " << q.x0 << ","
         << q.y0 << " - " << q.x1 << "," << q.y1 << ", uv " << q.u0 << "," << q.v0 << " - " << q.u1 << "," << q.v1
-        << (useRadial ? ", radial" : "") << "; " << where;
+        << (useRadial ? ", radial" : "") << (q.additive ? ", additive" : "") << "; " << where;
   }
 }
 
@@ -374,6 +387,7 @@ TEST_F(RasterTest, PlainQuadsMatchThePixelByPixelRulesToTheByte) {
     q.tint = {Uniform(0, 1), Uniform(0, 1), Uniform(0, 1), OneIn(2) ? 1.0f : Uniform(0, 1)};
     RadialFill radial{q.x0, q.y0, q.x1, q.y1, Between(0, 3), Uniform(0.05f, 1)};
     const bool useRadial = OneIn(4);
+    q.additive = OneIn(4);
     Framebuffer drawn = Background(kW, kH);
     Framebuffer expected = drawn;
     engine::DrawQuad(drawn, drawn.bounds(), q, nullptr, useRadial ? &radial : nullptr);
@@ -398,6 +412,7 @@ TEST_F(RasterTest, PolylinesMatchThePixelByPixelRulesToTheByte) {
     style.startWidth = OneIn(4) ? Uniform(0, 1) : Uniform(0, 10);
     style.endWidth = OneIn(4) ? 0.0f : Uniform(0, 10);
     style.glow = OneIn(2) ? 0.8f : OneIn(2) ? 0.0f : Uniform(0, 1);
+    style.additive = OneIn(3);
     const PixelRect clip = OneIn(2) ? PixelRect{0, 0, kW, kH}
                                     : PixelRect{Between(-5, kW), Between(-5, kH), Between(0, kW + 5), Between(0, kH + 5)};
     Framebuffer drawn = Background(kW, kH);

@@ -114,4 +114,95 @@ TEST_F(TextTest, EmptyTextDrawsNothingAndUnusedRunsAreForgotten) {
   EXPECT_EQ(renderer_->text().cachedRuns(), 1u) << "only the label's current text stays";
 }
 
+// A text from outside the code can be of any length: it is cut for drawing, and its mask stays
+// within bounds however long it is or however it is wrapped.
+struct LongTextCase {
+  const char* name;
+  size_t length;
+  bool spaces;
+  int wrap;
+};
+void PrintTo(const LongTextCase& c, std::ostream* os) { *os << c.name; }
+
+class LongTextTest : public TextTest, public ::testing::WithParamInterface<LongTextCase> {};
+
+TEST_P(LongTextTest, IsCutAndItsMaskStaysBounded) {
+  const LongTextCase& c = GetParam();
+  std::string text(c.length, 'W');
+  if (c.spaces) {
+    for (size_t i = 5; i < text.size(); i += 6) text[i] = ' ';
+  }
+  const engine::TextRenderer::Run* run = renderer_->text().Layout(text, 30, false, c.wrap, 0);
+  ASSERT_NE(run, nullptr);
+  EXPECT_GT(run->width, 0);
+  EXPECT_LE(run->width, engine::kMaxMaskPixels);
+  EXPECT_LE(run->height, engine::kMaxMaskPixels);
+  EXPECT_EQ(run->alpha.size(), static_cast<size_t>(run->width) * static_cast<size_t>(run->height));
+  if (c.wrap > 0) {
+    EXPECT_LE(run->width, c.wrap + 2);
+    EXPECT_GT(run->height, 30 * 3) << "wrapped into many lines";
+  }
+  EXPECT_TRUE(capture_->Contains(engine::LogLevel::Warning, "a text of " + std::to_string(c.length) +
+                                                                " bytes is drawn only up to its first " +
+                                                                std::to_string(engine::kMaxTextBytes)));
+  // A label showing it draws like any other.
+  Label(text, 0);
+  EXPECT_FALSE(Painted(Draw()).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lengths, LongTextTest,
+                         ::testing::Values(LongTextCase{"OneLine100k", 100000, false, 0},
+                                           LongTextCase{"OneLine1M", 1000000, false, 0},
+                                           LongTextCase{"OneLine50MB", 50u << 20, false, 0},
+                                           LongTextCase{"OneWordWrapped1M", 1000000, false, 300},
+                                           LongTextCase{"WordsWrapped50MB", 50u << 20, true, 300}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TextTest, WrappingBreaksBetweenWordsAndInsideAWordOnlyWhenItMustMeasureAgreesWithLayout) {
+  engine::TextRenderer& r = renderer_->text();
+  const auto one = r.Measure("Shock", 20, false, 0);
+  EXPECT_EQ(one.lines, 1);
+  const auto words = r.Measure("Shock shock shock shock", 20, false, one.width * 2 + 5);
+  EXPECT_EQ(words.lines, 2);
+  EXPECT_TRUE(words.wordsFit);
+  EXPECT_LE(words.width, one.width * 2 + 5);
+  const auto broken = r.Measure("Shockshockshockshock", 20, false, one.width + 5);
+  EXPECT_FALSE(broken.wordsFit);
+  EXPECT_GE(broken.lines, 4);
+  const auto lines = r.Measure("A\nB\nC", 20, false, 0);
+  EXPECT_EQ(lines.lines, 3);
+  const engine::TextRenderer::Run* run = r.Layout("Shock shock shock shock", 20, false, one.width * 2 + 5, 1);
+  ASSERT_NE(run, nullptr);
+  EXPECT_EQ(run->height, words.height);
+  EXPECT_NEAR(run->width, words.width, 3);
+}
+
+TEST_F(TextTest, BestFitShrinksToFitThenWrapsAtTheSmallestSize) {
+  engine::TextRenderer& r = renderer_->text();
+  // Fits as it is: the size stays.
+  EXPECT_EQ(r.FitSize("Shock", 20, 8, false, 400, 100), 20);
+  // Too wide for one line at 40, too short for two: a smaller size fits on one.
+  const int fitted = r.FitSize("Shock shock shock", 40, 8, false, 200, 50);
+  EXPECT_LT(fitted, 40);
+  EXPECT_GE(fitted, 8);
+  const auto e = r.Measure("Shock shock shock", fitted, false, 200);
+  EXPECT_LE(e.height, 50);
+  EXPECT_LE(e.width, 200);
+  const auto bigger = r.Measure("Shock shock shock", fitted + 1, false, 200);
+  EXPECT_TRUE(bigger.height > 50 || bigger.width > 200 || !bigger.wordsFit) << "the largest size that fits";
+  // Nothing fits: the smallest size.
+  EXPECT_EQ(r.FitSize(std::string(500, 'W'), 40, 12, false, 100, 20), 12);
+
+  // Through a label: a best-fit label's ink stays inside its rect where a plain one spills.
+  engine::Text& label = Label("Zap zap zap zap zap zap zap zap zap zap zap zap", 4, 20, 40, 160, 20);
+  label.fontSize = 20;
+  const PixelRect spilled = Painted(Draw());
+  label.resizeTextForBestFit = true;
+  label.resizeTextMinSize = 6;
+  const PixelRect fit = Painted(Draw());
+  EXPECT_TRUE(spilled.y0 < 40 || spilled.y1 > 60) << "the plain label overflows its rect";
+  EXPECT_GE(fit.y0, 40);
+  EXPECT_LE(fit.y1, 60);
+}
+
 }  // namespace

@@ -177,7 +177,13 @@ TEST_F(WindowTest, PresentsTheRenderedFrame) {
   if (!window_) GTEST_SKIP() << skip_;
   Box("Red", 0, 0, 540, 960, {1, 0, 0, 1});
   window_->Present();
-  EXPECT_EQ(renderer_->framebuffer().width(), 0) << "the window draws into its own picture";
+  EXPECT_EQ(renderer_->framebuffer().At(3, 3), (engine::Color32{255, 0, 0, 255})) << "the window shows the renderer's picture";
+  EXPECT_EQ(window_->framesShown(), 1u);
+  window_->Present();
+  EXPECT_EQ(window_->framesShown(), 1u) << "nothing changed, nothing shown";
+  Box("Blue", 10, 10, 20, 20, {0, 0, 1, 1});
+  window_->Present();
+  EXPECT_EQ(window_->framesShown(), 2u);
   const Letterbox box = window_->letterbox();
   EXPECT_GT(box.width, 0);
   EXPECT_NEAR(static_cast<double>(box.width) / box.height, 540.0 / 960.0, 0.01);

@@ -11,6 +11,8 @@
 #include <random>
 #include <sstream>
 
+#include "platform/render/image_io.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -170,6 +172,66 @@ TEST_F(SampleScene, LeavingTheSceneMidShockStopsSoundVibrationAndTorch) {
   EXPECT_EQ(lines[8]["torch"]["0"], false);
   EXPECT_EQ(lines[8]["bridgeRefsLive"], 0);  // the vibrator went with its controller, cancelled first
   EXPECT_EQ(Value(lines, 9), false);
+}
+
+TEST_F(SampleScene, ADeviceScreenshotShowsThePhonesDialogOverTheFrame) {
+  const fs::path plain = dir_ / "plain.png", phone = dir_ / "phone.png";
+  auto lines = Run(
+      "device permission camera ask\n"
+      "frames 2\n"
+      "click Canvas/LightPermisionPanel/Card/AllowButton\n"
+      "frames 2\n"
+      "device\n"  // 4
+      "screenshot " + plain.string() + "\n"
+      "screenshot " + phone.string() + " device\n"
+      "screenshot " + phone.string() + " phone\n");
+  ASSERT_EQ(lines.size(), 8u);
+  EXPECT_EQ(status_, 1);  // the last one names no known overlay
+  EXPECT_EQ(lines[7]["line"], 8);
+  ASSERT_TRUE(lines[4]["permissionDialog"].is_string());
+  auto a = engine::LoadTexture(plain, "plain"), b = engine::LoadTexture(phone, "phone");
+  ASSERT_EQ(a->width(), b->width());
+  ASSERT_EQ(a->height(), b->height());
+  // The dialog's white card lies across the middle of the picture, over the game's panel.
+  auto white = [](engine::Color32 p) { return p.r > 230 && p.g > 230 && p.b > 230; };
+  const int w = a->width(), h = a->height();
+  for (int x : {w / 8, w / 2 - 40, w * 7 / 8}) {
+    EXPECT_TRUE(white(b->GetPixel32(x, h / 2))) << x;
+    EXPECT_FALSE(white(a->GetPixel32(x, h / 2))) << x;
+  }
+}
+
+// A language file from outside with a hint of a million characters: the hint is cut with a
+// warning naming its key, and the scene still draws and runs.
+TEST_F(SampleScene, AMillionCharacterHintIsCutAndTheSceneRuns) {
+  const fs::path languages = dir_ / "long" / "Resources" / "Languages";
+  fs::create_directories(languages);
+  std::string hint;
+  while (hint.size() < 1000000) hint += "HOLD TO SHOCK ";
+  std::ofstream(languages / "local_en") << "msgid \"TapToShock\"\nmsgstr \"" << hint << "\"\n\n";
+  const fs::path shot = dir_ / "long.png";
+  auto lines = Run(
+      "frames 2\n"
+      "get ShockerManager.TapToShockText.activeSelf\n"  // 1
+      "obj Canvas/TapToShock\n"
+      "screenshot " + shot.string() + "\n"  // 3
+      "frames 60\n"
+      "log\n",
+      "--assets " + (dir_ / "long").string());
+  ASSERT_EQ(status_, 0);
+  ASSERT_GE(lines.size(), 5u);
+  EXPECT_EQ(Value(lines, 1), true);
+  const std::string shown = lines[2]["components"]["Text"]["text"];
+  EXPECT_LE(shown.size(), 4000u);
+  EXPECT_EQ(hint.compare(0, shown.size(), shown), 0);
+  EXPECT_EQ(lines[3]["width"], 540);
+  EXPECT_EQ(lines[4]["frames"], 60);
+  bool warned = false;
+  for (size_t i = 5; i < lines.size(); ++i) {
+    const std::string text = lines[i]["text"];
+    warned = warned || (lines[i]["level"] == "warning" && text.find("\"TapToShock\"") != std::string::npos);
+  }
+  EXPECT_TRUE(warned);
 }
 
 TEST_F(SampleScene, AnEmptyBatteryShowsItsPanelAndTheChargeButtonRefillsIt) {

@@ -1,6 +1,11 @@
 // The shocker scene's manager: the shown model, the settings, the back key, links, the banner
 // camera, and the rate-us schedule with the feedback mail.
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "platform/application/settings.h"
 #include "platform/input/input.h"
 #include "platform/ui/camera.h"
@@ -145,14 +150,21 @@ TEST_F(ShockerScene, FeedbackComposesAMailWhoseBodyCannotAddFields) {
 }
 
 TEST_F(ShockerScene, RateFallsBackToTheWebPageWithoutAStoreApp) {
+  // The store page of the deployment, not an address of the code's own.
+  const std::filesystem::path settings =
+      std::filesystem::temp_directory_path() / ("rate_settings_" + std::to_string(::getpid()) + ".json");
+  std::ofstream(settings) << R"({"storePage": "https://store.example.org/store/apps/details?id=com.example.shockersimulator"})";
+  platformOptions_.settingsFile = settings;
   Open();
+  std::filesystem::remove(settings);
   Device().SetStoreApp(false);
   capture_->Take();
   Scene().ButtonsForRatePanel(2);
   EXPECT_EQ(store_->GetInt(std::string(prefs::kNO), 0), 1);
   ASSERT_FALSE(Device().urls().empty());
   const std::string id = platform_->settings().packageId;
-  EXPECT_EQ(Device().urls().back(), "http://play.google.com/store/apps/details?id=" + id);
+  EXPECT_EQ(id, "com.example.shockersimulator");
+  EXPECT_EQ(Device().urls().back(), "http://store.example.org/store/apps/details?id=" + id);
   EXPECT_EQ(capture_->Count(engine::LogLevel::Error), 1u);
 }
 

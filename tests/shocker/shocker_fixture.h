@@ -28,7 +28,7 @@ class ShockerScene : public ::testing::Test {
       engine_ = &app_.MakeEngine({{std::string(SHOCKER_TEST_DATA_DIR) + "/shocker_case", SHOCKER_TEST_DATA_DIR,
                                    SHOCKER_ASSETS_DIR, SHOCKER_COOKED_DIR},
                                   3});
-      platform_ = &sim::InstallSimulatedPlatform(*engine_);
+      platform_ = &sim::InstallSimulatedPlatform(*engine_, platformOptions_);
       engine_->Boot("SampleScene");
     } else {
       engine_->LoadSceneNow("SampleScene");
@@ -54,5 +54,6 @@ class ShockerScene : public ::testing::Test {
   engine::LogCapture* capture_ = &app_.capture();
   engine::Engine* engine_ = nullptr;
   sim::SimulatedPlatform* platform_ = nullptr;
+  sim::PlatformOptions platformOptions_;  // read by the first Open
   double dt_ = 1.0 / 60;
 };

@@ -305,18 +305,6 @@ INSTANTIATE_TEST_SUITE_P(
                       RawDb db(f);
                       db.Exec("CREATE TABLE scores (name TEXT, points INTEGER);");
                     }},
-        BadFileCase{"RowOfUnknownKind",
-                    [](const fs::path& f) {
-                      MakeStore(f, [](SqlitePreferences& s) { s.SetInt("Sound", 1); });
-                      RawDb db(f);
-                      db.Exec("INSERT INTO prefs VALUES ('Light', 'float', 1.5);");
-                    }},
-        BadFileCase{"IntegerBeyond32Bits",
-                    [](const fs::path& f) {
-                      MakeStore(f, [](SqlitePreferences& s) { s.SetInt("Sound", 1); });
-                      RawDb db(f);
-                      db.Exec("INSERT INTO prefs VALUES ('Light', 'int', 4294967296);");
-                    }},
         BadFileCase{"DamagedPage",
                     [](const fs::path& f) {
                       MakeStore(f, [](SqlitePreferences& s) {
@@ -332,6 +320,72 @@ INSTANTIATE_TEST_SUITE_P(
                     }},
         BadFileCase{"DirectoryInItsPlace", [](const fs::path& f) { fs::create_directory(f); }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A row another program wrote into our own table costs that key only.
+struct ForeignRowCase {
+  const char* name;
+  const char* row;  // VALUES of an INSERT for the key 'Light'
+};
+void PrintTo(const ForeignRowCase& c, std::ostream* out) { *out << c.name; }
+
+class ForeignRow : public StoreTest, public ::testing::WithParamInterface<ForeignRowCase> {};
+
+TEST_P(ForeignRow, IsReadAsAbsentAndTheOtherValuesStay) {
+  MakeStore(file_, [](SqlitePreferences& s) {
+    s.SetInt("Sound", 1);
+    s.SetString("Language", "de");
+  });
+  RawDb(file_).Exec(std::string("INSERT INTO prefs VALUES ") + GetParam().row + ";");
+  const std::string before = ReadBytes(file_);
+  const fs::path copy = fs::path(file_.string() + ".foreign-rows");
+
+  auto warnings = [&] {
+    std::vector<std::string> out;
+    for (const auto& e : capture_->Take()) {
+      if (e.level == LogLevel::Warning) out.push_back(e.text);
+    }
+    return out;
+  };
+  {
+    auto store = Open();
+    EXPECT_FALSE(store->IsInMemory());
+    EXPECT_EQ(store->GetInt("Sound", 0), 1);
+    EXPECT_EQ(store->GetString("Language", "en"), "de");
+    EXPECT_EQ(store->GetInt("Light", 7), 7);
+    EXPECT_EQ(store->GetString("Light", "none"), "none");
+    EXPECT_EQ(store->Dump().size(), 2u);
+  }
+  EXPECT_THAT(MovedAside(), ::testing::IsEmpty());
+  EXPECT_THAT(Errors(), ::testing::IsEmpty());
+  auto first = warnings();
+  ASSERT_EQ(first.size(), 1u);
+  EXPECT_THAT(first[0], HasSubstr("\"Light\""));
+  EXPECT_THAT(first[0], HasSubstr(copy.string()));
+  EXPECT_EQ(ReadBytes(copy), before) << "the copy keeps the file as the other program left it";
+
+  // The next start warns again but copies nothing more; the game's own write of the key
+  // replaces the foreign row for good.
+  RawDb(file_).Exec("UPDATE prefs SET value = 2 WHERE key = 'Sound';");
+  {
+    auto store = Open();
+    EXPECT_EQ(store->GetInt("Sound", 0), 2);
+    EXPECT_EQ(warnings().size(), 1u);
+    store->SetInt("Light", 1);
+    store->Save();
+  }
+  EXPECT_EQ(ReadBytes(copy), before);
+  auto store = Open();
+  EXPECT_EQ(store->GetInt("Light", 0), 1);
+  EXPECT_THAT(warnings(), ::testing::IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ForeignRow,
+                         ::testing::Values(ForeignRowCase{"AFloat", "('Light', 'float', 1.5)"},
+                                           ForeignRowCase{"AFloatTypedInt", "('Light', 'int', 1.5)"},
+                                           ForeignRowCase{"IntegerBeyond32Bits", "('Light', 'int', 4294967296)"},
+                                           ForeignRowCase{"TextTypedInt", "('Light', 'int', 'on')"},
+                                           ForeignRowCase{"AStrayKind", "('Light', 'blob', x'00ff')"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(StoreTest, ASecondBadFileDoesNotClobberTheFirstMovedAside) {
   fs::create_directories(file_.parent_path());

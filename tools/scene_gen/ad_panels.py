@@ -305,8 +305,19 @@ def list_tile(k, path, link):
     me = f'{path}/AdTile{k}/Clickables'
     member = S.c(MEMBERS[k], adNativePanel=me + '/NativeAd', CrossPromo=me + '/CrossPromo', button=me + '/Button',
                  **fields(me + '/NativeAd', parts))
+    # Hidden until the list's opening clip shows the ad tiles (ManagerOfScene.TurnOnCommercial).
     return S.obj(f'AdTile{k}', S.rect((0, 0), TILE), [S.image('ui_ad_tile.png', raycast=False), member], [
-        S.obj('Clickables', S.STRETCH, None, [unit, promo, button])])
+        S.obj('Clickables', S.STRETCH, None, [unit, promo, button])], active=False)
+
+LIST_IN = 'list_in.controller'
+
+def animations(write, root):
+    """The lists' opening clip: the list settles in, and its first step shows the ad tiles."""
+    A = root + '/animations/'
+    write(A + 'list_in.anim', {'length': 0.2, 'loop': False,
+        'curves': [{'path': 'ScrollView', 'property': 'scale', 'keys': [[0, 0.97], [0.2, 1]]}],
+        'events': [{'time': 0, 'function': 'TurnOnCommercial'}]})
+    write(A + LIST_IN, {'default': 'ListIn', 'states': {'ListIn': 'list_in.anim'}})
 
 def tile_promo_art(k, name, colours):
     w, hh = TILE

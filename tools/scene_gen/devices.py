@@ -1,5 +1,6 @@
 # The shocker models: each a body drawing and an electrode (tip) drawing on the same 400x900
-# canvas, plus where its electrodes, trigger, LED and READY tag sit.
+# canvas, plus where its electrodes (the tip of every prong: the arc spans them), trigger, LED
+# and READY tag sit.
 import math
 
 W, H = 400, 900
@@ -96,7 +97,7 @@ def m1():
 <circle cx="200" cy="680" r="40" fill="#061437" stroke="#a8d6ff" stroke-width="5"/>{bolt(200, 680, 0.9, "#a8d6ff", "#061437")}
 {well(200, 520, 50)}{socket(258, 262)}{tagslot(160, 262)}'''
     tip = prong(120, 40, 210, 20) + prong(280, 40, 210, 20) + prong(172, 100, 200, 16) + prong(228, 100, 200, 16)
-    model(name="BLUE VOLT", body=doc(body, defs), tip=doc(tip, lg("chrome", CHROME)), prongs=[(120, 40), (280, 40)],
+    model(name="BLUE VOLT", body=doc(body, defs), tip=doc(tip, lg("chrome", CHROME)), prongs=[(120, 40), (172, 100), (228, 100), (280, 40)],
           trigger=(200, 520, 50), led=(258, 262), ready=(160, 262), accent="#2ea8ff")
 
 # ------------------------------------------------------------------ 2 RED FURY: ergonomic grip with finger grooves
@@ -146,7 +147,7 @@ def m3():
 <rect x="124" y="560" width="152" height="14" fill="#0d0f12" opacity="0.8"/>
 {well(200, 430, 44)}{socket(200, 358)}{tagslot(200, 528)}'''
     tip = "".join(prong(x, 50, 132, 16) for x in (96, 156, 244, 304))
-    model(name="FLASH MAX", body=doc(body, defs), tip=doc(tip, lg("chrome", CHROME)), prongs=[(96, 50), (304, 50)],
+    model(name="FLASH MAX", body=doc(body, defs), tip=doc(tip, lg("chrome", CHROME)), prongs=[(96, 50), (156, 50), (244, 50), (304, 50)],
           trigger=(200, 430, 44), led=(200, 358), ready=(200, 528), accent="#9fdcff")
 
 # ------------------------------------------------------------------ 4 PINK SPARK: compact, glossy, wrist strap
@@ -209,7 +210,7 @@ def m6():
 <text x="200" y="660" font-family="DejaVu Sans" font-weight="bold" font-size="40" fill="#ff8a1f" text-anchor="middle" letter-spacing="4">T-9</text>
 {screws}{well(200, 490, 52)}{socket(290, 215)}{tagslot(150, 215)}'''
     tip = prong(98, 40, 162, 22) + prong(302, 40, 162, 22) + prong(166, 74, 162, 18) + prong(234, 74, 162, 18)
-    model(name="TITAN T-9", body=doc(body, defs), tip=doc(tip, lg("chrome", CHROME)), prongs=[(98, 40), (302, 40)],
+    model(name="TITAN T-9", body=doc(body, defs), tip=doc(tip, lg("chrome", CHROME)), prongs=[(98, 40), (166, 74), (234, 74), (302, 40)],
           trigger=(200, 490, 52), led=(290, 215), ready=(150, 215), accent="#ff8a1f")
 
 # ------------------------------------------------------------------ 7 NEON: translucent case, glowing circuits

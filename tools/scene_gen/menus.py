@@ -1,5 +1,6 @@
 # The loading scene, the main menu and the two model lists, with the pictures only they use.
 # scene.py calls art() before it writes the sprites and scenes() for the scene documents.
+import colorsys
 import ad_panels, ui
 from scene import obj, c, rect, image, text, bind, STRETCH, WHITE, INK, SOFT, CYAN, hexcol, \
     round_button, pill_button, close_button, modal, title, switch_row, fill_paths
@@ -124,6 +125,7 @@ def loading_scene():
     cont = obj('ContinuePanel', STRETCH, None, [
         pill_button('ContinueButton', (0, -400), (640, 160), 'ui_btn_primary_wide.png', 'CONTINUE',
                     [bind('LoadingManager', 'LoadingManager', 'ContinueButton')], font=58)], active=False)
+    cont['children'][0]['children'][-1]['components'].append(c('tx_LOC', STRING='Continue'))
     cv = canvas(backdrop() + [
         obj('Logo', rect((0, 380), (900, 500)), None, [
             obj('Bolt', rect((0, 60), (180, 360)), [image('ui_lightning.png', raycast=False)]),
@@ -157,13 +159,13 @@ def main_menu_panel():
         menu_row('ShareButton', 170, 'ui_icon_share.png', 'SHARE', 'Share', [mos('Share')]),
         menu_row('MoreGamesButton', 10, 'ui_icon_games.png', 'MORE GAMES', 'MoreGames', [mos('MoreGames')]),
         menu_row('PrivacyButton', -150, 'ui_icon_shield.png', 'PRIVACY POLICY', 'PrivacyPolicy', [mos('PrivacyPolicy')]),
-        obj('Hint', rect((0, -420), (600, 80)), [text('SWIPE LEFT TO CLOSE', 30, SOFT), c('tx_LOC', STRING='SwipeToClose')]),
+        obj('Hint', rect((0, -400), (620, 110)), [text('SWIPE LEFT TO CLOSE', 28, SOFT), c('tx_LOC', STRING='SwipeToClose')]),
     ])
     tray = obj('Tray', rect((0, 30), (1040, 560), (0.5, 0), (0.5, 0), (0.5, 0)), [image('ui_tray.png')], [
         menu_row('LanguageButton', 110, 'ui_icon_globe.png', 'LANGUAGE', 'Language', [mos('LanguageBtn', False)]),
         menu_row('ExitButton', -80, 'ui_icon_back.png', 'EXIT', 'Exit', ad_panels.exit_control()),
     ])
-    return obj('MainMenuPanel', STRETCH, [image(None, [0.01, 0.02, 0.06, 0.75]), c('Animator', controller='main_menu_panel.controller'),
+    return obj('MainMenuPanel', STRETCH, [image(None, [0.01, 0.02, 0.06, 0.55]), c('Animator', controller='main_menu_panel.controller'),
                                           c('AnimationEvent')], [obj('Slide', STRETCH, None, [drawer, tray])], active=False)
 
 def language_panel():
@@ -200,13 +202,15 @@ def tile(t, model, slot, skin, models):
     label = ('UNLOCK', 'Unlock') if slot is not None else ('PLAY', 'Play')
     m = models[model]
     if skin:
-        picture = obj('Picture', rect((0, 36), (112, 252)), [image('skin_base.png', hexcol(m['accent']), False, preserveAspect=True)])
+        # the skin look is one body for every model: each tile gets a tint of its own around the hue circle
+        r, g, b = colorsys.hls_to_rgb((model * 7 % MODEL_COUNT) / MODEL_COUNT, 0.72, 0.85)
+        picture = obj('Picture', rect((0, 36), (112, 252)), [image('skin_base.png', [round(r, 3), round(g, 3), round(b, 3), 1], False, preserveAspect=True)])
     else:
         picture = obj('Picture', rect((0, 36), (112, 252)), [image(f'shocker_{model:02d}_body.png', raycast=False, preserveAspect=True)], [
             obj('Tip', STRETCH, [image(f'shocker_{model:02d}_tip.png', raycast=False, preserveAspect=True)])])
     kids = [
         obj('LabelBar', rect((0, -128), (260, 64)), [image('ui_nameplate.png', raycast=False)], [
-            obj('Label', dict(STRETCH, sizeDelta=[-30, -8]), [text(label[0], 30, WHITE), c('tx_LOC', STRING=label[1])])]),
+            obj('Label', dict(STRETCH, sizeDelta=[-24, -8]), [text(label[0], 26, WHITE), c('tx_LOC', STRING=label[1])])]),
         picture,
         obj('Halo', rect((0, 30), (240, 240)), [image('ui_spot.png', [1, 1, 1, 0.35], False)]),
         obj('ChooseButton', STRETCH, [image(None, [1, 1, 1, 0]), c('Button', onClick=[mos('GunChose', model)], targetGraphic='{PATH}')]),
@@ -238,6 +242,7 @@ def list_scene(skin, models):
     labels = [f'Canvas/Templates/Tile{t:02d}/LabelBar/Label' for t, _ in locks]
     cv = canvas([obj('Background', STRETCH, [image('ui_bg.png', raycast=False)]), view,
                  # drawn over the list, so that tiles scrolled past the top slide under it
+                 obj('TopMask', rect((0, 0), (0, 172), (0, 1), (1, 1), (0.5, 1)), [image(None, [0.035, 0.07, 0.16, 1])]),
                  obj('TopBar', rect((0, 0), (0, 230), (0, 1), (1, 1), (0.5, 1)), [image('ui_topbar.png')]),
                  heading(label, key),
                  top_button('BackButton', 110, 'ui_icon_back.png', [mos('BackButton')]),
@@ -245,7 +250,7 @@ def list_scene(skin, models):
                  obj('BottomBar', rect((0, 0), (0, 200), (0, 0), (1, 0), (0.5, 0)), [image('ui_bottombar.png')]),
                  obj('Templates', STRETCH, None, templates, active=False),
                  settings_panel(), permission_panel()],
-                [manager_fields(
+                [c('Animator', controller=ad_panels.LIST_IN), manager_fields(
                     skin=skin,
                     shockersArray=[f'Canvas/Templates/Tile{t:02d}' for t in range(TEMPLATES)],
                     Commercials=[f'Canvas/ScrollView/Content/AdTile{k}' for k in range(AD_TILES)],
@@ -257,15 +262,29 @@ def list_scene(skin, models):
 def animations(write, root):
     A = root + '/animations/'
     write(A + 'main_menu_panel_on.anim', {'length': 0.35, 'loop': False,
-        'curves': [{'path': 'Slide', 'property': 'position', 'keys': [[0, 1100, 0], [0.28, -20, 0], [0.35, 0, 0]]},
-                   {'path': '', 'property': 'alpha', 'keys': [[0, 0], [0.2, 1]]}],
+        'curves': [{'path': 'Slide', 'property': 'position', 'keys': [[0, 1100, 0], [0.28, -20, 0], [0.35, 0, 0]]}],
         'events': [{'time': 0.35, 'function': 'EventForAnimatio'}]})
     write(A + 'main_menu_panel_off.anim', {'length': 0.35, 'loop': False,
-        'curves': [{'path': 'Slide', 'property': 'position', 'keys': [[0, 0, 0], [0.3, 1100, 0]]},
-                   {'path': '', 'property': 'alpha', 'keys': [[0, 1], [0.35, 0]]}]})
+        'curves': [{'path': 'Slide', 'property': 'position', 'keys': [[0, 0, 0], [0.3, 1100, 0]]}]})
     write(A + 'main_menu_panel.controller', {'states': {'MainMenuPanelON': 'main_menu_panel_on.anim',
                                                         'MainMenuPanelAnimationOFF': 'main_menu_panel_off.anim'}})
 
 def scenes(models):
     return {'LoadingScene': loading_scene(), 'ChoseRegularOrSkin': menu_scene(),
             'ChoseGun1': list_scene(False, models), 'ChoseGun2': list_scene(True, models)}
+
+BRAND = {'SHOCKER', ''}  # the app's name and empty labels stay as they are in every language
+
+def check_localized(name, doc):
+    """Every text a person sees on these screens is a localized label."""
+    def walk(o, path):
+        here = f"{path}/{o.get('name')}"
+        comps = o.get('components', [])
+        for comp in comps:
+            if comp.get('class') == 'Text' and comp.get('fields', {}).get('text', '') not in BRAND:
+                assert any(x.get('class') == 'tx_LOC' for x in comps), f'{name}: {here} shows a text without a key'
+        for ch in o.get('children', []):
+            walk(ch, here)
+    for o in doc['objects']:
+        walk(o, '')
+    return doc

@@ -175,13 +175,45 @@ def skin_list(world_layer):
     return obj('SkinList', rect((0, 0), (200, 450)), [world_layer(4), c('Animator', controller='skin_list.controller', keepStateOnDisable=True),
                                                       c('AnimationEvent')], [panel], active=False)
 
+# ------------------------------------------------------------------ the electricity
+MAX_PRONGS = 4
+SKIN_PRONGS = [(145, 36), (255, 36)]  # the skin look's own electrodes (devices.skin_base)
+ARC_BLUE = [0.8, 0.94, 1, 1]
+
+def prong_marks(tips, count):
+    """Plain objects at the electrode tips (svg units of the model's drawing), `count` of them,
+    those past the tips hidden: the arc spans the shown ones, so it follows whichever picture
+    (the model's or the skin look's) is up."""
+    return [obj(f'Prong{k}', None, None, position=L(*(tips[k] if k < len(tips) else tips[-1])) + [0],
+                active=None if k < len(tips) else False) for k in range(count)]
+
+def electricity():
+    line = lambda width, end, glow, order: c('LineRenderer', startColor=ARC_BLUE, endColor=ARC_BLUE, startWidth=width,
+                                           endWidth=end, additive=True, glow=glow, sortingOrder=order)
+    # A line's glow reaches about four times its half width and costs the square of that:
+    # thin strands, and forks without a glow of their own.
+    strands = [obj(f'Bolt{k}', None, [line(0.026, 0.022, 0.5, 14)]) for k in (1, 2)]
+    branches = [obj(f'Branch{k}', None, [line(0.02, 0.008, 0, 14)]) for k in range(4)]
+    glow = obj('Glow', None, [c('SpriteRenderer', sprite='ui_arc_glow.png', color=[0.8, 0.94, 1, 0.6], additive=True,
+                                sortingOrder=13)])
+    prongs = [f'./Tip/Prong{k}' for k in range(MAX_PRONGS)] + [f'./SkinBody/Prong{k}' for k in range(len(SKIN_PRONGS))]
+    return obj('Electricity', None, [
+        line(0.036, 0.032, 0.6, 14),
+        c('LightningBolt', **{'from': [-50, 0, 0], 'to': [50, 0, 0]}, segments=12, amplitude=14, jag=0.11, bow=0.5,
+          interval=0, prongs=prongs, strands=[f'./Electricity/{o["name"]}' for o in strands],
+          branches=[f'./Electricity/{o["name"]}' for o in branches], branchLength=0.28, glow='./Electricity/Glow',
+          glowSize=[1.9, 1.3], glowAlpha=0.6, sparks='./Electricity', sparksPerSecond=60),
+        c('ParticleSystem', startColor=[0.72, 0.93, 1, 1], startSize=0.1, startSpeed=3.2, startLifetime=0.42,
+          emissionRate=30, maxParticles=220, radius=0.35, gravity=7, sortingOrder=15)],
+        [glow] + strands + branches, active=False, position=[0, 207, 0])
+
 def prefab():
     body_rect = rect((0, 0), (200, 450))
     world_layer = lambda order: c('Canvas', renderMode=2, overrideSorting=True, sortingOrder=order)
     rs, ps = trigger_sizes(50)
     children = [
         obj('Body', body_rect, [world_layer(0), image('shocker_00_body.png', raycast=False)], [skin_parts()]),
-        obj('Tip', body_rect, [world_layer(1), image('shocker_00_tip.png', raycast=False)]),
+        obj('Tip', body_rect, [world_layer(1), image('shocker_00_tip.png', raycast=False)], prong_marks([(140, 32), (260, 32)], MAX_PRONGS)),
         obj('Halo', rect((0, 20), (430, 640)), [world_layer(-1), image('ui_halo.png', [1, 1, 1, 0.7], False),
                                                c('Animator', controller='halo.controller')]),
         obj('NameTag', rect((0, -254), (210, 40)), [image('ui_nameplate.png', raycast=False)], [
@@ -189,7 +221,7 @@ def prefab():
         obj('Led', rect((40, 112), (34, 34)), [image('ui_led.png', raycast=False)]),
         obj('Ready', rect((-17, 112), (60, 22)), [image('ui_tag_ready.png', raycast=False)], [
             obj('Label', STRETCH, [text('READY', 12, hexcol('#3dff9a'))])]),
-        obj('SkinBody', body_rect, [world_layer(2), image('skin_base.png', raycast=False)], active=False),
+        obj('SkinBody', body_rect, [world_layer(2), image('skin_base.png', raycast=False)], prong_marks([(x, y - 4) for x, y in SKIN_PRONGS], len(SKIN_PRONGS)), active=False),
         obj('ShockButton', body_rect, [
             world_layer(14),
             image(None, [1, 1, 1, 0], True),
@@ -198,14 +230,7 @@ def prefab():
               pointerUp=[bind('.', 'ShockerManager', 'buttonPlayShocker', False)])], [
             obj('Released', rect((0, -20), (rs, rs)), [image('ui_trigger_off.png', raycast=False)]),
             obj('Pressed', rect((0, -20), (ps, ps)), [image('ui_trigger_on.png', raycast=False)], active=False)]),
-        obj('Electricity', None, [
-            c('LineRenderer', startColor=[0.8, 0.94, 1, 1], endColor=[0.55, 0.78, 1, 1], startWidth=0.1, endWidth=0.1,
-              sortingOrder=14),
-            c('LightningBolt', **{'from': [-50, 0, 0], 'to': [50, 0, 0]}, segments=12, amplitude=14, interval=0.03),
-            c('ParticleSystem', startColor=[0.72, 0.93, 1, 1], startSize=0.09, startSpeed=2.2, startLifetime=0.4,
-              emissionRate=150, maxParticles=200, radius=0.35, sortingOrder=15)], [
-            obj('Glow', rect((0, 0), (130, 70)), [world_layer(13), image('ui_arc_glow.png', [0.85, 0.95, 1, 0.85], False)])],
-            active=False, position=[0, 207, 0]),
+        electricity(),
         part_buttons(world_layer),
         skin_list(world_layer),
     ]
@@ -232,7 +257,9 @@ def prefab():
 def model_instance(i, m):
     tx, ty, tr = m['trigger']
     rs, ps = trigger_sizes(tr)
-    (ax, ay), (bx, by) = m['prongs'][0], m['prongs'][-1]
+    tips = sorted(m['prongs'])
+    assert 2 <= len(tips) <= MAX_PRONGS, m['name']
+    (ax, ay), (bx, by) = tips[0], tips[-1]
     a, b = L(ax, ay - 4), L(bx, by - 4)
     mid = [round((a[0] + b[0]) / 2, 1), round((a[1] + b[1]) / 2, 1)]
     half = (b[0] - a[0]) / 2
@@ -251,8 +278,9 @@ def model_instance(i, m):
             'LightningBolt': {'from': [a[0] - mid[0], a[1] - mid[1], 0], 'to': [b[0] - mid[0], b[1] - mid[1], 0],
                               'amplitude': round(max(16, min(26, half * 0.3)), 1)},
             'ParticleSystem': {'radius': round(max(0.25, half / 100 * 0.9), 2)}}},
-        'Electricity/Glow': {'rect': {'sizeDelta': [round(half * 2 + 110, 1), round(max(84, half * 1.0), 1)]}},
     }
+    for k, (x, y) in enumerate(tips):
+        ov[f'Tip/Prong{k}'] = {'active': True, 'position': L(x, y - 4) + [0]}
     if i in parts.dressable():
         dress(ov, i)
     return {'name': f'Shocker{i:02d}', 'prefab': 'Shocker.json', 'overrides': ov}
@@ -509,6 +537,8 @@ def autoload():
     # The text manager keeps the interface language for the whole run; the host activity's
     # hint and the language panel change it.
     lng = obj('_LNG', None, [c('TextManager')])
+    # The host activity addresses its messages to this object by name.
+    ads = obj('Ads', None, [c('Ads')])
     # The second ad network's wrappers serve the placements in every scene, and a full-screen
     # ad shown just before a scene change stays up across it.
     iron = obj('IronSource', None, [c('IronSourceManager',
@@ -518,9 +548,7 @@ def autoload():
         obj('VideoIS', None, [c('VideoIS')])])
     # The analytics and app-services SDKs start once, on the first frame of the run.
     services = obj('OutsideServices', None, [c('FireBase'), c('FlurryStarter')])
-    # The host activity addresses its messages to this object by name.
-    ads = obj('Ads', None, [c('Ads')])
-    return {'objects': [sm, lng, iron, services, ads] + ad_panels.persistent() + reward_panels.objects('IronSource')}
+    return {'objects': [sm, lng, ads, iron, services] + ad_panels.persistent() + reward_panels.objects('IronSource')}
 
 # ------------------------------------------------------------------ animations
 def animations():
@@ -601,9 +629,10 @@ def main():
     write(ROOT + '/scenes/SampleScene.json', localize(scene_doc))
     write(ROOT + '/scenes/Autoload.json', localize(autoload_doc))
     for name, doc in menu_docs.items():
-        write(ROOT + f'/scenes/{name}.json', localize(doc))
+        write(ROOT + f'/scenes/{name}.json', menus.check_localized(name, localize(doc)))
     animations()
     menus.animations(write, ROOT)
+    ad_panels.animations(write, ROOT)
 
 def hue_strip():
     stops = ''.join(f'<stop offset="{k/12:.4f}" stop-color="hsl({360 - k*30},100%,50%)"/>' for k in range(13))

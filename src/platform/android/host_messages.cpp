@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/input_limits.h"
 #include "platform/engine/registry.h"
 
 namespace android {
@@ -14,10 +15,11 @@ void HostMessages::Send(std::string objectName, std::string entryPoint, std::str
 }
 
 void HostMessages::Deliver(const std::string& objectName, const std::string& entryPoint, const std::string& text) {
-  const std::string what = "Host message " + objectName + "." + entryPoint;
+  // The names come from the host unchecked; messages quote only the start of them.
+  const std::string what = "Host message " + engine::Excerpt(objectName) + "." + engine::Excerpt(entryPoint);
   engine::GameObject* object = engine_.Find(objectName);
   if (!object) {
-    engine_.log().Error(what + ": no active object named \"" + objectName + "\"");
+    engine_.log().Error(what + ": no active object named " + engine::Quote(objectName));
     return;
   }
   // Handles, because an entry point may destroy components of the object while we go through them.
@@ -32,14 +34,16 @@ void HostMessages::Deliver(const std::string& objectName, const std::string& ent
     if (!op) continue;
     delivered = true;
     if (op->arg != engine::OpInfo::Arg::Text && op->arg != engine::OpInfo::Arg::None) {
-      engine_.log().Error(what + ": " + c->className() + "." + entryPoint + " takes " + engine::OpArgName(op->arg) +
+      engine_.log().Error(what + ": " + c->className() + "." + engine::Excerpt(entryPoint) + " takes " + engine::OpArgName(op->arg) +
                           ", not a text");
       continue;
     }
     engine::Value arg = op->arg == engine::OpInfo::Arg::Text ? engine::Value(text) : engine::Value();
     engine_.Guard(*c, entryPoint.c_str(), [&] { engine::InvokeOp(*op, *c, arg); });
   }
-  if (!delivered) engine_.log().Error(what + ": \"" + objectName + "\" has no entry point \"" + entryPoint + "\"");
+  if (!delivered) {
+    engine_.log().Error(what + ": " + engine::Quote(objectName) + " has no entry point " + engine::Quote(entryPoint));
+  }
 }
 
 }  // namespace android

@@ -1,10 +1,9 @@
 #include "platform/application/app_services.h"
 
 #include <ctime>
-#include <fstream>
-#include <sstream>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/input_limits.h"
 #include "platform/ui/display.h"
 
 namespace application {
@@ -40,40 +39,23 @@ void SwitchableAppServices::OpenURL(const std::string& url) {
 int SwitchableAppServices::screenHeight() const { return engine_.Service<engine::Display>().height; }
 
 std::optional<std::string> SwitchableAppServices::LoadTextResource(const std::string& path) const {
-  std::filesystem::path file = FindTextResource(engine_.assets().folders(), path);
+  std::filesystem::path file = FindTextResource(engine_.assets(), path);
   if (file.empty()) return std::nullopt;
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
+  try {
+    return engine::ReadInputFile(file, kMaxTextResourceBytes);
+  } catch (const engine::InputError& e) {
+    engine_.log().Error("Resource " + engine::Quote(path) + ": " + e.what());
+    return std::nullopt;
+  }
 }
 
-namespace {
-
-// Only plain relative paths below the folder: nothing absolute, no "..", no backslash, no NUL.
-bool StaysInside(const std::string& path) {
-  if (path.empty() || path.find('\\') != std::string::npos || path.find('\0') != std::string::npos) return false;
-  std::filesystem::path p(path);
-  if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) return false;
-  for (const auto& part : p) {
-    if (part == "..") return false;
-  }
-  return true;
-}
-
-}  // namespace
-
-std::filesystem::path FindTextResource(const std::vector<std::filesystem::path>& assetFolders, const std::string& path) {
-  if (!StaysInside(path)) return {};
-  std::error_code ec;
-  for (const auto& folder : assetFolders) {
-    const std::filesystem::path base = folder / "Resources" / path;
-    for (const std::filesystem::path& candidate : {base, std::filesystem::path(base.string() + ".txt")}) {
-      if (std::filesystem::is_regular_file(candidate, ec)) return candidate;
-    }
-  }
-  return {};
+std::filesystem::path FindTextResource(const engine::Assets& assets, const std::string& path) {
+  // The asset index holds only files that really lie inside an asset folder, and a name that
+  // is not a plain relative path finds nothing in it.
+  if (!engine::Assets::IsPlainRelativeName(path)) return {};
+  const std::string base = "Resources/" + path;
+  if (std::filesystem::path file = assets.Locate(base); !file.empty()) return file;
+  return assets.Locate(base + ".txt");
 }
 
 }  // namespace application

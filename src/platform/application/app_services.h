@@ -20,6 +20,7 @@
 
 namespace engine {
 class Engine;
+class Assets;
 }
 
 namespace application {
@@ -128,7 +129,10 @@ class SwitchableAppServices : public AppServices {
   bool quit_ = false;
 };
 
-// The resource file for `path` below one of the folders' "Resources/"; empty when none.
-std::filesystem::path FindTextResource(const std::vector<std::filesystem::path>& assetFolders, const std::string& path);
+// The resource file for `path` (or `path` + ".txt") below an asset folder's "Resources/";
+// empty when none.
+std::filesystem::path FindTextResource(const engine::Assets& assets, const std::string& path);
+// Text resources (the language files) are read whole; a bigger file is refused with an error.
+inline constexpr std::size_t kMaxTextResourceBytes = 4u << 20;
 
 }  // namespace application

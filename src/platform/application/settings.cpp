@@ -1,11 +1,11 @@
 #include "platform/application/settings.h"
 
 #include <cstdlib>
-#include <fstream>
 #include <initializer_list>
-#include <sstream>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/engine/input_limits.h"
 
 namespace application {
 
@@ -40,10 +40,33 @@ bool HasControl(std::string_view s) {
   return false;
 }
 
-std::string Quoted(const std::string& value) { return Json(value).dump(); }
+// Settings files are small; anything bigger is not one.
+constexpr size_t kMaxSettingsBytes = 1u << 20;
+
+std::string Quoted(const std::string& value) {
+  return engine::ExcerptJson(Json(value));
+}
 
 [[noreturn]] void Bad(const std::string& field, const std::string& problem) {
-  throw SettingsError("bad setting \"" + field + "\": " + problem);
+  throw SettingsError("bad setting \"" + engine::Excerpt(field) + "\": " + problem, field);
+}
+
+// Whether the document has a value at a field's path ("adUnits.banner[0]" looks for
+// adUnits, then banner in it).
+bool HasField(const Json& doc, const std::string& field) {
+  const Json* at = &doc;
+  size_t start = 0;
+  while (start < field.size()) {
+    size_t end = field.find_first_of(".[", start);
+    const std::string name = field.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!at->is_object()) return false;
+    auto it = at->find(name);
+    if (it == at->end()) return false;
+    at = &*it;
+    if (end == std::string::npos || field[end] == '[') return true;
+    start = end + 1;
+  }
+  return true;
 }
 
 void RefuseUnknown(const Json& object, const std::string& prefix, std::initializer_list<const char*> known) {
@@ -222,15 +245,18 @@ Settings SettingsFromJson(const Json& doc, const Environment& environment) {
 }
 
 Json ReadSettingsFile(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) throw SettingsError("cannot read the settings file " + file.string());
-  std::stringstream text;
-  text << in.rdbuf();
+  std::string text;
+  try {
+    text = engine::ReadInputFile(file, kMaxSettingsBytes);
+  } catch (const engine::InputError& e) {
+    throw SettingsError("cannot read the settings file " + file.string() + ": " + e.what());
+  }
   Json doc;
   try {
-    doc = Json::parse(text.str());
-  } catch (const Json::parse_error& e) {
-    throw SettingsError("the settings file " + file.string() + " is not valid JSON: " + e.what());
+    // Bounded before parsing: merging the overrides recurses once per level.
+    doc = engine::ParseJson(text);
+  } catch (const engine::InputError& e) {
+    throw SettingsError("the settings file " + file.string() + " is " + e.what());
   }
   if (!doc.is_object()) throw SettingsError("the settings file " + file.string() + " must hold a JSON object");
   return doc;
@@ -239,8 +265,18 @@ Json ReadSettingsFile(const std::filesystem::path& file) {
 Settings LoadSettings(const std::filesystem::path& defaults, const std::optional<std::filesystem::path>& overrides,
                       const Environment& environment) {
   Json doc = ReadSettingsFile(defaults);
-  if (overrides) doc.merge_patch(ReadSettingsFile(*overrides));
-  return SettingsFromJson(doc, environment);
+  Json mine;
+  if (overrides) {
+    mine = ReadSettingsFile(*overrides);
+    doc.merge_patch(mine);
+  }
+  try {
+    return SettingsFromJson(doc, environment);
+  } catch (const SettingsError& e) {
+    // The field's value came from the overrides when they have it, else from the defaults.
+    const std::filesystem::path& from = overrides && !e.field().empty() && HasField(mine, e.field()) ? *overrides : defaults;
+    throw SettingsError("the settings file " + from.string() + ": " + e.what(), e.field());
+  }
 }
 
 std::string Settings::Describe() const {

@@ -20,7 +20,13 @@
 namespace application {
 
 struct SettingsError : std::runtime_error {
-  using std::runtime_error::runtime_error;
+  explicit SettingsError(const std::string& message, std::string field = {})
+      : std::runtime_error(message), field_(std::move(field)) {}
+  // The bad field's path ("adUnits.banner[0]"); empty when the problem is the whole file.
+  const std::string& field() const { return field_; }
+
+ private:
+  std::string field_;
 };
 
 // A key that must not be shown: no stream output, no implicit conversion. Reveal() is for

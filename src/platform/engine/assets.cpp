@@ -49,11 +49,15 @@ void Assets::Index() const {
   if (indexed_) return;
   byPath_.clear();
   byName_.clear();
-  std::vector<fs::path> realFolders;
+  std::vector<fs::path> realFolders;  // where the folders really are
+  std::vector<fs::path> named;        // the folders as named, and where they really are
   for (const auto& folder : folders_) {
     std::error_code ec;
     fs::path real = fs::canonical(folder, ec);
-    if (!ec) realFolders.push_back(real);
+    if (ec) continue;
+    realFolders.push_back(real);
+    named.push_back(real);
+    named.push_back(fs::absolute(folder, ec).lexically_normal());
   }
   for (const auto& folder : folders_) {
     struct Entry {
@@ -69,6 +73,16 @@ void Assets::Index() const {
       const fs::file_status link = it->symlink_status(fileEc);
       if (fileEc || (!fs::is_regular_file(link) && !fs::is_symlink(link))) continue;
       // A link counts only when what it finally names is a regular file inside an asset folder.
+      // One that plainly points out is dropped on what it says, without looking at its target.
+      if (fs::is_symlink(link)) {
+        fs::path target = fs::read_symlink(it->path(), fileEc);
+        if (fileEc) continue;
+        target = (target.is_absolute() ? target : it->path().parent_path() / target).lexically_normal();
+        const fs::path absolute = fs::absolute(target, fileEc);
+        if (fileEc || std::none_of(named.begin(), named.end(), [&](const fs::path& f) { return Inside(absolute, f); })) {
+          continue;
+        }
+      }
       const fs::path real = fs::canonical(it->path(), fileEc);
       if (fileEc || !fs::is_regular_file(real, fileEc)) continue;
       if (std::none_of(realFolders.begin(), realFolders.end(), [&](const fs::path& f) { return Inside(real, f); })) continue;
@@ -89,11 +103,11 @@ void Assets::Index() const {
   indexed_ = true;
 }
 
-fs::path Assets::Locate(const fs::path& relative) const {
-  const std::string name = relative.generic_string();
-  if (!IsPlainRelativeName(name)) return {};
+fs::path Assets::Locate(const std::string& relative) const {
+  // Checked as written: a path object would already have folded "a//b" into "a/b".
+  if (!IsPlainRelativeName(relative)) return {};
   Index();
-  auto it = byPath_.find(name);
+  auto it = byPath_.find(relative);
   return it == byPath_.end() ? fs::path() : it->second;
 }
 
@@ -131,6 +145,15 @@ AssetPtr Assets::Get(const std::string& name) {
   if (!asset) throw MissingAsset("asset " + Quote(name) + " could not be loaded");
   cache_[name] = asset;
   return asset;
+}
+
+size_t Assets::ReleaseUnused() {
+  size_t released = 0;
+  // An asset may hold others (a clip its sprites): those go in a later round.
+  while (const size_t round = std::erase_if(cache_, [](const auto& entry) { return entry.second.use_count() == 1; })) {
+    released += round;
+  }
+  return released;
 }
 
 void Assets::Put(AssetPtr asset) {

@@ -33,18 +33,26 @@ class Assets {
 
   // The file "<folder>/<relative>" of the first asset folder that has it; empty when absent
   // or when `relative` is not a plain relative path (see IsPlainRelativeName).
-  std::filesystem::path Locate(const std::filesystem::path& relative) const;
+  std::filesystem::path Locate(const std::string& relative) const;
   // The named asset (a file name such as "battery.png", or a path below an asset folder).
   // Throws MissingAsset when no folder has it (one message, NoSuchAsset, whatever the reason),
   // when no loader takes it, or when loading it needs itself (a cycle, named in the message).
   AssetPtr Get(const std::string& name);
   // An asset made in code, found by name like a loaded one.
   void Put(AssetPtr asset);
+  // Forgets the index, so that the next lookup walks the folders again (for files added to
+  // them while running, which the game itself never does).
+  void Rescan() { indexed_ = false; }
 
   // The message for a name that finds nothing.
   static std::string NoSuchAsset(const std::string& name);
   // Non-empty, relative, no "." or ".." or empty part, no NUL, no backslash.
   static bool IsPlainRelativeName(const std::string& name);
+
+  // Forgets the assets that nothing outside holds any more (after a scene change); a later
+  // Get loads them again. Returns how many went.
+  size_t ReleaseUnused();
+  size_t cached() const { return cache_.size(); }
 
  private:
   void Index() const;

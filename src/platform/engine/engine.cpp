@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/engine/registry.h"
 #include "platform/engine/scene_loader.h"
@@ -13,7 +14,7 @@ namespace engine {
 
 std::filesystem::path SceneManager::SceneFile(const std::string& name) const {
   if (name.empty() || name.find('/') != std::string::npos || name.find("..") != std::string::npos) return {};
-  return engine_.assets().Locate(std::filesystem::path("scenes") / (name + ".json"));
+  return engine_.assets().Locate("scenes/" + name + ".json");
 }
 
 void SceneManager::LoadScene(const std::string& name) {
@@ -83,6 +84,7 @@ void Engine::ReplaceScene(const std::string& name, std::vector<std::unique_ptr<G
   DestroyRoots(old);
   scenes_.active_ = name;
   AttachRoots(std::move(built), false);
+  sceneReplaced_ = true;
 }
 
 void Engine::ApplySceneChange() {
@@ -156,6 +158,7 @@ void Engine::RunFrame(double realDelta) {
 
   inFrame_ = false;
   FreeGraveyard();
+  if (std::exchange(sceneReplaced_, false)) assets_.ReleaseUnused();  // what the old scene alone held
 }
 
 void Engine::FreeGraveyard() {

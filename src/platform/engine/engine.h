@@ -227,6 +227,7 @@ class Engine {
   std::shared_ptr<const std::vector<Component*>> ordered_;
   bool orderDirty_ = true;
   bool inFrame_ = false;
+  bool sceneReplaced_ = false;  // assets the old scene alone held are let go at the frame's end
 };
 
 }  // namespace engine

@@ -25,12 +25,12 @@ std::string ReadInputFile(const std::filesystem::path& file, std::size_t maxByte
   // O_NONBLOCK so that opening a pipe with no writer cannot hang; the type is checked on
   // the open descriptor, so what is read is what was checked.
   Fd in{::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
-  if (in.fd < 0) throw InputError(std::string("cannot be read (") + std::strerror(errno) + ")");
+  if (in.fd < 0) throw InputError(std::string("cannot be opened (") + std::strerror(errno) + ")");
   struct stat info {};
   if (::fstat(in.fd, &info) != 0) throw InputError(std::string("cannot be read (") + std::strerror(errno) + ")");
-  if (!S_ISREG(info.st_mode)) throw InputError("is not a regular file");
+  if (!S_ISREG(info.st_mode)) throw InputError("not a regular file");
   if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
-    throw InputError("is larger than the limit of " + std::to_string(maxBytes) + " bytes");
+    throw InputError("larger than the limit of " + std::to_string(maxBytes) + " bytes");
   }
   std::string text;
   text.resize(static_cast<std::size_t>(info.st_size));
@@ -38,7 +38,7 @@ std::string ReadInputFile(const std::filesystem::path& file, std::size_t maxByte
   // The file may grow while it is read; one byte past the limit is enough to know.
   while (true) {
     if (got == text.size()) {
-      if (text.size() > maxBytes) throw InputError("is larger than the limit of " + std::to_string(maxBytes) + " bytes");
+      if (text.size() > maxBytes) throw InputError("larger than the limit of " + std::to_string(maxBytes) + " bytes");
       text.resize(text.size() + 4096);
     }
     const ssize_t n = ::read(in.fd, text.data() + got, text.size() - got);
@@ -49,7 +49,7 @@ std::string ReadInputFile(const std::filesystem::path& file, std::size_t maxByte
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
   }
-  if (got > maxBytes) throw InputError("is larger than the limit of " + std::to_string(maxBytes) + " bytes");
+  if (got > maxBytes) throw InputError("larger than the limit of " + std::to_string(maxBytes) + " bytes");
   text.resize(got);
   return text;
 }
@@ -68,7 +68,7 @@ void CheckJsonDepth(std::string_view text, int maxDepth) {
       inString = true;
     } else if (c == '[' || c == '{') {
       if (++depth > maxDepth) {
-        throw InputError("nests deeper than " + std::to_string(maxDepth) + " levels (at byte " + std::to_string(i) + ")");
+        throw InputError("nested deeper than " + std::to_string(maxDepth) + " levels (at byte " + std::to_string(i) + ")");
       }
     } else if (c == ']' || c == '}') {
       --depth;  // unbalanced brackets are the parser's to report

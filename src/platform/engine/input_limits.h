@@ -21,7 +21,8 @@ inline constexpr std::size_t kMaxDataFileBytes = 16u << 20;
 // What an error message quotes of its input, at most.
 inline constexpr std::size_t kMaxQuotedBytes = 200;
 
-// A file or text that breaks one of the limits, or a file that cannot be read.
+// A file or text that breaks one of the limits, or a file that cannot be read. The message
+// says what is wrong, for the file's name to go before: "not a regular file".
 struct InputError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
@@ -34,7 +35,7 @@ std::string ReadInputFile(const std::filesystem::path& file, std::size_t maxByte
 // brackets outside strings and recurses into nothing, so it is safe on any text.
 void CheckJsonDepth(std::string_view text, int maxDepth = kMaxJsonDepth);
 
-// Parses JSON after CheckJsonDepth. Throws InputError for too deep a text ("nests deeper
+// Parses JSON after CheckJsonDepth. Throws InputError for too deep a text ("nested deeper
 // than ...") and for bad JSON ("not valid JSON: ...", the parser's message shortened).
 nlohmann::json ParseJson(std::string_view text, int maxDepth = kMaxJsonDepth);
 

@@ -23,6 +23,7 @@ using json = nlohmann::json;
 // Objects inside objects, prefab instances included (each prefab file is bounded on its own,
 // but a chain of prefabs is not): the building below recurses once per level.
 constexpr int kMaxObjectDepth = 100;
+constexpr size_t kMaxObjectName = 1024;
 
 // An integer of the file that fits a 32-bit field; also catches the unsigned values past
 // int64's range, which would otherwise wrap around on the way.
@@ -73,6 +74,10 @@ class Loader {
     if (!o.is_object()) Fail(parentPath, "an object must be a JSON object");
     if (!o.contains("name") || !o["name"].is_string()) Fail(parentPath, "an object needs a \"name\" text");
     const std::string name = o["name"].get<std::string>();
+    // Every object's path holds its ancestors' names, so long names would multiply.
+    if (name.size() > kMaxObjectName) {
+      Fail(Excerpt(parentPath), "an object name is longer than " + std::to_string(kMaxObjectName) + " bytes: " + Quote(name));
+    }
     const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
     if (++depth_ > kMaxObjectDepth) {
       Fail(Excerpt(path), "objects nest deeper than " + std::to_string(kMaxObjectDepth) + " levels");
@@ -175,7 +180,7 @@ class Loader {
     try {
       doc = ParseJson(ReadInputFile(file));
     } catch (const InputError& e) {
-      Fail(path + ": prefab", "prefab " + Quote(name) + " " + e.what());
+      Fail(path + ": prefab", "prefab " + Quote(name) + ": " + e.what());
     }
     if (!doc.is_object() || !doc.contains("object") || doc.size() != 1) {
       Fail(path + ": prefab", "prefab " + Quote(name) + " must hold {\"object\": {...}}");

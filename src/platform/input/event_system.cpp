@@ -135,6 +135,10 @@ void EventSystem::Moved(int id, Vec2 position, Vec2 delta) {
   Pointer& p = it->second;
   p.last = position;
   if (GameObject* drag = p.drag.get()) {
+    // A finger that scrolls a list is not tapping the tile it started on.
+    constexpr float kClickSlop = 10;  // screen pixels
+    const Vec2 moved = position - p.pressPosition;
+    if (moved.x * moved.x + moved.y * moved.y > kClickSlop * kClickSlop) p.dragged = true;
     PointerEvent e = MakeEvent(id, p, position, delta);
     Send<DragHandler>(engine_, drag, [&](DragHandler& h) { h.OnDrag(e); });
   }
@@ -154,7 +158,7 @@ void EventSystem::Ended(int id, Vec2 position, bool canceled) {
   Hit hit = Raycast(position);
   GameObject* clickTarget = FindHandler<PointerClickHandler>(hit.object);
   press = p.press.get();
-  if (press && clickTarget == press) Send<PointerClickHandler>(engine_, press, [&](PointerClickHandler& h) { h.OnPointerClick(e); });
+  if (press && clickTarget == press && !p.dragged) Send<PointerClickHandler>(engine_, press, [&](PointerClickHandler& h) { h.OnPointerClick(e); });
 }
 
 void EventSystem::Process(Input& input) {

@@ -39,6 +39,7 @@ class EventSystem {
     Vec2 pressPosition{};
     Vec2 last{};
     Camera* camera = nullptr;
+    bool dragged = false;  // a drag handler took a move beyond the click slop: no click at the end
   };
   void Began(int id, Vec2 position);
   void Moved(int id, Vec2 position, Vec2 delta);

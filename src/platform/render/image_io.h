@@ -20,6 +20,10 @@ void SavePng(const Framebuffer& framebuffer, const std::filesystem::path& file);
 // (0, 0) at its lower-left corner, applied. Throws std::runtime_error when it cannot.
 std::shared_ptr<Texture2D> LoadTexture(const std::filesystem::path& file, const std::string& name);
 
+// The same for a PNG file, read only when its pixels are first needed (its size comes from
+// the file's header at once). Throws std::runtime_error when the file is not a PNG.
+std::shared_ptr<Texture2D> OpenPngTexture(const std::filesystem::path& file, const std::string& name);
+
 // ".png" files become sprites of 100 pixels per unit, named by their file name
 // ("battery.png"); a file inside a folder named "textures" becomes a texture instead, for
 // raw images.

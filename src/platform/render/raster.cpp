@@ -224,6 +224,14 @@ inline void BlendOne(Color32& d, Lanes8 s) {
   StoreOne(d, Under(WidenOne(d), s));
 }
 
+// Additive: the source's colour channels added to d, saturating; d's alpha stays.
+inline Lanes8 Added(Lanes8 d, Lanes8 s) {
+  const Lanes8 sum = d + (s & Lanes8{0xFF, 0xFF, 0xFF, 0, 0xFF, 0xFF, 0xFF, 0});
+  return sum > 255 ? Lanes8{} + 255 : sum;
+}
+inline void AddTwo(Color32* d, Lanes8 s) { StoreTwo(d, Added(WidenTwo(d), s)); }
+inline void AddOne(Color32& d, Lanes8 s) { StoreOne(d, Added(WidenOne(d), s)); }
+
 // What a textured quad needs per pixel.
 struct TexturedSpan {
   const TextureLevel* level;
@@ -289,7 +297,7 @@ inline Lanes8 Shade(Lanes8 p, const TexturedSpan& s, Lanes8 tint, int x, int y) 
 
 inline bool Transparent(Lanes8 p) { return (p[3] | p[7]) == 0; }  // premultiplied: nothing to add
 
-template <bool kPoint, bool kTinted, bool kRadial>
+template <bool kPoint, bool kTinted, bool kRadial, bool kAdd = false>
 void DrawTextured(Framebuffer& fb, const TexturedSpan& s) {
   const int tw = s.level->width, th = s.level->height;
   const Color32* texels = s.level->pixels.data();
@@ -325,12 +333,16 @@ void DrawTextured(Framebuffer& fb, const TexturedSpan& s) {
       const Lanes8 p = Down(Across(r0, r1, ColumnAt<kPoint>(fx, tw)),
                             Across(r0, r1, ColumnAt<kPoint>(fx + s.stepX, tw)), down);
       if (Transparent(p)) continue;
-      BlendTwo(row + x, Shade<kTinted, kRadial>(p, s, tint, x, y));
+      if constexpr (kAdd) AddTwo(row + x, Shade<kTinted, kRadial>(p, s, tint, x, y));
+      else BlendTwo(row + x, Shade<kTinted, kRadial>(p, s, tint, x, y));
     }
     if (x < x1) {  // the last one of an odd count, doubled
       const Lanes8 across = Across(r0, r1, ColumnAt<kPoint>(fx, tw));
       const Lanes8 p = Down(across, across, down);
-      if (!Transparent(p)) BlendOne(row[x], Shade<kTinted, kRadial>(p, s, tint, x, y));
+      if (!Transparent(p)) {
+        if constexpr (kAdd) AddOne(row[x], Shade<kTinted, kRadial>(p, s, tint, x, y));
+        else BlendOne(row[x], Shade<kTinted, kRadial>(p, s, tint, x, y));
+      }
     }
   }
 }
@@ -413,7 +425,7 @@ PixelRect QuadArea(const Framebuffer& fb, PixelRect clip, const Quad& q, const R
 }
 
 bool QuadReplaces(const Quad& q, const PreparedTexture* texture, const RadialFill* radial) {
-  if (radial) return false;
+  if (radial || q.additive) return false;
   // Opaque texels under a full-alpha tint come out at alpha 255 exactly (weights sum to 256),
   // and those are stored, not blended.
   if (texture) return texture->opaque && Unit256(q.tint.a) == 256;
@@ -433,20 +445,32 @@ void DrawQuad(Framebuffer& fb, PixelRect clip, const Quad& q, const PreparedText
     const uint32_t a = Unit8(q.tint.a);
     const uint32_t colour = Pack(std::min(a, Unit8(q.tint.r * q.tint.a)), std::min(a, Unit8(q.tint.g * q.tint.a)),
                                  std::min(a, Unit8(q.tint.b * q.tint.a)), a);
-    if (!radial && a == 255) {
+    if (!radial && a == 255 && !q.additive) {
       // Opaque: what is underneath does not show, so blending would only store the colour.
       fb.Fill(drawn, std::bit_cast<Color32>(colour));
       return;
     }
+    auto put = [&q](Color32& d, uint32_t s) {
+      if (q.additive) BlendAdd(d, s & 0xFF, (s >> 8) & 0xFF, (s >> 16) & 0xFF);
+      else BlendPacked(d, s);
+    };
+    const Lanes8 pair = WidenBits(uint64_t{colour} | (uint64_t{colour} << 32));
     for (int y = drawn.y0; y < drawn.y1; ++y) {
       Color32* row = fb.row(y);
       if (!radial) {
-        for (int x = drawn.x0; x < drawn.x1; ++x) BlendPacked(row[x], colour);
+        int x = drawn.x0;
+        if (q.additive) {
+          for (; x < drawn.x1; ++x) put(row[x], colour);
+          continue;
+        }
+        // Two pixels at a time, rounded as BlendPacked rounds one.
+        for (; x + 1 < drawn.x1; x += 2) BlendTwo(row + x, pair);
+        if (x < drawn.x1) BlendPacked(row[x], colour);
         continue;
       }
       for (int x = drawn.x0; x < drawn.x1; ++x) {
         const uint32_t cov = RadialCoverage(*radial, static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
-        if (cov) BlendPacked(row[x], ScalePixel(colour, cov));
+        if (cov) put(row[x], ScalePixel(colour, cov));
       }
     }
     return;
@@ -474,6 +498,11 @@ void DrawQuad(Framebuffer& fb, PixelRect clip, const Quad& q, const PreparedText
 
   // One loop per combination, so that the per-pixel work has no decisions it does not need.
   const bool tinted = !tint.opaqueWhite();
+  if (q.additive) {  // light, drawn rarely: one loop that does every step
+    if (texture->point) radial ? DrawTextured<true, true, true, true>(fb, span) : DrawTextured<true, true, false, true>(fb, span);
+    else radial ? DrawTextured<false, true, true, true>(fb, span) : DrawTextured<false, true, false, true>(fb, span);
+    return;
+  }
   if (texture->point) {
     if (radial) DrawTextured<true, true, true>(fb, span);
     else if (tinted) DrawTextured<true, true, false>(fb, span);
@@ -542,7 +571,10 @@ void DrawPolyline(Framebuffer& fb, PixelRect clip, const std::vector<Vec2>& poin
   if (box.empty()) return;
   const int bw = box.x1 - box.x0, bh = box.y1 - box.y0;
 
-  std::vector<LineCell> cells(static_cast<size_t>(bw) * static_cast<size_t>(bh));
+  // Kept from call to call: a wide arc's cells would otherwise come as fresh pages each time.
+  static thread_local std::vector<LineCell> scratch;
+  scratch.assign(static_cast<size_t>(bw) * static_cast<size_t>(bh), LineCell{});
+  std::vector<LineCell>& cells = scratch;
   const bool glowing = style.glow > 0;
 
   for (size_t i = 0; i + 1 < n; ++i) {
@@ -602,7 +634,8 @@ void DrawPolyline(Framebuffer& fb, PixelRect clip, const std::vector<Vec2>& poin
         const float w = cell.hot * 0.85f;
         const float r = Lerp(c.r, 1, w), g = Lerp(c.g, 1, w), b = Lerp(c.b, 1, w);
         const float a = c.a * cell.core;
-        BlendOver(row[x], Unit8(r * a), Unit8(g * a), Unit8(b * a), Unit8(a));
+        if (style.additive) BlendAdd(row[x], Unit8(r * a), Unit8(g * a), Unit8(b * a));
+        else BlendOver(row[x], Unit8(r * a), Unit8(g * a), Unit8(b * a), Unit8(a));
       }
     }
   }

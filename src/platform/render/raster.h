@@ -2,8 +2,9 @@
 // The renderer's drawing primitives, in screen pixels (origin lower left), each clipped to a
 // rectangle: textured or plain quads (with the fills of interface images), alpha masks
 // (text), thick polylines with a colour and width gradient, and soft round dots.
-// Blending is source-over with premultiplied sources; everything runs in integer
-// arithmetic per pixel, without calls through tables.
+// Blending is source-over with premultiplied sources, or additive (light that adds up towards
+// white and leaves the alpha as it is); everything runs in integer arithmetic per pixel,
+// without calls through tables.
 
 #include <cstdint>
 #include <vector>
@@ -43,6 +44,7 @@ struct Quad {
   float x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // destination, x0 < x1 and y0 < y1
   float u0 = 0, v0 = 0, u1 = 1, v1 = 1;  // texture coordinates at (x0, y0) and (x1, y1); reversed ones mirror
   Color tint{1, 1, 1, 1};
+  bool additive = false;
 };
 
 // Shows only the wedge swept clockwise from `origin` (0 bottom, 1 right, 2 top, 3 left) through
@@ -72,6 +74,7 @@ struct LineStyle {
   Color startColor{1, 1, 1, 1}, endColor{1, 1, 1, 1};
   float startWidth = 1, endWidth = 1;  // pixels
   float glow = 0;                      // 0: none; else the strength of an added halo and a hot core
+  bool additive = false;               // the core is added too, not blended over
 };
 
 // A polyline through `points`; the colour and the width change along its length.

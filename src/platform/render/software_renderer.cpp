@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <thread>
 #include <cstring>
 #include <type_traits>
 #include <utility>
@@ -24,6 +25,8 @@ constexpr int64_t kMergeSlack = 64 * 64;
 constexpr size_t kMaxDamageRects = 12;
 // Beyond this many changed operations on both sides, the changed run is not matched up.
 constexpr size_t kMaxMatchCells = 1 << 16;
+// A layer of unchanging operations is kept once it holds at least this many.
+constexpr size_t kMinBaseOps = 3;
 
 // The bytes of a plain value, appended to an operation's key. Whole structs go in as they
 // are, so that a field added to one is part of the comparison without further ado.
@@ -32,9 +35,30 @@ void Put(std::string& key, const T& value) {
   static_assert(std::is_trivially_copyable_v<T>);
   key.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
+// Large changed areas are drawn in bands of rows on several cores (a band is a scissor, so
+// the bytes are those of one pass). Fewer pixels than this are not worth the hand-over.
+constexpr int64_t kParallelPixels = 96 * 1024;
+constexpr int kMinBandRows = 24;
+constexpr unsigned kMaxThreads = 8;
+
 void PutBytes(std::string& key, const void* data, size_t size) {
   Put(key, size);
   key.append(static_cast<const char*>(data), size);
+}
+// Structs that end in a flag have padding bytes of no defined value: they go in field by
+// field, and the size checks catch a field added later without a place in the key.
+void PutQuad(std::string& key, const Quad& q) {
+  static_assert(sizeof(Quad) == 12 * sizeof(float) + sizeof(float), "a new field of Quad belongs in its key");
+  for (float f : {q.x0, q.y0, q.x1, q.y1, q.u0, q.v0, q.u1, q.v1}) Put(key, f);
+  Put(key, q.tint);
+  Put(key, q.additive);
+}
+void PutStyle(std::string& key, const LineStyle& s) {
+  static_assert(sizeof(LineStyle) == 11 * sizeof(float) + sizeof(float), "a new field of LineStyle belongs in its key");
+  Put(key, s.startColor);
+  Put(key, s.endColor);
+  for (float f : {s.startWidth, s.endWidth, s.glow}) Put(key, f);
+  Put(key, s.additive);
 }
 
 // A camera's viewport in whole pixels.
@@ -109,14 +133,27 @@ void Execute(Framebuffer& fb, const Op& op, PixelRect scissor) {
   }
 }
 
-// Draws the operations inside `rect`, leaving out those that later opaque ones hide there.
-void DrawRect(Framebuffer& fb, const std::vector<Op>& ops, const std::vector<size_t>& opaque, PixelRect rect) {
+void CopyRect(Framebuffer& to, const Framebuffer& from, PixelRect r) {
+  r = r.Intersect(to.bounds()).Intersect(from.bounds());
+  if (r.empty()) return;
+  const size_t bytes = static_cast<size_t>(r.x1 - r.x0) * sizeof(Color32);
+  for (int y = r.y0; y < r.y1; ++y) std::memcpy(static_cast<void*>(to.row(y) + r.x0), from.row(y) + r.x0, bytes);
+}
+
+// Draws the operations inside `rect`, leaving out those that later opaque ones hide there;
+// those below `baseCount` come from `base` when that saves drawing any.
+void DrawRect(Framebuffer& fb, const std::vector<Op>& ops, const std::vector<size_t>& opaque, PixelRect rect,
+              const Framebuffer* base, size_t baseCount) {
   size_t first = 0;
   for (size_t i = opaque.size(); i-- > 0;) {
     if (ops[opaque[i]].replaces.Contains(rect)) {
       first = opaque[i];
       break;
     }
+  }
+  if (base && first < baseCount) {
+    CopyRect(fb, *base, rect);
+    first = baseCount;
   }
   for (size_t i = first; i < ops.size(); ++i) {
     const PixelRect part = ops[i].area.Intersect(rect);
@@ -133,8 +170,9 @@ void MergeRects(std::vector<PixelRect>& rects) {
     merged = false;
     for (size_t i = 0; i < rects.size() && !merged; ++i) {
       for (size_t j = i + 1; j < rects.size(); ++j) {
+        // Overlapping ones always, so that the rectangles can be drawn side by side at once.
         const PixelRect u = rects[i].Union(rects[j]);
-        if (u.area() <= rects[i].area() + rects[j].area() + kMergeSlack) {
+        if (!rects[i].Intersect(rects[j]).empty() || u.area() <= rects[i].area() + rects[j].area() + kMergeSlack) {
           rects[i] = u;
           rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
           merged = true;
@@ -150,7 +188,28 @@ void MergeRects(std::vector<PixelRect>& rects) {
   }
 }
 
+// The rectangles cut into bands of rows for the available threads.
+std::vector<PixelRect> Bands(const std::vector<PixelRect>& rects, size_t threads) {
+  int64_t total = 0;
+  for (const PixelRect& r : rects) total += r.area();
+  if (threads <= 1 || total < kParallelPixels) return rects;
+  std::vector<PixelRect> bands;
+  for (const PixelRect& r : rects) {
+    const int rows = r.y1 - r.y0;
+    const auto share = static_cast<int>(static_cast<int64_t>(threads) * r.area() / total) + 1;
+    const int count = std::clamp(rows / kMinBandRows, 1, share);
+    for (int i = 0; i < count; ++i) bands.push_back({r.x0, r.y0 + rows * i / count, r.x1, r.y0 + rows * (i + 1) / count});
+  }
+  return bands;
+}
+
 }  // namespace
+
+size_t CommonHead(const std::vector<Op>& before, const std::vector<Op>& after) {
+  size_t head = 0;
+  while (head < before.size() && head < after.size() && before[head].key == after[head].key) ++head;
+  return head;
+}
 
 void FindDamage(const std::vector<Op>& before, const std::vector<Op>& after, std::vector<PixelRect>& damage) {
   // Operations kept in the same order, with the same keys, draw the same pixels; a pixel that
@@ -192,6 +251,12 @@ void SoftwareRenderer::Render(Framebuffer& target) {
   LayoutCanvases(engine_);
   std::vector<Op> ops;
   BuildOps(target, ops);
+  PreparePending();
+  for (Op& op : ops) {
+    if (op.kind == Op::Kind::Quad && QuadReplaces(op.quad, op.texture, op.radial ? &op.radialFill : nullptr)) {
+      op.replaces = op.area;
+    }
+  }
 
   damage_.clear();
   if (!incremental_ || resized || last_ != &target) {
@@ -204,7 +269,9 @@ void SoftwareRenderer::Render(Framebuffer& target) {
   for (size_t i = 0; i < ops.size(); ++i) {
     if (!ops[i].replaces.empty()) opaque.push_back(i);
   }
-  for (const PixelRect& rect : damage_) DrawRect(target, ops, opaque, rect);
+  const Framebuffer* base = incremental_ ? UpdateBase(target, ops, opaque) : nullptr;
+  const std::vector<PixelRect> bands = Bands(damage_, pool().threads());
+  pool().Run(bands.size(), [&](size_t i) { DrawRect(target, ops, opaque, bands[i], base, baseKeys_.size()); });
   previous_ = std::move(ops);
   last_ = &target;
 
@@ -215,6 +282,26 @@ void SoftwareRenderer::Render(Framebuffer& target) {
       return entry.second.source.expired() || entry.second.lastUsed + kKeepTextureFrames < frame_;
     });
   }
+}
+
+const Framebuffer* SoftwareRenderer::UpdateBase(const Framebuffer& target, const std::vector<Op>& ops,
+                                                const std::vector<size_t>& opaque) {
+  const size_t head = CommonHead(previous_, ops);
+  const size_t lastHead = std::exchange(lastHead_, head);
+  bool valid = !baseKeys_.empty() && baseKeys_.size() <= ops.size() && base_.width() == target.width() &&
+               base_.height() == target.height();
+  for (size_t i = 0; valid && i < baseKeys_.size(); ++i) valid = baseKeys_[i] == ops[i].key;
+  // A new layer once the operations at the bottom have kept still for two frames, and only
+  // when it holds more than the opaque ones alone would start from.
+  if (valid && (head <= baseKeys_.size() || head != lastHead)) return &base_;
+  if (head != lastHead || head < kMinBaseOps) return valid ? &base_ : nullptr;
+  baseKeys_.clear();
+  base_.Resize(target.width(), target.height());
+  DrawRect(base_, std::vector<Op>(ops.begin(), ops.begin() + static_cast<std::ptrdiff_t>(head)),
+           std::vector<size_t>(opaque.begin(), std::lower_bound(opaque.begin(), opaque.end(), head)), base_.bounds(),
+           nullptr, 0);
+  for (size_t i = 0; i < head; ++i) baseKeys_.push_back(ops[i].key);
+  return &base_;
 }
 
 void SoftwareRenderer::BuildOps(const Framebuffer& fb, std::vector<Op>& ops) {
@@ -256,14 +343,34 @@ const PreparedTexture* SoftwareRenderer::Prepare(const std::shared_ptr<Texture2D
   Prepared& entry = textures_[texture.get()];
   const bool current = entry.source.lock() == texture && entry.version == texture->version() &&
                        entry.point == texture->filterPoint && !entry.texture.levels.empty();
-  if (!current) {
+  if (!current && !entry.pending) {
     entry.source = texture;
     entry.version = texture->version();
     entry.point = texture->filterPoint;
-    entry.texture = PrepareTexture(texture->pixels(), texture->width(), texture->height(), texture->filterPoint);
+    entry.pending = true;
+    pending_.emplace_back(texture, &entry);
   }
   entry.lastUsed = frame_;
   return &entry.texture;
+}
+
+void SoftwareRenderer::PreparePending() {
+  if (pending_.empty()) return;
+  auto pending = std::move(pending_);
+  pending_.clear();
+  for (auto& [texture, entry] : pending) entry->pending = false;
+  // Reading and preparing a texture takes milliseconds; a first frame asks for dozens.
+  pool().Run(pending.size(), [&](size_t i) {
+    auto& [texture, entry] = pending[i];
+    entry->texture = PrepareTexture(texture->pixels(), texture->width(), texture->height(), texture->filterPoint);
+    // A texture read from a file can read it again: the prepared copy is the only one kept.
+    texture->ReleasePixels();
+  });
+}
+
+WorkerPool& SoftwareRenderer::pool() {
+  if (!pool_) pool_ = std::make_unique<WorkerPool>(std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads));
+  return *pool_;
 }
 
 void SoftwareRenderer::AddQuad(const Framebuffer& fb, PixelRect clip, const Quad& q,
@@ -278,8 +385,7 @@ void SoftwareRenderer::AddQuad(const Framebuffer& fb, PixelRect clip, const Quad
   if (radial) op.radialFill = *radial;
   op.area = QuadArea(fb, clip, q, radial);
   if (op.area.empty()) return;
-  if (QuadReplaces(q, op.texture, radial)) op.replaces = op.area;
-  Put(op.key, q);
+  PutQuad(op.key, q);
   // A texture's version is unique among all textures and all their edits.
   Put(op.key, texture ? texture->version() : uint64_t{0});
   Put(op.key, texture ? texture->filterPoint : false);
@@ -343,9 +449,14 @@ void SoftwareRenderer::AddText(const Framebuffer& fb, const engine::DrawItem& it
   const Transform& t = text.transform();
   const Vec2 min = t.worldRectMin(), size = t.worldRectSize();
   const Quad box = PlaceQuad(item.camera, min, min + size, 0, 0, 1, 1, text.color);
-  const int pixelSize = static_cast<int>(std::lround(static_cast<float>(text.fontSize) * UnitScale(t, item.camera)));
+  const float unit = UnitScale(t, item.camera);
+  int pixelSize = static_cast<int>(std::lround(static_cast<float>(text.fontSize) * unit));
   const int column = std::clamp(text.alignment, 0, 8) % 3, line = std::clamp(text.alignment, 0, 8) / 3;
   const int wrap = static_cast<int>(std::floor(box.x1 - box.x0));
+  if (text.resizeTextForBestFit) {
+    const int minSize = static_cast<int>(std::lround(static_cast<float>(text.resizeTextMinSize) * unit));
+    pixelSize = text_.FitSize(text.text, pixelSize, minSize, text.bold, wrap, static_cast<int>(std::floor(box.y1 - box.y0)));
+  }
   const TextRenderer::Run* run = text_.Layout(text.text, pixelSize, text.bold, wrap, column);
   if (!run) return;
   const float w = static_cast<float>(run->width), h = static_cast<float>(run->height);
@@ -383,7 +494,9 @@ void SoftwareRenderer::AddSprite(const Framebuffer& fb, const engine::DrawItem& 
   float u0 = 0, u1 = 1, v0 = 0, v1 = 1;
   if (s.flipX) std::swap(u0, u1);
   if (s.flipY) std::swap(v0, v1);
-  AddQuad(fb, ClipOf(fb, item), PlaceQuad(item.camera, a, b, u0, v0, u1, v1, s.color), s.sprite->texture(), nullptr, ops);
+  Quad q = PlaceQuad(item.camera, a, b, u0, v0, u1, v1, s.color);
+  q.additive = item.additive;
+  AddQuad(fb, ClipOf(fb, item), q, s.sprite->texture(), nullptr, ops);
 }
 
 void SoftwareRenderer::AddLine(const Framebuffer& fb, const engine::DrawItem& item, std::vector<Op>& ops) {
@@ -402,12 +515,13 @@ void SoftwareRenderer::AddLine(const Framebuffer& fb, const engine::DrawItem& it
   op.style.endColor = line.endColor;
   op.style.startWidth = line.startWidth * ppu;
   op.style.endWidth = line.endWidth * ppu;
-  // An electric arc glows; other lines are plain.
-  op.style.glow = line.gameObject().GetComponent<LightningBolt>() ? 0.8f : 0.0f;
+  // An electric arc glows unless its line says how much; other lines are plain.
+  op.style.glow = line.glow > 0 ? line.glow : line.gameObject().GetComponent<LightningBolt>() ? 0.8f : 0.0f;
+  op.style.additive = item.additive;
   op.area = PolylineArea(fb, op.clip, op.points, op.style);
   if (op.area.empty()) return;
   PutBytes(op.key, op.points.data(), op.points.size() * sizeof(Vec2));
-  Put(op.key, op.style);
+  PutStyle(op.key, op.style);
   Seal(op);
   ops.push_back(std::move(op));
 }

@@ -10,7 +10,9 @@
 // pixels. Drawing into the framebuffer drawn last time, only the rectangles where the list
 // differs from the last one are drawn again, and there only from the last operation that
 // covers the rectangle with opaque pixels: the picture is the same to the byte as a full
-// redraw, and a frame where nothing changed draws nothing.
+// redraw, and a frame where nothing changed draws nothing. The operations at the bottom of
+// the list that stay the same from frame to frame (a backdrop and what lies on it) are kept
+// drawn in a layer of their own, and copied from there instead of drawn again.
 //
 // One per engine, shared: engine.Service<SoftwareRenderer>(). It keeps prepared textures and
 // rendered text between frames.
@@ -24,6 +26,7 @@
 #include "platform/render/framebuffer.h"
 #include "platform/render/raster.h"
 #include "platform/render/text.h"
+#include "platform/render/worker_pool.h"
 #include "platform/ui/draw_list.h"
 
 namespace engine {
@@ -45,7 +48,7 @@ class SoftwareRenderer {
   const Framebuffer& framebuffer() const { return own_; }
 
   // The rectangles the last Render drew (the whole screen after a full redraw); none when
-  // nothing changed. They may overlap.
+  // nothing changed. They do not overlap.
   const std::vector<PixelRect>& damage() const { return damage_; }
   // The next Render draws everything.
   void Invalidate() { last_ = nullptr; }
@@ -87,9 +90,12 @@ class SoftwareRenderer {
     bool point = false;
     PreparedTexture texture;
     uint64_t lastUsed = 0;
+    bool pending = false;  // to be prepared before this frame draws
   };
 
   void BuildOps(const Framebuffer& fb, std::vector<Op>& ops);
+  // The layer of unchanging bottom operations, brought up to date; null when there is none.
+  const Framebuffer* UpdateBase(const Framebuffer& target, const std::vector<Op>& ops, const std::vector<size_t>& opaque);
   void AddItem(const Framebuffer& fb, const engine::DrawItem& item, std::vector<Op>& ops);
   void AddImage(const Framebuffer& fb, const engine::DrawItem& item, std::vector<Op>& ops);
   void AddRawImage(const Framebuffer& fb, const engine::DrawItem& item, std::vector<Op>& ops);
@@ -100,16 +106,24 @@ class SoftwareRenderer {
   void AddQuad(const Framebuffer& fb, PixelRect clip, const Quad& q, const std::shared_ptr<Texture2D>& texture,
                const RadialFill* radial, std::vector<Op>& ops);
   const PreparedTexture* Prepare(const std::shared_ptr<Texture2D>& texture);
+  // Prepares the textures this frame asked for, on several cores when there are several.
+  void PreparePending();
 
   Engine& engine_;
   Framebuffer own_;
   TextRenderer text_;
   std::unordered_map<const Texture2D*, Prepared> textures_;
   uint64_t frame_ = 0;
+  std::vector<std::pair<std::shared_ptr<Texture2D>, Prepared*>> pending_;
+  std::unique_ptr<WorkerPool> pool_;
+  WorkerPool& pool();
   bool incremental_ = true;
   const Framebuffer* last_ = nullptr;  // what the previous operations were drawn into
   std::vector<Op> previous_;
   std::vector<PixelRect> damage_;
+  Framebuffer base_;                 // the first baseKeys_.size() operations, drawn whole
+  std::vector<std::string> baseKeys_;
+  size_t lastHead_ = 0;              // how many leading operations the last frame kept
 };
 
 // The rectangles where two frames' operation lists may differ: the areas of the operations

@@ -62,12 +62,12 @@ void FillRounded(Framebuffer& fb, PixelRect clip, float x0, float y0, float x1, 
   DrawMask(fb, clip, left, top, w, h, mask.data(), color);
 }
 
-void FillRect(Framebuffer& fb, PixelRect r, Color color) {
+void FillRect(Framebuffer& fb, PixelRect clip, PixelRect r, Color color) {
   Quad q;
   q.x0 = static_cast<float>(r.x0), q.y0 = static_cast<float>(r.y0);
   q.x1 = static_cast<float>(r.x1), q.y1 = static_cast<float>(r.y1);
   q.tint = color;
-  DrawQuad(fb, fb.bounds(), q, nullptr);
+  DrawQuad(fb, clip, q, nullptr);
 }
 
 // Text centred on `centreX` with its top row at `top`; its height, 0 when nothing was drawn.
@@ -169,10 +169,10 @@ struct DeviceOverlay::State {
     bool network = false;
   };
 
-  State(Engine& e, SdlWindow& w, DeviceOverlayOptions o) : engine(e), window(w), options(std::move(o)) {}
+  State(Engine& e, SdlWindow* w, DeviceOverlayOptions o) : engine(e), window(w), options(std::move(o)) {}
 
   Engine& engine;
-  SdlWindow& window;
+  SdlWindow* window;  // null when nothing shows the picture but screenshots
   DeviceOverlayOptions options;
   sim::Device* device = nullptr;
   application::SwitchableAppServices* app = nullptr;
@@ -220,9 +220,9 @@ struct DeviceOverlay::State {
       const auto& started = device->activities();
       for (; seenActivities < started.size(); ++seenActivities) Post("Started " + ActivityToast(started[seenActivities]), false);
     }
-    window.SetShake(shake);
+    if (window) window->SetShake(shake);
     SyncModal();
-    if (app && app->quitRequested() && !quitPosted) {
+    if (window && app && app->quitRequested() && !quitPosted) {
       // The window's loop ends on a quit event: the frame that asked is the last one shown.
       quitPosted = true;
       SDL_Event quit{};
@@ -286,7 +286,7 @@ struct DeviceOverlay::State {
       }
     }
     const Display& d = display();
-    return DrawableToScreen(window.letterbox(), d.width, d.height, static_cast<float>(x) * sx, static_cast<float>(y) * sy);
+    return DrawableToScreen(window->letterbox(), d.width, d.height, static_cast<float>(x) * sx, static_cast<float>(y) * sy);
   }
 
   Button ButtonAt(Vec2 p) const {
@@ -354,11 +354,24 @@ struct DeviceOverlay::State {
     return {width - inset - r, height - inset - r, width - inset + r, height - inset + r};
   }
 
-  void Draw(Framebuffer& fb) {
+  // What Draw would draw now, in words: the same words, the same pixels.
+  std::string Describe() const {
+    std::string d = torchLit ? "lit" : "dark";
+    if (modal) d += "|modal " + modal->permission + " " + modal->text + " " + std::to_string(static_cast<int>(armed));
+    const double t = now();
+    for (const Toast& toast : toasts) {
+      const float fade = static_cast<float>(std::clamp((toast.until - t) / kToastFadeSeconds, 0.0, 1.0));
+      d += "|toast " + toast.text + " " + std::to_string(fade);
+    }
+    return d;
+  }
+
+  void Draw(Framebuffer& fb, PixelRect clip) {
     const int W = fb.width(), H = fb.height();
     if (W <= 0 || H <= 0) return;
     const float s = UiScale(W);
-    const PixelRect all = fb.bounds();
+    const PixelRect all = fb.bounds().Intersect(clip);
+    if (all.empty()) return;
 
     // The lamp: dark glass when off; lit, with a halo, while the torch is on.
     const PixelRect lamp = Lamp(W, H);
@@ -375,15 +388,14 @@ struct DeviceOverlay::State {
 
     if (modal) {
       if (modalWidth != W || modalHeight != H) LayoutModal(modal->permission, W, H);
-      DrawModal(fb, s);
+      DrawModal(fb, s, all);
     }
-    DrawToasts(fb, s);
+    DrawToasts(fb, s, all);
   }
 
-  void DrawModal(Framebuffer& fb, float s) {
+  void DrawModal(Framebuffer& fb, float s, PixelRect all) {
     const PermissionModal& m = *modal;
-    const PixelRect all = fb.bounds();
-    FillRect(fb, all, {0, 0, 0, 0.55f});
+    FillRect(fb, all, all, {0, 0, 0, 0.55f});
     const float x0 = static_cast<float>(m.card.x0), y0 = static_cast<float>(m.card.y0);
     const float x1 = static_cast<float>(m.card.x1), y1 = static_cast<float>(m.card.y1);
     FillRounded(fb, all, x0 - 1, y0 - 3 * s, x1 + 1, y1 + 1, 10 * s, {0, 0, 0, 0.35f});  // shadow
@@ -404,10 +416,10 @@ struct DeviceOverlay::State {
 
     // The buttons, side by side under a rule; the pressed one greyed.
     const Color rule{0.85f, 0.85f, 0.85f, 1};
-    FillRect(fb, {m.card.x0, m.deny.y1, m.card.x1, m.deny.y1 + 1}, rule);
-    FillRect(fb, {m.deny.x1, m.deny.y0 + Scaled(s, 8), m.deny.x1 + 1, m.deny.y1 - Scaled(s, 8)}, rule);
+    FillRect(fb, all, {m.card.x0, m.deny.y1, m.card.x1, m.deny.y1 + 1}, rule);
+    FillRect(fb, all, {m.deny.x1, m.deny.y0 + Scaled(s, 8), m.deny.x1 + 1, m.deny.y1 - Scaled(s, 8)}, rule);
     auto button = [&](PixelRect r, const char* label, Button which) {
-      if (armed == which) FillRect(fb, {r.x0, r.y0 + Scaled(s, 6), r.x1, r.y1 - 1}, {0.9f, 0.9f, 0.9f, 1});
+      if (armed == which) FillRect(fb, all, {r.x0, r.y0 + Scaled(s, 6), r.x1, r.y1 - 1}, {0.9f, 0.9f, 0.9f, 1});
       const int size = Scaled(s, 18);
       const TextRenderer::Run* run = text().Layout(label, size, true, 0, 1);
       const int h = run ? run->height : size;
@@ -417,9 +429,8 @@ struct DeviceOverlay::State {
     button(m.allow, "ALLOW", Button::Allow);
   }
 
-  void DrawToasts(Framebuffer& fb, float s) {
+  void DrawToasts(Framebuffer& fb, float s, PixelRect all) {
     const int W = fb.width(), H = fb.height();
-    const PixelRect all = fb.bounds();
     const int size = Scaled(s, 17), padX = Scaled(s, 20), padY = Scaled(s, 10), gap = Scaled(s, 10);
     const int wrap = static_cast<int>(W * 0.8) - 2 * padX;
     int bottom = static_cast<int>(std::lround(H * 0.09));
@@ -437,7 +448,7 @@ struct DeviceOverlay::State {
                   static_cast<float>(pill.y1), static_cast<float>(std::min(h / 2, Scaled(s, 22))), {0.2f, 0.2f, 0.2f, 0.92f * fade});
       if (run) {
         const int left = static_cast<int>(std::lround(static_cast<float>(W - textW) / 2));
-        DrawMask(fb, pill, left, pill.y1 - padY, run->width, run->height, run->alpha.data(), {1, 1, 1, fade});
+        DrawMask(fb, pill.Intersect(all), left, pill.y1 - padY, run->width, run->height, run->alpha.data(), {1, 1, 1, fade});
       }
       bottom += h + gap;
       if (bottom >= H) break;
@@ -455,6 +466,11 @@ int EventFilter(void* userdata, SDL_Event* event) {
 }  // namespace
 
 DeviceOverlay::DeviceOverlay(Engine& engine, SdlWindow& window, DeviceOverlayOptions options)
+    : DeviceOverlay(engine, &window, std::move(options)) {}
+
+DeviceOverlay::DeviceOverlay(Engine& engine, DeviceOverlayOptions options) : DeviceOverlay(engine, nullptr, std::move(options)) {}
+
+DeviceOverlay::DeviceOverlay(Engine& engine, SdlWindow* window, DeviceOverlayOptions options)
     : state_(std::make_shared<State>(engine, window, std::move(options))) {
   State& s = *state_;
   s.device = engine.FindService<sim::Device>();
@@ -470,17 +486,25 @@ DeviceOverlay::DeviceOverlay(Engine& engine, SdlWindow& window, DeviceOverlayOpt
   engine.AddStage(FrameStage::Animation, [weak] {
     if (auto st = weak.lock()) st->Tick();
   });
-  window.OnOverlay([weak](Framebuffer& fb) {
-    if (auto st = weak.lock()) st->Draw(fb);
-  });
-  window.OnKey([weak](int key) {
-    if (auto st = weak.lock()) st->OnKey(key);
-  });
   if (s.app) {
     s.app->AddUrlListener([weak](const std::string& url) {
       if (auto st = weak.lock()) st->Post("Opened " + url, false);
     });
   }
+  if (!window) {
+    s.SyncModal();
+    return;
+  }
+  window->OnOverlay({[weak](Framebuffer& fb, PixelRect clip) {
+                       if (auto st = weak.lock()) st->Draw(fb, clip);
+                     },
+                     [weak] {
+                       auto st = weak.lock();
+                       return st ? st->Describe() : std::string();
+                     }});
+  window->OnKey([weak](int key) {
+    if (auto st = weak.lock()) st->OnKey(key);
+  });
   SDL_GetEventFilter(&s.previousFilter, &s.previousFilterData);
   // Setting a filter drops the events waiting in the queue; at start-up there are none that matter.
   SDL_SetEventFilter(&EventFilter, this);
@@ -493,10 +517,11 @@ DeviceOverlay::~DeviceOverlay() {
   if (SDL_GetEventFilter(&current, &data) && current == &EventFilter && data == this) {
     SDL_SetEventFilter(state_->previousFilter, state_->previousFilterData);
   }
-  state_->window.SetShake({});
+  if (state_->window) state_->window->SetShake({});
 }
 
 bool DeviceOverlay::Intercept(const SDL_Event& event) {
+  if (!state_->window) return false;  // no window, no events of its own
   if (state_->Intercept(event)) return true;
   // Whatever the overlay lets through still meets the filter that was there before it.
   if (state_->previousFilter) return state_->previousFilter(state_->previousFilterData, const_cast<SDL_Event*>(&event)) == 0;
@@ -520,6 +545,6 @@ PixelRect DeviceOverlay::torchLamp() const {
 
 void DeviceOverlay::ShowToast(const std::string& text) { state_->Post(text, false); }
 
-void DeviceOverlay::Draw(Framebuffer& target) { state_->Draw(target); }
+void DeviceOverlay::Draw(Framebuffer& target) { state_->Draw(target, target.bounds()); }
 
 }  // namespace engine

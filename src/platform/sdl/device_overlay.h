@@ -55,6 +55,9 @@ class DeviceOverlay {
   // Hooks into the window (drawing, keys), the engine (a stage each frame), the app services
   // (opened addresses) and SDL's event filter until destroyed.
   DeviceOverlay(Engine& engine, SdlWindow& window, DeviceOverlayOptions options = {});
+  // Without a window (a headless run): it follows the device all the same and draws only
+  // where Draw is called (screenshots); no keys, clicks or shake.
+  explicit DeviceOverlay(Engine& engine, DeviceOverlayOptions options);
   ~DeviceOverlay();
   DeviceOverlay(const DeviceOverlay&) = delete;
   DeviceOverlay& operator=(const DeviceOverlay&) = delete;
@@ -80,6 +83,7 @@ class DeviceOverlay {
   bool Intercept(const SDL_Event& event);
 
  private:
+  DeviceOverlay(Engine& engine, SdlWindow* window, DeviceOverlayOptions options);
   struct State;
   std::shared_ptr<State> state_;
 };

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 #include <stdexcept>
+#include <string>
 
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
@@ -15,7 +18,36 @@ namespace engine {
 
 namespace {
 constexpr Uint32 kHiddenWaitMs = 100;  // how long a hidden window sleeps between frames
+constexpr Uint8 kBarR = 16, kBarG = 16, kBarB = 20;
+
+// The GL implementation's own name, for an OpenGL renderer; empty for any other.
+std::string GlRendererName(const SDL_RendererInfo& info) {
+  if (!info.name || std::strncmp(info.name, "opengl", 6) != 0) return {};
+  using GetString = const unsigned char* (*)(unsigned int);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  constexpr unsigned int kGlRenderer = 0x1F01;
+  const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+  return name ? reinterpret_cast<const char*>(name) : "";
 }
+
+// Without a device node of a graphics card, any GL there is runs on the CPU; asking GL
+// itself costs a context (and its compiler) at every start.
+bool NoGraphicsDevice() {
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it("/dev/dri", ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind("card", 0) == 0 || name.rfind("renderD", 0) == 0) return false;
+  }
+  return true;
+}
+
+bool IsSoftwareRasteriser(const std::string& glName) {
+  for (const char* soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "SWR"}) {
+    if (glName.find(soft) != std::string::npos) return true;
+  }
+  return false;
+}
+}  // namespace
 
 Letterbox FitLetterbox(int outputWidth, int outputHeight, int pictureWidth, int pictureHeight) {
   if (outputWidth <= 0 || outputHeight <= 0 || pictureWidth <= 0 || pictureHeight <= 0) return {};
@@ -56,9 +88,39 @@ SdlWindow::SdlWindow(Engine& engine, WindowOptions options) : engine_(engine), o
   }
   SDL_SetWindowMinimumSize(window_, 90, 160);
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  const Uint32 sync = options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | sync);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | sync);
+  ChooseRenderer(options_.vsync);
+  SDL_StartTextInput();
+}
+
+void SdlWindow::ChooseRenderer(bool vsync) {
+  const Uint32 sync = vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+  SDL_RendererInfo info{};
+  std::string why;
+#ifdef __linux__
+  if (NoGraphicsDevice()) why = "no graphics device in /dev/dri";
+#endif
+  if (why.empty()) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | sync);
+  if (!why.empty()) {
+    // decided without a renderer
+  } else if (renderer_ && SDL_GetRendererInfo(renderer_, &info) == 0) {
+    const std::string gl = GlRendererName(info);
+    // A GPU renderer that is only a rasteriser on the CPU would copy and scale every frame a
+    // second time; the window's surface takes the picture directly.
+    if (IsSoftwareRasteriser(gl)) why = "the GL renderer is the software rasteriser " + gl;
+    else if (info.flags & SDL_RENDERER_SOFTWARE) why = std::string("the renderer is SDL's own software one");
+  } else {
+    why = "there is no accelerated renderer";
+  }
+  // SDL would otherwise back the window surface with a GL texture on some systems, which is
+  // exactly the copy this path avoids.
+  if (!why.empty() && !SDL_GetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION)) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  if (!why.empty() && SDL_GetWindowSurface(window_)) {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+    vsync_ = false;  // the frame cap keeps the pace
+    engine_.log().Log("Window: frames go straight to the window surface (" + why + ")");
+    return;
+  }
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (!renderer_) {
     std::string error = SDL_GetError();
@@ -66,9 +128,18 @@ SdlWindow::SdlWindow(Engine& engine, WindowOptions options) : engine_(engine), o
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     throw std::runtime_error("cannot draw in the window: " + error);
   }
-  SDL_RendererInfo info;
   vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
-  SDL_StartTextInput();
+  engine_.log().Log(std::string("Window: frames go through the renderer ") + (info.name ? info.name : "?"));
+}
+
+void SdlWindow::OutputSize(int& w, int& h) const {
+  w = h = 0;
+  if (renderer_) {
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+  } else if (SDL_Surface* surface = SDL_GetWindowSurface(window_)) {
+    w = surface->w;
+    h = surface->h;
+  }
 }
 
 SdlWindow::~SdlWindow() {
@@ -86,7 +157,7 @@ bool SdlWindow::hidden() const {
 
 Letterbox SdlWindow::letterbox() const {
   int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  OutputSize(w, h);
   Letterbox box = FitLetterbox(w, h, picture_.width() > 0 ? picture_.width() : engine_.Service<Display>().width,
                                picture_.height() > 0 ? picture_.height() : engine_.Service<Display>().height);
   box.x += static_cast<int>(std::lround(shake_.x));
@@ -98,7 +169,7 @@ Vec2 SdlWindow::MouseToScreen(int x, int y) const {
   // Mouse positions come in window points; the picture is placed in drawable pixels.
   int ww = 1, wh = 1, dw = 1, dh = 1;
   SDL_GetWindowSize(window_, &ww, &wh);
-  SDL_GetRendererOutputSize(renderer_, &dw, &dh);
+  OutputSize(dw, dh);
   const float px = static_cast<float>(x) * static_cast<float>(dw) / static_cast<float>(std::max(1, ww));
   const float py = static_cast<float>(y) * static_cast<float>(dh) / static_cast<float>(std::max(1, wh));
   const Display& display = const_cast<Engine&>(engine_).Service<Display>();
@@ -110,6 +181,7 @@ void SdlWindow::HandleEvent(const SDL_Event& e, bool deliverInput) {
     closed_ = true;
     return;
   }
+  if (e.type == SDL_WINDOWEVENT) refreshAll_ = true;  // resized, exposed, shown: the picture is needed whole
   if (!deliverInput) return;
   Input& input = engine_.Service<Input>();
   switch (e.type) {
@@ -162,23 +234,127 @@ bool SdlWindow::PumpEvents(bool deliverInput) {
 }
 
 void SdlWindow::Present() {
-  engine_.Service<SoftwareRenderer>().Render(picture_);
-  for (auto& overlay : overlays_) overlay(picture_);
-  if (!texture_ || textureWidth_ != picture_.width() || textureHeight_ != picture_.height()) {
+  SoftwareRenderer& renderer = engine_.Service<SoftwareRenderer>();
+  const Framebuffer& frame = renderer.Render();
+  std::vector<PixelRect> rects = renderer.damage();
+  const Framebuffer* shown = &frame;
+  if (!overlays_.empty()) {
+    std::string state;
+    for (auto& overlay : overlays_) state += overlay.state ? overlay.state() + '\n' : std::string("\n");
+    const bool resized = picture_.width() != frame.width() || picture_.height() != frame.height();
+    if (state != overlayState_ || resized) rects = {frame.bounds()};
+    overlayState_ = std::move(state);
+    picture_.Resize(frame.width(), frame.height());
+    for (const PixelRect& r : rects) {
+      // The game's pixels again, then the overlays over them, only there.
+      const size_t bytes = static_cast<size_t>(r.x1 - r.x0) * sizeof(Color32);
+      for (int y = r.y0; y < r.y1; ++y) std::memcpy(static_cast<void*>(picture_.row(y) + r.x0), frame.row(y) + r.x0, bytes);
+      for (auto& overlay : overlays_) overlay.draw(picture_, r);
+    }
+    shown = &picture_;
+  }
+  const Letterbox box = letterbox();
+  const bool moved = box.x != shownBox_.x || box.y != shownBox_.y || box.width != shownBox_.width ||
+                     box.height != shownBox_.height;
+  const bool whole = refreshAll_ || moved;
+  if (rects.empty() && !whole) return;  // nothing new to show
+  refreshAll_ = false;
+  shownBox_ = box;
+  ++framesShown_;
+  if (renderer_) ShowWithRenderer(*shown, rects, whole);
+  else ShowOnSurface(*shown, rects, whole);
+}
+
+void SdlWindow::ShowWithRenderer(const Framebuffer& picture, const std::vector<PixelRect>& rects, bool whole) {
+  const bool newTexture = !texture_ || textureWidth_ != picture.width() || textureHeight_ != picture.height();
+  if (newTexture) {
     if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, picture_.width(),
-                                 picture_.height());
-    textureWidth_ = picture_.width();
-    textureHeight_ = picture_.height();
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, picture.width(),
+                                 picture.height());
+    textureWidth_ = picture.width();
+    textureHeight_ = picture.height();
   }
   if (!texture_) return;
-  SDL_UpdateTexture(texture_, nullptr, picture_.bytes(), picture_.width() * 4);
-  SDL_SetRenderDrawColor(renderer_, 16, 16, 20, 255);
+  if (newTexture) {
+    SDL_UpdateTexture(texture_, nullptr, picture.bytes(), picture.width() * 4);
+  } else {
+    for (const PixelRect& r : rects) {
+      // Texture rows run from the top, like the picture's bytes.
+      const SDL_Rect area{r.x0, picture.height() - r.y1, r.x1 - r.x0, r.y1 - r.y0};
+      SDL_UpdateTexture(texture_, &area, picture.row(r.y1 - 1) + r.x0, picture.width() * 4);
+    }
+  }
+  (void)whole;  // the renderer draws the whole window each time
+  SDL_SetRenderDrawColor(renderer_, kBarR, kBarG, kBarB, 255);
   SDL_RenderClear(renderer_);
-  const Letterbox box = letterbox();
-  const SDL_Rect dst{box.x, box.y, box.width, box.height};
+  const SDL_Rect dst{shownBox_.x, shownBox_.y, shownBox_.width, shownBox_.height};
   SDL_RenderCopy(renderer_, texture_, nullptr, &dst);
   SDL_RenderPresent(renderer_);
+}
+
+void SdlWindow::ShowOnSurface(const Framebuffer& picture, const std::vector<PixelRect>& rects, bool whole) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface || picture.width() <= 0 || picture.height() <= 0) return;
+  const Letterbox& box = shownBox_;
+  const int pw = picture.width(), ph = picture.height();
+  if (surface->format->BytesPerPixel != 4) {
+    // An unusual surface: SDL converts and scales the whole picture.
+    SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(picture.bytes()), pw, ph, 32, pw * 4,
+                                                             SDL_PIXELFORMAT_RGBA32);
+    if (!source) return;
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, kBarR, kBarG, kBarB));
+    SDL_Rect dst{box.x, box.y, box.width, box.height};
+    SDL_BlitScaled(source, nullptr, surface, &dst);
+    SDL_FreeSurface(source);
+    SDL_UpdateWindowSurface(window_);
+    return;
+  }
+  // Each window pixel shows the picture pixel it falls on (nearest), so any part of the
+  // picture can be copied alone and comes out as in a copy of the whole.
+  if (static_cast<int>(columns_.size()) != box.width || whole) {
+    columns_.resize(static_cast<size_t>(std::max(0, box.width)));
+    for (int i = 0; i < box.width; ++i) {
+      columns_[static_cast<size_t>(i)] = static_cast<int>(static_cast<int64_t>(i) * pw / box.width);
+    }
+  }
+  const SDL_PixelFormat& f = *surface->format;
+  auto convert = [&f](const Color32& c) {
+    return (static_cast<Uint32>(c.r) << f.Rshift) | (static_cast<Uint32>(c.g) << f.Gshift) |
+           (static_cast<Uint32>(c.b) << f.Bshift) | f.Amask;
+  };
+  SDL_LockSurface(surface);
+  std::vector<SDL_Rect> updated;
+  auto copy = [&](PixelRect r) {  // r in picture pixels, origin lower left
+    // Window rows and columns whose picture pixel lies in r (rounded up, as the nearest
+    // lookup rounds down).
+    auto first = [](int64_t picturePos, int pictureSize, int windowSize) {
+      return static_cast<int>((picturePos * windowSize + pictureSize - 1) / pictureSize);
+    };
+    const int top = ph - r.y1, bottom = ph - r.y0;  // rows from the top
+    int x0 = box.x + first(r.x0, pw, box.width), x1 = box.x + first(r.x1, pw, box.width);
+    int y0 = box.y + first(top, ph, box.height), y1 = box.y + first(bottom, ph, box.height);
+    const int cx0 = std::max(x0, 0), cx1 = std::min(x1, surface->w);
+    y0 = std::max(y0, 0), y1 = std::min(y1, surface->h);
+    if (cx0 >= cx1 || y0 >= y1) return;
+    for (int y = y0; y < y1; ++y) {
+      const int sy = static_cast<int>(static_cast<int64_t>(y - box.y) * ph / box.height);
+      const Color32* src = reinterpret_cast<const Color32*>(picture.bytes()) + static_cast<size_t>(sy) * static_cast<size_t>(pw);
+      auto* dst = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * static_cast<size_t>(surface->pitch));
+      for (int x = cx0; x < cx1; ++x) dst[x] = convert(src[columns_[static_cast<size_t>(x - box.x)]]);
+    }
+    updated.push_back({cx0, y0, cx1 - cx0, y1 - y0});
+  };
+  if (whole) {
+    SDL_UnlockSurface(surface);
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, kBarR, kBarG, kBarB));
+    SDL_LockSurface(surface);
+    copy(picture.bounds());
+  } else {
+    for (const PixelRect& r : rects) copy(r);
+  }
+  SDL_UnlockSurface(surface);
+  if (whole) SDL_UpdateWindowSurface(window_);
+  else if (!updated.empty()) SDL_UpdateWindowSurfaceRects(window_, updated.data(), static_cast<int>(updated.size()));
 }
 
 void SdlWindow::Run() {

@@ -9,8 +9,12 @@
 //   F2                   the app pauses / resumes
 //
 // Frames follow vsync and a frame cap; while the window is hidden or minimised the loop
-// sleeps in the event queue, so an idle app does not keep a core busy.
+// sleeps in the event queue, so an idle app does not keep a core busy. Only the parts of the
+// picture that changed are handed on, and a frame where nothing changed is not shown again.
+// When the accelerated renderer is only a software rasteriser (as under a virtual display),
+// the picture goes straight to the window's surface instead; the choice is logged once.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +25,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+struct SDL_Surface;
 union SDL_Event;
 
 namespace engine {
@@ -55,8 +60,12 @@ class SdlWindow {
   // Handles the events waiting now; input goes to the game only when `deliverInput`
   // (a script in the window keeps its own input). False once the window has been closed.
   bool PumpEvents(bool deliverInput = true);
-  // Renders the engine's current state and shows it.
+  // Renders the engine's current state and shows what changed.
   void Present();
+  // True when frames go to the window's surface without the renderer.
+  bool presentsToSurface() const { return !renderer_; }
+  // Pictures handed on so far (frames where nothing changed are not).
+  uint64_t framesShown() const { return framesShown_; }
   // Runs frames until the window is closed.
   void Run();
 
@@ -67,8 +76,14 @@ class SdlWindow {
 
   // Keys the window does not use itself (SDL key codes, on press), for other desktop devices.
   void OnKey(std::function<void(int key)> handler) { keyHandlers_.push_back(std::move(handler)); }
-  // Drawing over the game's picture before it is shown.
-  void OnOverlay(std::function<void(Framebuffer&)> draw) { overlays_.push_back(std::move(draw)); }
+  // Drawing over the game's picture before it is shown, limited to `clip`. `state` describes
+  // what the overlay would draw now: while it stays the same, the overlay is drawn again only
+  // where the game's picture changed.
+  struct Overlay {
+    std::function<void(Framebuffer&, PixelRect clip)> draw;
+    std::function<std::string()> state;
+  };
+  void OnOverlay(Overlay overlay) { overlays_.push_back(std::move(overlay)); }
   // Moves the picture within the window by this many pixels (a shaking phone).
   void SetShake(Vec2 offset) { shake_ = offset; }
 
@@ -76,6 +91,10 @@ class SdlWindow {
 
  private:
   Vec2 MouseToScreen(int x, int y) const;
+  void OutputSize(int& w, int& h) const;
+  void ChooseRenderer(bool vsync);
+  void ShowWithRenderer(const Framebuffer& picture, const std::vector<PixelRect>& rects, bool whole);
+  void ShowOnSurface(const Framebuffer& picture, const std::vector<PixelRect>& rects, bool whole);
 
   Engine& engine_;
   WindowOptions options_;
@@ -83,7 +102,12 @@ class SdlWindow {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int textureWidth_ = 0, textureHeight_ = 0;
-  Framebuffer picture_;
+  Framebuffer picture_;  // the game's picture with the overlays on it
+  std::string overlayState_;
+  bool refreshAll_ = true;  // the window itself needs the whole picture again
+  Letterbox shownBox_{};
+  uint64_t framesShown_ = 0;
+  std::vector<int> columns_;  // picture column of each window column in the letterbox
   bool vsync_ = false;
   bool closed_ = false;
   bool mouseDown_ = false;
@@ -91,7 +115,7 @@ class SdlWindow {
   bool paused_ = false;
   Vec2 shake_{};
   std::vector<std::function<void(int)>> keyHandlers_;
-  std::vector<std::function<void(Framebuffer&)>> overlays_;
+  std::vector<Overlay> overlays_;
 };
 
 }  // namespace engine

@@ -149,9 +149,10 @@ std::optional<Problem> CheckOrCreateSchema(sqlite3* db) {
   return std::nullopt;
 }
 
-// A row we did not write (unknown type, a value of the wrong kind or out of the 32-bit range)
-// means the file was changed behind our back; it is refused like any other bad file.
-std::optional<Problem> LoadValues(sqlite3* db, ValueTable& values) {
+// A row we did not write (an unknown type, a value of the wrong kind or out of the 32-bit
+// range) is another program's doing. It is read as absent, so that one stray row does not
+// cost every other setting; its key goes to `foreign`.
+std::optional<Problem> LoadValues(sqlite3* db, ValueTable& values, std::vector<std::string>& foreign) {
   Stmt stmt;
   if (auto problem = Prepare(db, "SELECT key, type, value FROM prefs", stmt)) return problem;
   int rc;
@@ -169,7 +170,7 @@ std::optional<Problem> LoadValues(sqlite3* db, ValueTable& values) {
       values.emplace(std::move(key), ColumnText(stmt.get(), 2));
       continue;
     }
-    return Problem{SQLITE_CORRUPT, "key \"" + key + "\" has a value of an unknown kind"};
+    foreign.push_back(std::move(key));
   }
   if (rc != SQLITE_DONE) return ProblemOf(db, rc);
   return std::nullopt;
@@ -179,6 +180,7 @@ struct Connected {
   Db db;
   Stmt upsert;
   ValueTable values;
+  std::vector<std::string> foreign;  // keys of rows read as absent
 };
 
 std::variant<Connected, Problem> Connect(const std::string& name) {
@@ -197,7 +199,7 @@ std::variant<Connected, Problem> Connect(const std::string& name) {
   if (auto problem = Exec(raw, "PRAGMA journal_mode = DELETE")) return *problem;
   if (auto problem = Exec(raw, "PRAGMA synchronous = EXTRA")) return *problem;
   if (auto problem = CheckOrCreateSchema(raw)) return *problem;
-  if (auto problem = LoadValues(raw, c.values)) return *problem;
+  if (auto problem = LoadValues(raw, c.values, c.foreign)) return *problem;
   if (auto problem = Prepare(raw,
                              "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3)"
                              " ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value",
@@ -210,6 +212,12 @@ std::variant<Connected, Problem> Connect(const std::string& name) {
 bool IsInUse(const Problem& problem) {
   const int primary = problem.code & 0xff;
   return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
+// A full disk or a failing device says nothing about the file's contents: it stays where it is.
+bool IsStorageFault(const Problem& problem) {
+  const int primary = problem.code & 0xff;
+  return primary == SQLITE_FULL || primary == SQLITE_IOERR;
 }
 
 bool PathExists(const fs::path& path) {
@@ -244,6 +252,26 @@ fs::path MovedAsideName(const fs::path& file) {
 }
 
 std::string Quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
+
+// Rows the game cannot read stay in the file (the game's own later write of such a key
+// replaces its row); the first time, a copy of the whole file is kept for a person to look at.
+void ReportForeignRows(const fs::path& file, const std::vector<std::string>& keys, Logger& log) {
+  if (keys.empty()) return;
+  const fs::path copy = WithSuffix(file, ".foreign-rows");
+  std::string where;
+  std::error_code ec;
+  if (PathExists(copy)) {
+    where = "an earlier copy of the store is at " + Quoted(copy);
+  } else if (fs::copy_file(file, copy, ec); !ec) {
+    where = "copied the store to " + Quoted(copy) + " for inspection";
+  } else {
+    where = "could not copy the store to " + Quoted(copy) + " (" + ec.message() + ")";
+  }
+  for (const auto& key : keys) {
+    log.Warning("Preferences store " + Quoted(file) + ": key \"" + key +
+                "\" holds a value of an unknown kind and is read as absent; " + where);
+  }
+}
 
 }  // namespace
 
@@ -288,9 +316,23 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::Open(const fs::path& file,
     return OpenInMemory(log);
   }
 
+  const bool existed = PathExists(file);
   auto first = Connect(name);
-  if (auto* c = std::get_if<Connected>(&first)) return make(*c);
+  if (auto* c = std::get_if<Connected>(&first)) {
+    ReportForeignRows(file, c->foreign, log);
+    return make(*c);
+  }
   const Problem problem = std::get<Problem>(first);
+
+  if (!existed) {
+    // The file is ours, made just now, so nothing in it can be corrupt: the store could not be
+    // created (a full disk, most often). What the attempt left is removed, not kept as a
+    // damaged file.
+    for (auto suffix : kSideFiles) fs::remove(WithSuffix(file, suffix), ec);
+    fs::remove(file, ec);
+    log.Error("Cannot create the preferences store " + Quoted(file) + " (" + problem.reason + "); " + kMemoryOnly);
+    return OpenInMemory(log);
+  }
 
   if (IsInUse(problem)) {
     // Another program holds the file; it is probably fine, so it stays where it is.
@@ -298,8 +340,8 @@ std::unique_ptr<SqlitePreferences> SqlitePreferences::Open(const fs::path& file,
               "); " + kMemoryOnly);
     return OpenInMemory(log);
   }
-  if (!PathExists(file)) {
-    log.Error("Cannot create the preferences store " + Quoted(file) + " (" + problem.reason + "); " +
+  if (IsStorageFault(problem)) {
+    log.Error("Preferences store " + Quoted(file) + " cannot be used now (" + problem.reason + "); it is left as it is; " +
               kMemoryOnly);
     return OpenInMemory(log);
   }
@@ -370,10 +412,23 @@ void SqlitePreferences::Save() {
   if (changed_.empty() || db_ == nullptr) return;
   const std::string error = WriteChanged();
   if (!error.empty()) {
+    lastSaveError_ = error;
     log_.Error("Could not save preferences to \"" + location_ + "\": " + error +
                " (the changes are kept for the next save)");
     return;
   }
+  lastSaveError_.clear();
+  changed_.clear();
+}
+
+void SqlitePreferences::SaveAtExit() {
+  if (lastSaveError_.empty() || changed_.empty() || db_ == nullptr) return;
+  const std::string error = WriteChanged();
+  if (!error.empty()) {
+    log_.Error("Could not save preferences to \"" + location_ + "\" at exit: " + error + " (the unsaved changes are lost)");
+    return;
+  }
+  lastSaveError_.clear();
   changed_.clear();
 }
 

@@ -7,8 +7,12 @@
 // straight after, and an unsaved one never reaches the file.
 //
 // A store file that cannot be used is moved aside (never deleted) and the game starts
-// from defaults; if no file can be created at all the store lives in memory only.
-// Either way one error is logged and opening does not throw.
+// from defaults; if no file can be created at all the store lives in memory only, and
+// nothing of the attempt is left behind. A file that a full disk or a device fault keeps
+// from opening stays where it is, and the store lives in memory only for this run.
+// Either way one error is logged and opening does not throw. A row of a kind the game never
+// writes (another program's) is read as absent with a warning naming its key; the file stays
+// and a copy of it is kept once beside it.
 //
 // Used from the game thread only; not safe to share between threads.
 
@@ -72,6 +76,12 @@ class SqlitePreferences : public Preferences {
   std::vector<PreferenceEntry> Dump() const;
 
   bool HasUnsavedChanges() const { return !changed_.empty(); }
+  // SQLite's message when the last Save that had something to write failed (its changes are
+  // still unsaved); empty again after one succeeds.
+  const std::string& LastSaveError() const { return lastSaveError_; }
+  // For the end of the run: retries the changes a failed Save kept, logging an error when
+  // that fails too. Changes that were never saved at all stay out of the file, as always.
+  void SaveAtExit();
   // True when nothing reaches a file: made by OpenInMemory, or the fallback of Open.
   bool IsInMemory() const { return inMemory_; }
 
@@ -90,6 +100,7 @@ class SqlitePreferences : public Preferences {
   storage_detail::Stmt upsert_;
   storage_detail::ValueTable values_;
   std::set<std::string, std::less<>> changed_;
+  std::string lastSaveError_;
 };
 
 }  // namespace engine

@@ -32,9 +32,9 @@ std::vector<DrawItem> BuildDrawList(Engine& engine) {
     }
     if (!camera) continue;
     if (auto* s = dynamic_cast<SpriteRenderer*>(c)) {
-      items.push_back({DrawItem::Kind::Sprite, c, false, camera, s->sortingOrder});
+      items.push_back({DrawItem::Kind::Sprite, c, false, camera, s->sortingOrder, s->additive});
     } else if (auto* l = dynamic_cast<LineRenderer*>(c)) {
-      items.push_back({DrawItem::Kind::Line, c, false, camera, l->sortingOrder});
+      items.push_back({DrawItem::Kind::Line, c, false, camera, l->sortingOrder, l->additive});
     } else if (auto* p = dynamic_cast<ParticleSystem*>(c)) {
       items.push_back({DrawItem::Kind::Particles, c, false, camera, p->sortingOrder});
     } else if (auto* b = dynamic_cast<BoxCollider2D*>(c)) {

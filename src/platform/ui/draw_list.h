@@ -19,6 +19,7 @@ struct DrawItem {
   bool overlay;         // on a screen canvas (screen pixels), else in the world (seen by `camera`)
   Camera* camera;       // the main camera for world items
   int sortingOrder;
+  bool additive = false;  // light: adds to what is underneath (lines and sprites that ask for it)
 };
 
 std::vector<DrawItem> BuildDrawList(Engine& engine);

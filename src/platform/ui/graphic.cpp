@@ -5,6 +5,13 @@
 
 namespace engine {
 
+std::string_view BoundedText(std::string_view text) {
+  if (text.size() <= kMaxTextBytes) return text;
+  size_t cut = kMaxTextBytes;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+  return text.substr(0, cut);
+}
+
 void Graphic::Register(ClassBuilder<Graphic>& c) {
   c.field("color", &Graphic::color).field("raycastTarget", &Graphic::raycastTarget);
 }
@@ -36,6 +43,8 @@ void Text::Register(ClassBuilder<Text>& c) {
       .field("fontSize", &Text::fontSize)
       .field("alignment", &Text::alignment)
       .field("bold", &Text::bold)
+      .field("resizeTextForBestFit", &Text::resizeTextForBestFit)
+      .field("resizeTextMinSize", &Text::resizeTextMinSize)
       .summary({"text", "enabled"});
 }
 

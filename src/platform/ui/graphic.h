@@ -3,6 +3,7 @@
 // text labels. Each draws in its object's rect and, when it is a raycast target, takes touches.
 
 #include <string>
+#include <string_view>
 
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
@@ -10,6 +11,12 @@
 #include "platform/ui/texture.h"
 
 namespace engine {
+
+// The longest text a label shows, in bytes; the text layer cuts longer ones (a language file
+// or a typed text comes from outside the code).
+inline constexpr size_t kMaxTextBytes = 4000;
+// The text cut to kMaxTextBytes, at a character boundary.
+std::string_view BoundedText(std::string_view text);
 
 class Graphic : public Component {
  public:
@@ -53,6 +60,10 @@ class Text : public Graphic {
   int fontSize = 40;
   int alignment = 4;
   bool bold = false;
+  // Best fit: a text too big for the rect shrinks, down to resizeTextMinSize, to the largest
+  // size at which it fits wrapped; at the smallest size it wraps as it must.
+  bool resizeTextForBestFit = false;
+  int resizeTextMinSize = 10;
 
   Text() { raycastTarget = false; }
   static void Register(ClassBuilder<Text>& c);

@@ -22,7 +22,28 @@ Texture2D::Texture2D(std::string name, int width, int height, bool madeInCode)
       uploaded_(madeInCode ? pixels_ : std::vector<Color32>{}),  // a loader applies what it read
       version_(NextVersion()) {}
 
+Texture2D::Texture2D(std::string name, int width, int height, Decoder decode)
+    : Asset(std::move(name)),
+      width_(std::max(1, width)),
+      height_(std::max(1, height)),
+      madeInCode_(false),
+      decode_(std::move(decode)),
+      version_(NextVersion()) {}
+
+const std::vector<Color32>& Texture2D::pixels() const {
+  if (uploaded_.empty() && decode_) {
+    uploaded_ = decode_();
+    uploaded_.resize(static_cast<size_t>(width_) * static_cast<size_t>(height_));  // a changed file cannot overrun
+  }
+  return uploaded_;
+}
+
+void Texture2D::ReleasePixels() {
+  if (decode_) uploaded_ = {};
+}
+
 void Texture2D::Apply() {
+  decode_ = nullptr;  // edited: the file no longer has these pixels
   version_ = NextVersion();
   if (madeInCode_) {
     uploaded_ = pixels_;
@@ -33,7 +54,7 @@ void Texture2D::Apply() {
 }
 
 std::vector<Color32>& Texture2D::editablePixels() {
-  if (pixels_.empty()) pixels_ = uploaded_;
+  if (pixels_.empty()) pixels_ = pixels();
   return pixels_;
 }
 
@@ -46,14 +67,14 @@ Color32 Texture2D::GetPixel32(int x, int y) const {
   x = std::clamp(x, 0, width_ - 1);
   y = std::clamp(y, 0, height_ - 1);
   // The edited pixels where there are any, else the one copy left after upload.
-  const auto& px = pixels_.empty() ? uploaded_ : pixels_;
+  const auto& px = pixels_.empty() ? pixels() : pixels_;
   return px[static_cast<size_t>(y) * static_cast<size_t>(width_) + static_cast<size_t>(x)];
 }
 
 Color Texture2D::GetPixel(int x, int y) const { return ToColor(GetPixel32(x, y)); }
 
 Color32 Texture2D::Sample(float u, float v) const {
-  const auto& px = uploaded_;
+  const auto& px = pixels();
   auto at = [&](int x, int y) {
     x = std::clamp(x, 0, width_ - 1);
     y = std::clamp(y, 0, height_ - 1);

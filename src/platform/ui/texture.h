@@ -3,6 +3,7 @@
 // world units.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,10 @@ class Texture2D : public Asset {
   static constexpr const char* kKind = "texture";
 
   Texture2D(std::string name, int width, int height, bool madeInCode = true);
+  // A texture read from a file: `decode` gives its pixels (width * height, bottom row first)
+  // when they are first needed, and again after ReleasePixels. Throws what `decode` throws.
+  using Decoder = std::function<std::vector<Color32>()>;
+  Texture2D(std::string name, int width, int height, Decoder decode);
   int width() const { return width_; }
   int height() const { return height_; }
   bool madeInCode() const { return madeInCode_; }
@@ -39,15 +44,20 @@ class Texture2D : public Asset {
   // Changes with every Apply, and no two textures ever share one: equal versions mean equal
   // pixels.
   uint64_t version() const { return version_; }
-  const std::vector<Color32>& pixels() const { return uploaded_; }   // what the renderer sees
-  std::vector<Color32>& editablePixels();                            // for loaders and editors
+  const std::vector<Color32>& pixels() const;  // what the renderer sees
+  std::vector<Color32>& editablePixels();      // for loaders and editors
   size_t pixelCopies() const { return (pixels_.empty() ? 0 : 1) + (uploaded_.empty() ? 0 : 1); }
+  // A texture read from a file forgets its pixels until they are needed again (once the
+  // renderer holds its own prepared copy); others keep theirs.
+  void ReleasePixels();
+  bool reloadable() const { return static_cast<bool>(decode_); }
 
  private:
   int width_, height_;
   bool madeInCode_;
   std::vector<Color32> pixels_;
-  std::vector<Color32> uploaded_;
+  mutable std::vector<Color32> uploaded_;
+  Decoder decode_;
   uint64_t version_;
 };
 
