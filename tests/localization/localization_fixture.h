@@ -18,11 +18,11 @@
 #include "localization/text_manager.h"
 #include "platform/application/app_services.h"
 #include "platform/audio/wav.h"
-#include "platform/ui/animation/animator_controller.h"
 #include "platform/engine/engine.h"
 #include "platform/render/image_io.h"
 #include "platform/sim/simulated_platform.h"
 #include "platform/storage/sqlite_preferences.h"
+#include "platform/ui/animation/animator_controller.h"
 #include "platform/ui/graphic.h"
 
 // The app services with a record of every text resource asked for.
@@ -103,7 +103,7 @@ class LocalizationTest : public ::testing::Test {
     engine_ = std::make_unique<engine::Engine>(o);
     engine::RegisterImageLoaders(engine_->assets());
     engine::RegisterAudioLoaders(engine_->assets());
-    engine::RegisterAnimationLoaders(engine_->assets());
+    engine::RegisterAnimationLoaders(engine_->assets());  // the persistent set's panels have clips
     sim::PlatformOptions platform;
     platform.defaultSettings = std::filesystem::path(SHOCKER_ASSETS_DIR) / "settings.json";
     platform_ = &sim::InstallSimulatedPlatform(*engine_, platform);
