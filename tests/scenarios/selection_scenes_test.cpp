@@ -263,12 +263,15 @@ TEST_F(Flow, ChoosingAModelStoresItAndTheListKind) {
 }
 
 TEST_F(Flow, DraggingTheListScrollsItAndChoosesNothing) {
-  auto lines = Run("frames 2\ndrag Canvas/ScrollView/Content/Tile02(Clone)/ChooseButton 100 300\nframes 1\n"
-                   "drag Canvas/ScrollView/Content/Tile02(Clone)/ChooseButton 100 900\nframes 1\ntouch ended 100 900\nframes 2\n"
-                   "get ScrollRect.scrollPosition\nscene\nclick Canvas/ScrollView/Content/Tile02(Clone)/ChooseButton\nframes 2\nscene\n",
+  // Template 16 sits in the second row with this seed's order; the drag lifts the finger over it.
+  const std::string tile = "Canvas/ScrollView/Content/Tile16(Clone)/ChooseButton";
+  auto lines = Run("frames 2\nget ManagerOfScene.content.3.name\ndrag " + tile + " 100 800\nframes 2\n"
+                   "get ScrollRect.scrollPosition\nscene\nclick " + tile + "\nframes 2\nscene\n",
                    "ChoseGun1");
   ASSERT_EQ(status_, 0);
-  EXPECT_GT(Values(lines).at(0).get<double>(), 100.0);
+  auto v = Values(lines);
+  EXPECT_EQ(v.at(0), "Tile16(Clone)");
+  EXPECT_GT(v.at(1).get<double>(), 100.0);
   EXPECT_EQ(Find(lines, "scene")["scene"], "ChoseGun1");
   EXPECT_EQ(lines.back()["scene"], "SampleScene");  // a tap still chooses
 }
