@@ -37,9 +37,8 @@ TEST(AppFlow, TheKeysNeverReachOutputLogsOrScreenshots) {
       "screenshot " + shot + "\n",
       "SHOCKER_IRONSOURCE_APP_KEY=" + kNetworkKey + " SHOCKER_ANALYTICS_KEY=" + kAnalyticsKey);
   ASSERT_FALSE(r.lines.empty()) << r.err;
-  const auto* key = Line(r, "get");
-  ASSERT_TRUE(key);
-  EXPECT_TRUE(Line(r, "error")) << "the app key is not a readable field";
+  EXPECT_TRUE(r.lines[1].contains("error")) << "the app key is not a readable field: " << r.lines[1];
+  EXPECT_EQ(r.lines[2], (nlohmann::json{{"get", "FlurryStarter.FLURRY_API_KEY"}, {"value", "(hidden)"}}));
   const auto* analytics = Line(r, "analytics");
   ASSERT_TRUE(analytics);
   EXPECT_EQ((*analytics)["analytics"]["apiKeySet"], true);
@@ -70,6 +69,20 @@ TEST(AppFlow, TheShockerSceneReportsTheStoredModelEveryTime) {
   }
 }
 
+TEST(AppFlow, TheFirstRunReportsItselfOnceAndAFailedDependencyCheckIsLogged) {
+  AppDir dir;
+  for (int run = 0; run < 2; ++run) {
+    const AppRun r = dir.Run(std::string(run ? "" : "services deps unavailable-other\n") + "frames 3\nanalytics\nlog\n");
+    const auto* a = Line(r, "analytics");
+    ASSERT_TRUE(a) << r.err;
+    nlohmann::json expected = nlohmann::json::array();
+    if (run == 0) expected.push_back({{"name", "First Time in Game"}, {"version", ""}});
+    EXPECT_EQ((*a)["analytics"]["origins"], expected) << "run " << run;
+    const std::string error = R"({"level":"error","text":"Could not resolve all Firebase dependencies: UnavailableOther"})";
+    EXPECT_EQ(r.out.find(error) != std::string::npos, run == 0) << r.out;
+  }
+}
+
 TEST(AppFlow, AdsCommandsAndTheirErrors) {
   AppDir dir;
   const AppRun r = dir.Run(
@@ -94,6 +107,73 @@ TEST(AppFlow, AdsCommandsAndTheirErrors) {
   EXPECT_EQ(r.lines[11]["clock"].get<std::string>().size(), 19u);
   EXPECT_EQ(r.lines[12]["ads"]["screen"], nullptr);
   EXPECT_EQ(r.status, 1) << "failed commands make the run fail";
+}
+
+// ---------------------------------------------------------------- the SDK's views, through the showcase
+
+AppRun Showcase(const AppDir& dir, const std::string& script) {
+  return dir.Run(script, "", std::string("--assets ") + SHOCKER_TEST_DATA + "/sdk_case --scene SdkShowcase", SHOCKER_SHOWCASE_APP);
+}
+
+int Value(const AppRun& r, const std::string& field, size_t nth = 0) {
+  for (const auto& l : r.lines) {
+    if (l.is_object() && l.value("get", "") == "SdkShowcase." + field && nth-- == 0) {
+      return l["value"].is_boolean() ? l["value"].get<bool>() : l["value"].get<int>();
+    }
+  }
+  ADD_FAILURE() << "no get of " << field;
+  return -1;
+}
+
+TEST(AppFlow, TapsOnARegisteredPartOrTheBannerAreTheAdsClicksAndTakeTheFocus) {
+  AppDir dir;
+  const AppRun r = Showcase(dir,
+                            "frames 5\n"
+                            "click Canvas/NativePanel/Headline\n"
+                            "frames 3\n"
+                            "get SdkShowcase.nativeClicks\n"
+                            "get SdkShowcase.focus\n"
+                            "focus gained\n"
+                            "click Canvas/NativePanel/CallToAction\n"  // the button around the registered label
+                            "frames 3\n"
+                            "get SdkShowcase.nativeClicks\n"
+                            "click AdNetworkSdk/Banner\n"
+                            "frames 3\n"
+                            "get SdkShowcase.bannerClicks\n"
+                            "get SdkShowcase.nativeClicks\n");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(Value(r, "nativeClicks", 0), 1);
+  EXPECT_EQ(Value(r, "focus"), 0);
+  EXPECT_EQ(Value(r, "nativeClicks", 1), 2) << "the label fills the button";
+  EXPECT_EQ(Value(r, "bannerClicks"), 1);
+  EXPECT_EQ(Value(r, "nativeClicks", 2), 2);
+}
+
+TEST(AppFlow, ARewardedPageRewardsOnlyWhenEarnedAndClosesByItsControl) {
+  struct Case {
+    const char* name;
+    std::string steps;
+    int rewards, closes, failures;
+  };
+  for (const Case& c : {Case{"closed at once", "click AdNetworkSdk/FullScreenAd/Close\n", 0, 1, 0},
+                        Case{"earned by the script", "ads earn\nads close\n", 1, 1, 0},
+                        Case{"earned by its countdown", "wait 5.1\nads close\n", 1, 1, 0},
+                        Case{"failing to open", "", 0, 0, 1}}) {
+    SCOPED_TRACE(c.name);
+    AppDir dir;
+    const std::string failOpen = c.failures ? "ads fail-open yes\n" : "";
+    const AppRun r = Showcase(dir, "frames 5\n" + failOpen + "call SdkShowcase.ShowRewarded\nframes 2\n" + c.steps +
+                                       "frames 2\nget SdkShowcase.rewards\nget SdkShowcase.closes\nget SdkShowcase.openFailures\n"
+                                       "get SdkShowcase.focus\nads\n");
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(Value(r, "rewards"), c.rewards);
+    EXPECT_EQ(Value(r, "closes"), c.closes);
+    EXPECT_EQ(Value(r, "openFailures"), c.failures);
+    EXPECT_EQ(Value(r, "focus"), 1) << "the focus is back once the page is gone";
+    const auto* ads = Line(r, "ads");
+    ASSERT_TRUE(ads);
+    EXPECT_EQ((*ads)["ads"]["screen"], nullptr);
+  }
 }
 
 }  // namespace

@@ -31,11 +31,12 @@ class AppDir {
   const std::filesystem::path& path() const { return path_; }
 
   // `env` goes before the command ("NAME=value ..."); `args` after the script.
-  AppRun Run(const std::string& script, const std::string& env = "", const std::string& args = "") const {
+  AppRun Run(const std::string& script, const std::string& env = "", const std::string& args = "",
+             const std::string& app = SHOCKER_APP) const {
     const auto file = path_ / "script.txt", err = path_ / "stderr.txt";
     std::ofstream(file) << script;
     AppRun r;
-    const std::string command = env + " " + SHOCKER_APP + " --headless --script " + file.string() + " --data-dir " +
+    const std::string command = env + " " + app + " --headless --script " + file.string() + " --data-dir " +
                                 (path_ / "data").string() + " " + args + " 2>" + err.string();
     FILE* p = popen(command.c_str(), "r");
     if (!p) return r;
@@ -55,10 +56,10 @@ class AppDir {
   std::filesystem::path path_;
 };
 
-// The first output line with this key.
+// The first output line that holds an object under this key (a report, not a setter's echo).
 inline const nlohmann::json* Line(const AppRun& r, const std::string& key) {
   for (const auto& l : r.lines) {
-    if (l.is_object() && l.contains(key)) return &l;
+    if (l.is_object() && l.contains(key) && !l[key].is_string()) return &l;
   }
   return nullptr;
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/application/settings.h"
+#include "platform/sim/second_network_sim.h"
 #include "platform/ui/texture.h"
 #include "sdk_fixture.h"
 
@@ -138,6 +139,104 @@ TEST_F(FirstNetworkTest, AnAnswerForADestroyedReceiverIsDroppedWithALogLine) {
   Frames(5);
   EXPECT_EQ(r.loaded, 0);
   EXPECT_TRUE(log_->Contains(engine::LogLevel::Log, "Dropped the ad event \"native ad loaded\": its receiver no longer exists"));
+}
+
+TEST_F(FirstNetworkTest, ManyLoadsInOneFrameArriveTogetherInTheOrderAsked) {
+  ads().SetAnswer(Unit(1), Answer::Fail);
+  std::vector<std::string> order;
+  std::vector<std::shared_ptr<sdk::NativeAdLoader>> loaders;
+  for (int i = 0; i < 200; ++i) {
+    auto loader = first().CreateNativeAdLoader(Unit(static_cast<size_t>(i % 2)));
+    loader->OnNativeAdLoaded.Subscribe(*receiver_, [&order, i](std::shared_ptr<sdk::NativeAd>) { order.push_back("L" + std::to_string(i)); });
+    loader->OnAdFailedToLoad.Subscribe(*receiver_, [&order, i](const sdk::AdError&) { order.push_back("F" + std::to_string(i)); });
+    loader->LoadAd({});
+    loaders.push_back(loader);
+  }
+  Frames(2);
+  EXPECT_TRUE(order.empty());
+  Frames(1);
+  ASSERT_EQ(order.size(), 200u);
+  for (int i = 0; i < 200; ++i) EXPECT_EQ(order[static_cast<size_t>(i)], (i % 2 ? "F" : "L") + std::to_string(i));
+}
+
+struct FocusLog : engine::Component {
+  std::vector<std::string>* events = nullptr;
+  void OnApplicationFocus(bool focus) override { events->push_back(focus ? "focus gained" : "focus lost"); }
+};
+
+TEST_F(FirstNetworkTest, ARewardedPageTakesTheFocusAndGivesItBackBeforeItsClosedEvent) {
+  std::vector<std::string> events;
+  receiverObject_->AddComponent<FocusLog>()->events = &events;
+  std::shared_ptr<sdk::RewardedAd> ad;
+  first().LoadRewardedAd(platform_->settings().adUnits.rewarded[0], {},
+                         sdk::RewardedAdLoaded(*receiver_, [&](std::shared_ptr<sdk::RewardedAd> a, std::optional<sdk::AdError>) { ad = a; }));
+  Frames(3);
+  ASSERT_TRUE(ad);
+  ad->OnAdFullScreenContentOpened.Subscribe(*receiver_, [&] { events.push_back("opened"); });
+  ad->OnAdFullScreenContentClosed.Subscribe(*receiver_, [&] { events.push_back("closed"); });
+  ad->Show(*receiver_, [&](sdk::Reward) { events.push_back("earned"); });
+  EXPECT_FALSE(ad->CanShowAd());
+  Frames(1);
+  ASSERT_TRUE(ads().EarnReward());
+  EXPECT_FALSE(ads().EarnReward()) << "one reward a page";
+  Frames(1);
+  ASSERT_TRUE(ads().CloseFullScreen());
+  EXPECT_FALSE(ads().CloseFullScreen());
+  Frames(1);
+  EXPECT_EQ(events, (std::vector<std::string>{"focus lost", "opened", "earned", "focus gained", "closed"}));
+}
+
+TEST_F(FirstNetworkTest, AnAppOpenAdExpiresFourHoursAfterItsLoadByTheLocalClock) {
+  std::shared_ptr<sdk::AppOpenAd> ad;
+  first().LoadAppOpenAd(platform_->settings().adUnits.appOpen[0], sdk::ScreenOrientation::Portrait, {},
+                        sdk::AppOpenAdLoaded(*receiver_, [&](std::shared_ptr<sdk::AppOpenAd> a, std::optional<sdk::AdError>) { ad = a; }));
+  Frames(3);
+  ASSERT_TRUE(ad);
+  std::string failure;
+  ad->OnAdFullScreenContentFailed.Subscribe(*receiver_, [&](const sdk::AdError& e) { failure = e.ToString(); });
+  platform_->app().ShiftClock(std::chrono::hours(4) - std::chrono::seconds(1));
+  EXPECT_TRUE(ad->CanShowAd());
+  platform_->app().ShiftClock(std::chrono::seconds(1));
+  EXPECT_FALSE(ad->CanShowAd());
+  ad->Show();
+  Frames(1);
+  EXPECT_FALSE(ads().fullScreen());
+  EXPECT_EQ(failure, "The ad has expired.");
+}
+
+TEST_F(FirstNetworkTest, ABannerViewIsFiftyDensityPixelsHighAndDrawnOnlyWhileShownWithAnAd) {
+  auto view = first().CreateBannerView(platform_->settings().adUnits.banner[0], sdk::AdSize::Banner(), sdk::AdPosition::Bottom);
+  EXPECT_FLOAT_EQ(view->GetHeightInPixels(), 75.f) << "50 dp on a 540 pixel wide, 360 dp screen";
+  ASSERT_EQ(ads().bannerViews().size(), 1u);
+  EXPECT_FALSE(ads().bannerViews()[0].visible) << "nothing to show before it has an ad";
+  view->LoadAd({});
+  Frames(3);
+  EXPECT_TRUE(ads().bannerViews()[0].visible);
+  view->Hide();
+  EXPECT_FALSE(ads().bannerViews()[0].visible);
+  view->Destroy();
+  EXPECT_TRUE(ads().bannerViews().empty());
+}
+
+TEST_F(FirstNetworkTest, TheSecondNetworkAnswersNothingBeforeItStarts) {
+  int ready = 0;
+  std::vector<bool> availability;
+  second().InterstitialAdReady.Subscribe(*receiver_, [&](const sdk::AdInfo&) { ++ready; });
+  second().RewardedVideoAvailabilityChanged.Subscribe(*receiver_, [&](bool a) { availability.push_back(a); });
+  second().LoadInterstitial();
+  ads().SetVideoAvailable(true);
+  second().Init("");  // refused: no key
+  Frames(5);
+  EXPECT_EQ(ready, 0);
+  EXPECT_TRUE(availability.empty());
+  EXPECT_EQ(ads().TakeRequests().size(), 1u) << "the load is listed all the same";
+
+  second().Init("test-key");
+  second().LoadInterstitial();
+  Frames(5);
+  EXPECT_EQ(ready, 1);
+  EXPECT_EQ(availability, std::vector<bool>{true}) << "reported once when it starts";
+  EXPECT_EQ(ads().secondInits(), 2);
 }
 
 }  // namespace

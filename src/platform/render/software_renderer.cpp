@@ -443,25 +443,33 @@ void SoftwareRenderer::AddRawImage(const Framebuffer& fb, const engine::DrawItem
   AddQuad(fb, ClipOf(fb, item), q, raw.texture, nullptr, ops);
 }
 
+SoftwareRenderer::TextPlacement SoftwareRenderer::PlaceText(const Text& text, const std::string& shown,
+                                                            const Camera* camera) {
+  const Transform& t = text.transform();
+  const Vec2 min = t.worldRectMin(), size = t.worldRectSize();
+  const Quad box = PlaceQuad(camera, min, min + size, 0, 0, 1, 1, text.color);
+  TextPlacement p{box.x0, box.y0, box.x1, box.y1};
+  const float unit = UnitScale(t, camera);
+  p.pixelSize = static_cast<int>(std::lround(static_cast<float>(text.fontSize) * unit));
+  p.column = std::clamp(text.alignment, 0, 8) % 3;
+  p.line = std::clamp(text.alignment, 0, 8) / 3;
+  p.wrap = static_cast<int>(std::floor(box.x1 - box.x0));
+  if (text.resizeTextForBestFit) {
+    const int minSize = static_cast<int>(std::lround(static_cast<float>(text.resizeTextMinSize) * unit));
+    p.pixelSize = text_.FitSize(shown, p.pixelSize, minSize, text.bold, p.wrap, static_cast<int>(std::floor(box.y1 - box.y0)));
+  }
+  return p;
+}
+
 void SoftwareRenderer::AddText(const Framebuffer& fb, const engine::DrawItem& item, std::vector<Op>& ops) {
   auto& text = static_cast<Text&>(*item.component);
   if (text.text.empty() || text.color.a <= 0) return;
-  const Transform& t = text.transform();
-  const Vec2 min = t.worldRectMin(), size = t.worldRectSize();
-  const Quad box = PlaceQuad(item.camera, min, min + size, 0, 0, 1, 1, text.color);
-  const float unit = UnitScale(t, item.camera);
-  int pixelSize = static_cast<int>(std::lround(static_cast<float>(text.fontSize) * unit));
-  const int column = std::clamp(text.alignment, 0, 8) % 3, line = std::clamp(text.alignment, 0, 8) / 3;
-  const int wrap = static_cast<int>(std::floor(box.x1 - box.x0));
-  if (text.resizeTextForBestFit) {
-    const int minSize = static_cast<int>(std::lround(static_cast<float>(text.resizeTextMinSize) * unit));
-    pixelSize = text_.FitSize(text.text, pixelSize, minSize, text.bold, wrap, static_cast<int>(std::floor(box.y1 - box.y0)));
-  }
-  const TextRenderer::Run* run = text_.Layout(text.text, pixelSize, text.bold, wrap, column);
+  const TextPlacement p = PlaceText(text, text.text, item.camera);
+  const TextRenderer::Run* run = text_.Layout(text.text, p.pixelSize, text.bold, p.wrap, p.column);
   if (!run) return;
   const float w = static_cast<float>(run->width), h = static_cast<float>(run->height);
-  const float left = column == 0 ? box.x0 : column == 1 ? (box.x0 + box.x1 - w) / 2 : box.x1 - w;
-  const float top = line == 0 ? box.y1 : line == 1 ? (box.y0 + box.y1 + h) / 2 : box.y0 + h;
+  const float left = p.column == 0 ? p.x0 : p.column == 1 ? (p.x0 + p.x1 - w) / 2 : p.x1 - w;
+  const float top = p.line == 0 ? p.y1 : p.line == 1 ? (p.y0 + p.y1 + h) / 2 : p.y0 + h;
   Op op;
   op.kind = Op::Kind::Mask;
   op.clip = ClipOf(fb, item);
@@ -472,12 +480,13 @@ void SoftwareRenderer::AddText(const Framebuffer& fb, const engine::DrawItem& it
   if (op.tint.a <= 0) return;
   op.area = PixelRect{op.left, op.top - run->height, op.left + run->width, op.top}.Intersect(op.clip).Intersect(fb.bounds());
   if (op.area.empty()) return;
-  // The mask is a function of these.
-  PutBytes(op.key, text.text.data(), text.text.size());
-  Put(op.key, pixelSize);
+  // The mask is a function of these; only the drawn part of a text counts.
+  const std::string_view drawn = BoundedText(text.text);
+  PutBytes(op.key, drawn.data(), drawn.size());
+  Put(op.key, p.pixelSize);
   Put(op.key, text.bold);
-  Put(op.key, wrap);
-  Put(op.key, column);
+  Put(op.key, p.wrap);
+  Put(op.key, p.column);
   Put(op.key, op.left);
   Put(op.key, op.top);
   Put(op.key, op.tint);

@@ -31,7 +31,9 @@
 
 namespace engine {
 
+class Camera;
 class Engine;
+class Text;
 class Texture2D;
 
 class SoftwareRenderer {
@@ -56,6 +58,16 @@ class SoftwareRenderer {
   void SetIncremental(bool on) { incremental_ = on; }
 
   TextRenderer& text() { return text_; }
+
+  // Where a label's text goes: its rect in screen pixels (origin lower left), the pixel size
+  // it is drawn at (after best fit) and the wrap width; `shown` is the text to place.
+  struct TextPlacement {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    int pixelSize = 0;
+    int wrap = 0;
+    int column = 0, line = 0;  // 0 left/top, 1 centre, 2 right/bottom
+  };
+  TextPlacement PlaceText(const Text& text, const std::string& shown, const Camera* camera);
 
   // One call of a drawing primitive. `key` holds every input that decides its pixels, so
   // that two operations with equal keys draw the same pixels over the same background.

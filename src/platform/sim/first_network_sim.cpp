@@ -7,6 +7,7 @@
 #include "platform/application/app_services.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/registry.h"
 #include "platform/sim/ad_simulator.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/pointer.h"
@@ -56,19 +57,26 @@ class NativeAdSim : public sdk::NativeAd, public std::enable_shared_from_this<Na
   std::weak_ptr<NativeLoaderSim> loader_;
 };
 
-// Sits on a registered object and turns its taps into the ad's clicks.
+}  // namespace
+
+// Sits on a registered object and turns its taps into the ad's clicks. It keeps the ad it
+// was registered for, as the network's view does, until the object is registered again.
 class AdClickTracker : public engine::Component, public engine::PointerClickHandler {
  public:
-  std::weak_ptr<NativeAdSim> ad;
+  std::shared_ptr<NativeAdSim> ad;
   void OnPointerClick(const engine::PointerEvent&) override {
-    if (auto a = ad.lock()) a->Clicked();
+    if (ad) ad->Clicked();
   }
+  static void Register(engine::ClassBuilder<AdClickTracker>&) {}
 };
+ENGINE_REGISTER(AdClickTracker);
+
+namespace {
 
 bool NativeAdSim::Track(engine::GameObject& o) {
   AdClickTracker* tracker = o.GetComponent<AdClickTracker>();
   if (!tracker) tracker = o.AddComponent<AdClickTracker>();
-  tracker->ad = weak_from_this();
+  tracker->ad = shared_from_this();
   // The network's click area covers the whole part, labels too.
   if (auto* g = o.GetComponent<engine::Graphic>()) g->raycastTarget = true;
   return true;

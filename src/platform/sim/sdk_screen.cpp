@@ -5,6 +5,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/registry.h"
 #include "platform/sim/ad_simulator.h"
 #include "platform/sim/first_network_sim.h"
 #include "platform/ui/canvas.h"
@@ -14,8 +15,6 @@
 
 namespace sim {
 
-namespace {
-
 // A tap on an SDK view.
 class SdkTapTarget : public engine::Component, public engine::PointerClickHandler {
  public:
@@ -23,7 +22,11 @@ class SdkTapTarget : public engine::Component, public engine::PointerClickHandle
   void OnPointerClick(const engine::PointerEvent&) override {
     if (onTap) onTap();
   }
+  static void Register(engine::ClassBuilder<SdkTapTarget>&) {}
 };
+ENGINE_REGISTER(SdkTapTarget);
+
+namespace {
 
 engine::GameObject& Child(engine::Engine& e, engine::GameObject& parent, const char* name, engine::Vec2 anchorMin,
                           engine::Vec2 anchorMax, engine::Vec2 size, engine::Vec2 position = {}, engine::Vec2 pivot = {0.5f, 0.5f}) {
