@@ -20,6 +20,7 @@
 #include "platform/audio/wav.h"
 #include "platform/engine/engine.h"
 #include "platform/render/image_io.h"
+#include "platform/ui/animation/animator_controller.h"
 #include "platform/sim/simulated_platform.h"
 #include "platform/storage/sqlite_preferences.h"
 #include "platform/ui/graphic.h"
@@ -102,6 +103,7 @@ class LocalizationTest : public ::testing::Test {
     engine_ = std::make_unique<engine::Engine>(o);
     engine::RegisterImageLoaders(engine_->assets());
     engine::RegisterAudioLoaders(engine_->assets());
+    engine::RegisterAnimationLoaders(engine_->assets());  // the autoload set's panels animate
     sim::PlatformOptions platform;
     platform.defaultSettings = std::filesystem::path(SHOCKER_ASSETS_DIR) / "settings.json";
     platform_ = &sim::InstallSimulatedPlatform(*engine_, platform);
