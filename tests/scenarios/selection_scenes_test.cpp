@@ -263,7 +263,9 @@ TEST_F(Flow, ChoosingAModelStoresItAndTheListKind) {
 }
 
 TEST_F(Flow, DraggingTheListScrollsItAndChoosesNothing) {
-  auto lines = Run("frames 2\ndrag Canvas/ScrollView/Content/Tile02(Clone)/ChooseButton 100 300\nframes 1\n"
+  // The press holds the finger down across both drags, until the raw lift.
+  auto lines = Run("frames 2\npress Canvas/ScrollView/Content/Tile02(Clone)/ChooseButton\n"
+                   "drag Canvas/ScrollView/Content/Tile02(Clone)/ChooseButton 100 300\nframes 1\n"
                    "drag Canvas/ScrollView/Content/Tile02(Clone)/ChooseButton 100 900\nframes 1\ntouch ended 100 900\nframes 2\n"
                    "get ScrollRect.scrollPosition\nscene\nclick Canvas/ScrollView/Content/Tile02(Clone)/ChooseButton\nframes 2\nscene\n",
                    "ChoseGun1");
