@@ -278,7 +278,7 @@ TEST(LabelKeys, EveryKeyHasATextInEveryLanguage) {
 }
 
 // What a person reads on the shocker screen is in their language; only the models' own
-// names (brand names) and what the person types are not.
+// names (brand names), what the person types and what an ad fills in (empty in the scene) are not.
 TEST(LabelKeys, EveryLabelOfTheShockerSceneIsLocalized) {
   testsupport::TestApp app;
   engine::Engine& engine = app.MakeEngine({{SHOCKER_ASSETS_DIR, SHOCKER_COOKED_DIR}, 1});
@@ -289,7 +289,7 @@ TEST(LabelKeys, EveryLabelOfTheShockerSceneIsLocalized) {
     const auto* text = o.GetComponent<engine::Text>();
     const bool typed = o.parent() && o.parent()->GetComponent<engine::InputField>() && o.name() == "Text";
     const bool brand = o.parent() && o.parent()->name() == "NameTag";
-    if (text && !o.GetComponent<tx_LOC>() && !typed && !brand) plain.push_back(o.Path() + " \"" + text->text + "\"");
+    if (text && !text->text.empty() && !o.GetComponent<tx_LOC>() && !typed && !brand) plain.push_back(o.Path() + " \"" + text->text + "\"");
     for (const auto& child : o.children()) walk(*child);
   };
   for (const auto& root : engine.roots()) walk(*root);
