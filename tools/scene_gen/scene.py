@@ -53,11 +53,14 @@ def localize(v):
         if isinstance(comps, list):
             for comp in list(comps):
                 fields = comp.get('fields', {}) if isinstance(comp, dict) else {}
-                if comp.get('class') == 'Text' and fields.get('text') in LABEL_KEYS:
+                if comp.get('class') != 'Text':
+                    continue
+                if fields.get('text') in LABEL_KEYS and not any(x.get('class') == 'tx_LOC' for x in comps):
+                    comps.append({'class': 'tx_LOC', 'fields': {'STRING': LABEL_KEYS[fields['text']]}})
+                if any(x.get('class') == 'tx_LOC' for x in comps) and 'resizeTextForBestFit' not in fields:
+                    comp['fields'] = fields
                     fields['resizeTextForBestFit'] = True
                     fields['resizeTextMinSize'] = max(6, round(fields.get('fontSize', 40) * BEST_FIT_MIN))
-                    if not any(x.get('class') == 'tx_LOC' for x in comps):
-                        comps.append({'class': 'tx_LOC', 'fields': {'STRING': LABEL_KEYS[fields['text']]}})
         for x in v.values():
             localize(x)
     elif isinstance(v, list):
