@@ -370,7 +370,9 @@ TEST_F(Flow, TheLightGoesThroughThePermissionAndTheAnswerReachesThisManager) {
     EXPECT_EQ(v.at(2), c.light) << c.answer;
     EXPECT_EQ(v.at(3), c.light == 1 ? Json(1) : Json(nullptr)) << c.answer;
     EXPECT_EQ(v.at(4), c.light == 1) << c.answer;
-    EXPECT_EQ(v.at(5), true) << c.answer;
+    // The request set the left-app flag; the dialog's answer gave the focus back, and the
+    // app-open ad took that return as one from outside: it showed nothing and cleared the flag.
+    EXPECT_EQ(v.at(5), false) << c.answer;
   }
 }
 
