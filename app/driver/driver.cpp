@@ -7,6 +7,7 @@
 
 #include "platform/application/app_services.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/input_limits.h"
 #include "platform/engine/registry.h"
 
 namespace driver {
@@ -91,7 +92,8 @@ void Driver::Execute(const std::string& line, int lineNumber) {
     it->second(cmd);
   } catch (const std::exception& e) {
     failed_ = true;
-    Emit(Json{{"error", e.what()}, {"line", lineNumber}});
+    // Many messages quote the line's words; a script line can be any length.
+    Emit(Json{{"error", engine::Excerpt(e.what(), 4 * engine::kMaxQuotedBytes)}, {"line", lineNumber}});
   }
   // Between commands no component code is running, so destroyed objects can go now.
   services_.engine.CollectGarbage();

@@ -75,9 +75,13 @@ TEST_F(HostileLines, EndAtOnceWithAnErrorAndLeaveTimeFinite) {
   EXPECT_EQ(DriverProbe::instance->speed, speed) << "no refused value was written";
   EXPECT_EQ(DriverProbe::instance->offset.x, offset.x);
 
-  // Nesting too deep for the values it would make, and a long literal, are refused and quoted briefly.
-  for (const std::string& literal : {deep, "[" + std::string(2, '"') + longText + "]", longText}) {
-    ScriptLines r = app_.Run("set DriverProbe.targets " + literal + "\n");
+  // Nesting too deep for the values it would make, long literals and long words anywhere are
+  // refused and quoted briefly.
+  for (const std::string& line :
+       {"set DriverProbe.targets " + deep, "set DriverProbe.targets [" + std::string(2, '"') + longText + "]",
+        "set DriverProbe.targets " + longText, longText, "get " + longText, "call DriverProbe." + longText,
+        "prefs get " + longText + " " + longText, "wait " + longText}) {
+    ScriptLines r = app_.Run(line + "\n");
     ASSERT_EQ(r.lines.size(), 1u);
     ASSERT_TRUE(r.lines[0].contains("error")) << r.lines[0].dump().substr(0, 300);
     EXPECT_LT(r.lines[0]["error"].get<std::string>().size(), 1000u);
@@ -98,13 +102,16 @@ TEST_F(HostileLines, TheLargestAllowedValuesStillWork) {
   EXPECT_TRUE(r.lines[4]["value"].is_number()) << r.lines[4].dump();
 }
 
-// A wait whose scene never comes ends at the frame bound even when its time limit is huge.
-TEST_F(HostileLines, UntilSceneStopsAtTheFrameBound) {
-  ScriptLines r = app_.Run("dt 1e-9\nuntil-scene NoSuchScene 1e308\n");
+// A wait whose scene never comes ends at the frame bound even when its time limit is huge
+// (over an empty world, so that the million frames are quick).
+TEST(UntilScene, StopsAtTheFrameBound) {
+  testsupport::TestApp app;
+  engine::Engine& e = app.MakeEngine({{SHOCKER_TEST_DATA_DIR}, 7, false});
+  ScriptLines r = app.Run("dt 1e-9\nuntil-scene NoSuchScene 1e308\n");
   ASSERT_EQ(r.lines.size(), 2u);
   ASSERT_TRUE(r.lines[1].contains("error")) << r.lines[1].dump();
   EXPECT_NE(r.lines[1]["error"].get<std::string>().find(std::to_string(driver::kMaxCommandFrames)), std::string::npos);
-  EXPECT_EQ(engine_.frameCount(), static_cast<uint64_t>(driver::kMaxCommandFrames));
+  EXPECT_EQ(e.frameCount(), static_cast<uint64_t>(driver::kMaxCommandFrames));
 }
 
 // On a full disk `prefs set` says that its save failed; the value stays set for the game and

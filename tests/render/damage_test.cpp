@@ -77,6 +77,15 @@ class RandomScene {
       images_.push_back(&image);
       objects_.push_back(&image.gameObject());
     }
+    // Large see-through ones that often come back in the same place with another tint, so
+    // that what they sampled is kept and used again.
+    for (int i = 0; i < 2; ++i) {
+      Image& wide = test_.Box("Wide" + std::to_string(i), Uniform(-8, 8), Uniform(-8, 8), 90, 70, RandomColour());
+      wide.sprite = sprites_[static_cast<size_t>(1 + i)];
+      images_.push_back(&wide);
+      images_.push_back(&wide);  // chosen twice as often
+      objects_.push_back(&wide.gameObject());
+    }
     // One that covers the whole screen, opaque: everything before it is hidden while it shows.
     Image& cover = test_.Box("Cover", 0, 0, 96, 72, {0.3f, 0.3f, 0.3f, 1});
     cover.gameObject().SetAsFirstSibling();

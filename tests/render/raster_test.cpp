@@ -354,6 +354,20 @@ TEST_F(RasterTest, QuadsDrawnInPiecesAreTheWholeQuadAndStayInsideTheirArea) {
     }
     std::string where;
     ASSERT_TRUE(Same(pieces, whole, &where)) << "round " << round << ", split at " << sx << "," << sy << "; " << where;
+    if (tex) {
+      // Sampled once with another tint, then drawn in the same pieces from the samples.
+      engine::QuadSamples samples;
+      Quad other = q;
+      other.tint = {Uniform(0, 1), Uniform(0, 1), Uniform(0, 1), Uniform(0, 1)};
+      Framebuffer sampled = background;
+      if (engine::SampleQuad(sampled, clip, other, *tex, samples)) {
+        for (const PixelRect tile : {PixelRect{0, 0, sx, sy}, PixelRect{sx, 0, kW, sy}, PixelRect{0, sy, sx, kH},
+                                     PixelRect{sx, sy, kW, kH}}) {
+          engine::DrawSampledQuad(sampled, samples, q, fill, tile);
+        }
+      }
+      ASSERT_TRUE(Same(sampled, whole, &where)) << "round " << round << ", from samples; " << where;
+    }
 
     const PixelRect area = engine::QuadArea(whole, clip, q, fill);
     for (int y = 0; y < kH; ++y) {

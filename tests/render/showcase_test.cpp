@@ -16,6 +16,7 @@
 #include "platform/storage/sqlite_preferences.h"
 #include "platform/ui/controls.h"
 #include "render_fixture.h"
+#include "support/test_app.h"
 
 namespace {
 
@@ -25,14 +26,8 @@ using engine::Color32;
 class ShowcaseTest : public ::testing::Test {
  protected:
   ShowcaseTest() {
-    log_.AddSink(capture_);
-    store_ = engine::SqlitePreferences::OpenInMemory(log_);
-    engine::EngineOptions o;
-    o.assetFolders = {SHOCKER_ASSETS_DIR, SHOCKER_COOKED_DIR};
-    o.seed = 11;
-    o.log = &log_;
-    o.prefs = store_.get();
-    engine_ = std::make_unique<engine::Engine>(o);
+    // Only images load here: the showcase's sounds and clips are not needed for its picture.
+    engine_ = &app_.MakeEngine({{SHOCKER_ASSETS_DIR, SHOCKER_COOKED_DIR}, 11, false});
     engine_->Service<engine::Input>();
     engine::RegisterImageLoaders(engine_->assets());
     engine_->LoadSceneNow("Showcase");
@@ -68,10 +63,9 @@ class ShowcaseTest : public ::testing::Test {
     return all;
   }
 
-  engine::Logger log_;
-  std::shared_ptr<engine::LogCapture> capture_ = std::make_shared<engine::LogCapture>();
-  std::unique_ptr<engine::SqlitePreferences> store_;
-  std::unique_ptr<engine::Engine> engine_;
+  testsupport::TestApp app_;
+  engine::LogCapture* capture_ = &app_.capture();
+  engine::Engine* engine_ = nullptr;
 };
 
 TEST_F(ShowcaseTest, HoldsEveryKindOfWidget) {
@@ -153,16 +147,10 @@ TEST_F(ShowcaseTest, ItsControlsAreWired) {
 
 TEST_F(ShowcaseTest, TheDriverPhotographsTheCurrentFrame) {
   const fs::path file = fs::temp_directory_path() / ("showcase_" + std::to_string(::getpid()) + ".png");
-  std::ostringstream out;
-  driver::Driver driver({*engine_, *capture_, *store_, store_.get()}, out);
-  std::istringstream script("frames 3\nscreenshot " + file.string() + "\nscreenshot /no/such/folder/x.png\n");
-  const int status = driver.Run(script);
-  EXPECT_EQ(status, 1) << "the second screenshot cannot be written";
-
-  std::vector<nlohmann::json> lines;
-  std::istringstream output(out.str());
-  for (std::string line; std::getline(output, line);) lines.push_back(nlohmann::json::parse(line));
-  ASSERT_EQ(lines.size(), 3u) << out.str();
+  ScriptLines r = app_.Run("frames 3\nscreenshot " + file.string() + "\nscreenshot /no/such/folder/x.png\n");
+  EXPECT_EQ(r.status, 1) << "the second screenshot cannot be written";
+  const auto& lines = r.lines;
+  ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[1], (nlohmann::json{{"screenshot", file.string()}, {"width", 540}, {"height", 960}}));
   EXPECT_TRUE(lines[2].contains("error"));
   EXPECT_EQ(lines[2]["line"], 3);

@@ -189,4 +189,38 @@ TEST_F(WindowTest, PresentsTheRenderedFrame) {
   EXPECT_NEAR(static_cast<double>(box.width) / box.height, 540.0 / 960.0, 0.01);
 }
 
+TEST_F(WindowTest, AnOverlayIsShownAgainWhenItChangesAndDrawsOnlyWhereTheGameChanged) {
+  if (!window_) GTEST_SKIP() << skip_;
+  EXPECT_TRUE(window_->presentsToSurface()) << "SDL's dummy video has no GPU";
+  std::string state = "off";
+  std::vector<engine::PixelRect> clips;
+  window_->OnOverlay({[&](engine::Framebuffer& fb, engine::PixelRect clip) {
+                        clips.push_back(clip);
+                        if (state == "on") fb.Fill(engine::PixelRect{0, 0, 10, 10}.Intersect(clip), {0, 255, 0, 255});
+                      },
+                      [&] { return state; }});
+  Box("Red", 0, 0, 540, 960, {1, 0, 0, 1});
+  engine::Image& dot = Box("Dot", 100, 100, 20, 20, {0, 0, 1, 1});
+  window_->Present();
+  ASSERT_EQ(clips.size(), 1u);
+  EXPECT_EQ(clips[0], (engine::PixelRect{0, 0, 540, 960}));
+  const uint64_t shown = window_->framesShown();
+
+  window_->Present();
+  EXPECT_EQ(window_->framesShown(), shown) << "neither the game nor the overlay changed";
+  EXPECT_EQ(clips.size(), 1u);
+
+  dot.transform().rect().anchoredPosition = {104, 100};
+  window_->Present();
+  EXPECT_EQ(window_->framesShown(), shown + 1);
+  ASSERT_EQ(clips.size(), 2u);
+  EXPECT_TRUE((engine::PixelRect{100, 100, 124, 120}).Contains(clips[1])) << clips[1];
+
+  state = "on";
+  window_->Present();
+  EXPECT_EQ(window_->framesShown(), shown + 2) << "the overlay changed";
+  ASSERT_EQ(clips.size(), 3u);
+  EXPECT_EQ(clips[2], (engine::PixelRect{0, 0, 540, 960}));
+}
+
 }  // namespace

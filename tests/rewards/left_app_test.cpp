@@ -29,7 +29,7 @@ TEST_F(LeftApp, EachWayOutOfTheAppSetsTheFlagAndTheReturnClearsItWithoutAnAd) {
       {"SampleScene", "call Manager.Rate\n"},
       {"SampleScene", "call Manager.OpenEmailToSendFeedback \"it tingles\"\n"},
       {"SampleScene", "device permission camera ask\ncall Manager.AllowDenyForPermision 1\n", kAnswerDialog},
-      {"ChoseGun1", "device permission camera ask\ncall ManagerOfScene.AllowDenyForPermision 1\n", kAnswerDialog},
+      {"ChoseGun1", "device permission camera ask\ncall ManagerOfScene.LightButton\ncall ManagerOfScene.AllowDenyForPermision 1\n", kAnswerDialog},
   };
   for (const Case& c : cases) {
     // Past the loading scene (no app-open ad before it), the full-screen ad of the continue

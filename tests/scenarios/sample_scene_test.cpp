@@ -208,7 +208,7 @@ TEST_F(SampleScene, AMillionCharacterHintIsCutAndTheSceneRuns) {
   fs::create_directories(languages);
   std::string hint;
   while (hint.size() < 1000000) hint += "HOLD TO SHOCK ";
-  std::ofstream(languages / "local_en") << "msgid \"TapToShock\"\nmsgstr \"" << hint << "\"\n\n";
+  std::ofstream(languages / "local_en") << "msgid \"HoldToShock\"\nmsgstr \"" << hint << "\"\n\n";
   const fs::path shot = dir_ / "long.png";
   auto lines = Run(
       "frames 2\n"
@@ -229,7 +229,7 @@ TEST_F(SampleScene, AMillionCharacterHintIsCutAndTheSceneRuns) {
   bool warned = false;
   for (size_t i = 5; i < lines.size(); ++i) {
     const std::string text = lines[i]["text"];
-    warned = warned || (lines[i]["level"] == "warning" && text.find("\"TapToShock\"") != std::string::npos);
+    warned = warned || (lines[i]["level"] == "warning" && text.find("\"HoldToShock\"") != std::string::npos);
   }
   EXPECT_TRUE(warned);
 }

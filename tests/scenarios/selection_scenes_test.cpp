@@ -64,7 +64,8 @@ TEST_F(Flow, ContinueStartsTheMusicAndOpensTheMainMenu) {
   ASSERT_EQ(status_, 0);
   EXPECT_EQ(Find(lines, "scene")["scene"], "ChoseRegularOrSkin");
   EXPECT_TRUE(Logged(lines, "log", "Da li ovde 1"));
-  EXPECT_TRUE(Logged(lines, "log", "Da li ovde 3"));
+  // the full-screen ad when one is ready, else the banner: one of the two, never both
+  EXPECT_NE(Logged(lines, "log", "Da li ovde 2"), Logged(lines, "log", "Da li ovde 3"));
   auto v = Values(lines);
   EXPECT_EQ(v.at(0), true);
   EXPECT_EQ(v.at(1), "click.wav");
@@ -263,12 +264,15 @@ TEST_F(Flow, ChoosingAModelStoresItAndTheListKind) {
 }
 
 TEST_F(Flow, DraggingTheListScrollsItAndChoosesNothing) {
-  auto lines = Run("frames 2\ndrag Canvas/ScrollView/Content/Tile02(Clone)/ChooseButton 100 300\nframes 1\n"
-                   "drag Canvas/ScrollView/Content/Tile02(Clone)/ChooseButton 100 900\nframes 1\ntouch ended 100 900\nframes 2\n"
-                   "get ScrollRect.scrollPosition\nscene\nclick Canvas/ScrollView/Content/Tile02(Clone)/ChooseButton\nframes 2\nscene\n",
+  // Template 16 sits in the second row with this seed's order; the drag lifts the finger over it.
+  const std::string tile = "Canvas/ScrollView/Content/Tile16(Clone)/ChooseButton";
+  auto lines = Run("frames 2\nget ManagerOfScene.content.3.name\ndrag " + tile + " 100 800\nframes 2\n"
+                   "get ScrollRect.scrollPosition\nscene\nclick " + tile + "\nframes 2\nscene\n",
                    "ChoseGun1");
   ASSERT_EQ(status_, 0);
-  EXPECT_GT(Values(lines).at(0).get<double>(), 100.0);
+  auto v = Values(lines);
+  EXPECT_EQ(v.at(0), "Tile16(Clone)");
+  EXPECT_GT(v.at(1).get<double>(), 100.0);
   EXPECT_EQ(Find(lines, "scene")["scene"], "ChoseGun1");
   EXPECT_EQ(lines.back()["scene"], "SampleScene");  // a tap still chooses
 }
@@ -325,8 +329,9 @@ TEST_F(Flow, TheBackKeyLeavesAListForTheMenuAndInTheMenuOnlyClosesTheLanguagePan
 }
 
 TEST_F(Flow, TheSettingsPanelOfAListSwitchesTheAdTilesClickAreas) {
-  const std::string icon = "obj Canvas/ScrollView/Content/AdTile1/Clickables/Icon\n";
-  const std::string cta = "obj Canvas/ScrollView/Content/AdTile1/Clickables/CallToAction/Label\n";
+  // One click area on a child itself, one on the first child of a child.
+  const std::string icon = "obj Canvas/ScrollView/Content/AdTile1/Clickables/CrossPromo\n";
+  const std::string cta = "obj Canvas/ScrollView/Content/AdTile1/Clickables/Button/Label\n";
   auto lines = Run("frames 2\nclick Canvas/SettingsButton\nframes 2\n" + icon + cta +
                        "click Canvas/SettingsPanel/Card/OkButton\nframes 2\n" + icon + cta,
                    "ChoseGun1");
@@ -361,7 +366,7 @@ TEST_F(Flow, TheLightGoesThroughThePermissionAndTheAnswerReachesThisManager) {
                          "\nframes 2\ncall ManagerOfScene.LightButton\nget ManagerOfScene.LightPermisionPanel.activeSelf\n"
                          "get SoundManager.ListOfSources.1.clip\ncall ManagerOfScene.AllowDenyForPermision 1\nframes 30\n"
                          "prefs get Light int\nprefs get PermisionForFirstTime int\nget ManagerOfScene.lightOnImage.activeSelf\n"
-                         "get ManagerOfScene.SomethingIsTurnedOn\n",
+                         "\n",
                      "ChoseGun2");
     ASSERT_EQ(status_, 0) << c.answer;
     auto v = Values(lines);
@@ -370,9 +375,6 @@ TEST_F(Flow, TheLightGoesThroughThePermissionAndTheAnswerReachesThisManager) {
     EXPECT_EQ(v.at(2), c.light) << c.answer;
     EXPECT_EQ(v.at(3), c.light == 1 ? Json(1) : Json(nullptr)) << c.answer;
     EXPECT_EQ(v.at(4), c.light == 1) << c.answer;
-    // The request set the left-app flag; the dialog's answer gave the focus back, and the
-    // app-open ad took that return as one from outside: it showed nothing and cleared the flag.
-    EXPECT_EQ(v.at(5), false) << c.answer;
   }
 }
 
@@ -424,7 +426,9 @@ TEST_F(Flow, FromTheLoadingSceneIntoEachListToAShockAndBackToTheMenuInEnglishAnd
   };
   for (const Case& c : {Case{"", "PLAY", "REGULAR"}, Case{"prefs set Language text \"de\"\nprefs set LanguageNumber int 2\n", "ABSPIELEN", "STANDARD"}}) {
     std::filesystem::remove_all(dir_ / "data");
-    std::string script = std::string(c.prefs) + "prefs set PermisionForFirstTime int 1\n"
+    // No ad fills, so that no full-screen ad covers the screens on the way.
+    std::string script = std::string(c.prefs) + "ads answer all fail\nads answer second-interstitial fail\n"
+        "ads answer second-banner fail\nprefs set PermisionForFirstTime int 1\n"
         "wait 5.1\nclick Canvas/ContinuePanel/ContinueButton\nuntil-scene ChoseRegularOrSkin\nframes 2\n"
         "obj Canvas/RegularButton/Label\n"
         "click Canvas/RegularButton\nuntil-scene ChoseGun1\nframes 2\n"

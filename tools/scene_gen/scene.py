@@ -38,8 +38,13 @@ LABEL_KEYS = {
     'ALLOW CAMERA ACCESS TO FLASH THE LIGHT WHILE SHOCKING': 'CameraAccess',
     'ALLOW': 'Allow', 'DENY': 'Deny', 'OK': 'Ok', 'RATE US': 'RateUs', 'DO YOU LIKE THE GAME?': 'DoYouLikeTheGame',
     'RATE': 'Rate', 'LATER': 'Later', 'FEEDBACK': 'Feedback', 'TELL US WHY': 'TellUsWhy', 'TYPE HERE...': 'TypeHere',
-    'SEND': 'Send', 'TAP TO SHOCK': 'TapToShock', 'BACK': 'Back', 'MORE APPS': 'MoreApps', 'SKINS': 'Skins',
+    'SEND': 'Send', 'HOLD TO SHOCK': 'HoldToShock', 'BACK': 'Back', 'MORE APPS': 'MoreApps', 'SKINS': 'Skins',
+    'HEAD': 'Head', 'BODY': 'Body', 'GRIP': 'Grip', 'BASE': 'Base', 'READY': 'Ready', 'SHOCKER': 'Shocker',
 }
+
+# A localized label shrinks to fit its rect (down to this share of its size) before it wraps:
+# the same words are longer in some languages.
+BEST_FIT_MIN = 0.55
 
 def localize(v):
     """Adds a localized label beside every Text whose text has a key."""
@@ -48,9 +53,14 @@ def localize(v):
         if isinstance(comps, list):
             for comp in list(comps):
                 fields = comp.get('fields', {}) if isinstance(comp, dict) else {}
-                if comp.get('class') == 'Text' and fields.get('text') in LABEL_KEYS:
-                    if not any(x.get('class') == 'tx_LOC' for x in comps):
-                        comps.append({'class': 'tx_LOC', 'fields': {'STRING': LABEL_KEYS[fields['text']]}})
+                if comp.get('class') != 'Text':
+                    continue
+                if fields.get('text') in LABEL_KEYS and not any(x.get('class') == 'tx_LOC' for x in comps):
+                    comps.append({'class': 'tx_LOC', 'fields': {'STRING': LABEL_KEYS[fields['text']]}})
+                if any(x.get('class') == 'tx_LOC' for x in comps) and 'resizeTextForBestFit' not in fields:
+                    comp['fields'] = fields
+                    fields['resizeTextForBestFit'] = True
+                    fields['resizeTextMinSize'] = max(6, round(fields.get('fontSize', 40) * BEST_FIT_MIN))
         for x in v.values():
             localize(x)
     elif isinstance(v, list):
@@ -470,7 +480,7 @@ def scene(models):
             image('ui_round_button.png'), c('Button', onClick=[mgr('TurnOnAndOfHue')], targetGraphic='{PATH}'),
             c('Animator', controller='hue_button.controller')],
             [obj('Icon', rect((0, 0), (96, 96)), [image('ui_icon_hue.png', raycast=False)])]),
-        obj('TapToShock', rect((0, 430), (760, 90)), [text('TAP TO SHOCK', 58, CYAN), c('Animator', controller='tap_hint.controller')], [
+        obj('TapToShock', rect((0, 430), (760, 90)), [text('HOLD TO SHOCK', 58, CYAN), c('Animator', controller='tap_hint.controller')], [
             obj('Chevron', rect((0, -72), (64, 54)), [image('ui_chevron.png', raycast=False)])]),
         obj('CrossPromo', rect((0, 250), (1000, 240), (0.5, 0), (0.5, 0)), None, [
             obj('Label', rect((0, 102), (600, 40)), [text('MORE APPS', 28, SOFT)])] + promos),

@@ -68,7 +68,8 @@ void Assets::Index() const {
     std::vector<Entry> entries;
     std::error_code ec;
     // Folder links are not followed: only what lies below the folder is walked.
-    for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    for (fs::recursive_directory_iterator it(folder, fs::directory_options::skip_permission_denied, ec), end; !ec && it != end;
+         it.increment(ec)) {
       std::error_code fileEc;
       const fs::file_status link = it->symlink_status(fileEc);
       if (fileEc || (!fs::is_regular_file(link) && !fs::is_symlink(link))) continue;

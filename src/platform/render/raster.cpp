@@ -297,8 +297,10 @@ inline Lanes8 Shade(Lanes8 p, const TexturedSpan& s, Lanes8 tint, int x, int y) 
 
 inline bool Transparent(Lanes8 p) { return (p[3] | p[7]) == 0; }  // premultiplied: nothing to add
 
-template <bool kPoint, bool kTinted, bool kRadial, bool kAdd = false>
-void DrawTextured(Framebuffer& fb, const TexturedSpan& s) {
+// With kStore, the samples go to `store` (rows of the span's area, from the bottom) instead
+// of being shaded and blended; with kAdd they are added as light.
+template <bool kPoint, bool kTinted, bool kRadial, bool kAdd = false, bool kStore = false>
+void DrawTextured(Framebuffer& fb, const TexturedSpan& s, Color32* store = nullptr) {
   const int tw = s.level->width, th = s.level->height;
   const Color32* texels = s.level->pixels.data();
   const auto tr = static_cast<uint16_t>(s.tint->r), tg = static_cast<uint16_t>(s.tint->g),
@@ -327,21 +329,30 @@ void DrawTextured(Framebuffer& fb, const TexturedSpan& s) {
     const Color32* r0 = texels + static_cast<size_t>(iy) * static_cast<size_t>(tw);
     const Color32* r1 = texels + static_cast<size_t>(iy1) * static_cast<size_t>(tw);
     const Lanes8 down = kPairWeights[static_cast<size_t>(wy)];
-    Color32* row = fb.row(y);
+    // Where pixel x of this row goes: the framebuffer, or the store.
+    Color32* row = kStore ? store + static_cast<size_t>(y - s.area.y0) * static_cast<size_t>(s.area.x1 - s.area.x0)
+                          : fb.row(y) + s.area.x0;
+    auto at = [&](int px) { return row + (px - s.area.x0); };
     int x = x0;
     for (; x + 1 < x1; x += 2, fx += 2 * s.stepX) {
       const Lanes8 p = Down(Across(r0, r1, ColumnAt<kPoint>(fx, tw)),
                             Across(r0, r1, ColumnAt<kPoint>(fx + s.stepX, tw)), down);
+      if constexpr (kStore) {
+        StoreTwo(at(x), p);
+        continue;
+      }
       if (Transparent(p)) continue;
-      if constexpr (kAdd) AddTwo(row + x, Shade<kTinted, kRadial>(p, s, tint, x, y));
-      else BlendTwo(row + x, Shade<kTinted, kRadial>(p, s, tint, x, y));
+      if constexpr (kAdd) AddTwo(at(x), Shade<kTinted, kRadial>(p, s, tint, x, y));
+      else BlendTwo(at(x), Shade<kTinted, kRadial>(p, s, tint, x, y));
     }
     if (x < x1) {  // the last one of an odd count, doubled
       const Lanes8 across = Across(r0, r1, ColumnAt<kPoint>(fx, tw));
       const Lanes8 p = Down(across, across, down);
-      if (!Transparent(p)) {
-        if constexpr (kAdd) AddOne(row[x], Shade<kTinted, kRadial>(p, s, tint, x, y));
-        else BlendOne(row[x], Shade<kTinted, kRadial>(p, s, tint, x, y));
+      if constexpr (kStore) {
+        StoreOne(*at(x), p);
+      } else if (!Transparent(p)) {
+        if constexpr (kAdd) AddOne(*at(x), Shade<kTinted, kRadial>(p, s, tint, x, y));
+        else BlendOne(*at(x), Shade<kTinted, kRadial>(p, s, tint, x, y));
       }
     }
   }
@@ -432,6 +443,90 @@ bool QuadReplaces(const Quad& q, const PreparedTexture* texture, const RadialFil
   return Unit8(q.tint.a) == 255;
 }
 
+namespace {
+
+// A textured quad's stepping over `drawn`, a part of its `area`.
+TexturedSpan SpanOf(const Quad& q, const PreparedTexture& texture, PixelRect area, PixelRect drawn, const Tint& tint,
+                    const RadialFill* radial) {
+  const float texelsX = std::abs(q.u1 - q.u0) * static_cast<float>(texture.levels[0].width) / (q.x1 - q.x0);
+  const float texelsY = std::abs(q.v1 - q.v0) * static_cast<float>(texture.levels[0].height) / (q.y1 - q.y0);
+  const TextureLevel& level = texture.LevelFor(std::max(texelsX, texelsY));
+
+  TexturedSpan span;
+  span.level = &level;
+  span.tint = &tint;
+  span.radial = radial;
+  span.area = drawn;
+  span.originY = area.y0;
+  // Texel coordinates (texel centres at .5) in 16.16 fixed point, stepping once per pixel
+  // from the quad's first pixel, so that where the scissor starts changes nothing.
+  const float du = (q.u1 - q.u0) / (q.x1 - q.x0) * static_cast<float>(level.width);
+  span.dv = (q.v1 - q.v0) / (q.y1 - q.y0) * static_cast<float>(level.height);
+  span.fy0 = q.v0 * static_cast<float>(level.height) + (static_cast<float>(area.y0) + 0.5f - q.y0) * span.dv - 0.5f;
+  const float fx0 = q.u0 * static_cast<float>(level.width) + (static_cast<float>(area.x0) + 0.5f - q.x0) * du - 0.5f;
+  span.stepX = static_cast<int32_t>(std::lround(du * 65536.0f));
+  span.startX = static_cast<int32_t>(std::lround(fx0 * 65536.0f));
+  span.startX += (drawn.x0 - area.x0) * span.stepX;
+  return span;
+}
+
+// Shades and blends stored samples, as DrawTextured does with fresh ones.
+template <bool kTinted, bool kRadial>
+void BlendSamples(Framebuffer& fb, const QuadSamples& samples, const TexturedSpan& s) {
+  const auto tr = static_cast<uint16_t>(s.tint->r), tg = static_cast<uint16_t>(s.tint->g),
+             tb = static_cast<uint16_t>(s.tint->b), ta = static_cast<uint16_t>(s.tint->a);
+  const Lanes8 tint{tr, tg, tb, ta, tr, tg, tb, ta};
+  const PixelRect& all = samples.area;
+  const size_t width = static_cast<size_t>(all.x1 - all.x0);
+  for (int y = s.area.y0; y < s.area.y1; ++y) {
+    const Color32* src = samples.pixels.data() + static_cast<size_t>(y - all.y0) * width;
+    Color32* row = fb.row(y);
+    int x = s.area.x0;
+    for (; x + 1 < s.area.x1; x += 2) {
+      const Lanes8 p = WidenTwo(src + (x - all.x0));
+      if (Transparent(p)) continue;
+      BlendTwo(row + x, Shade<kTinted, kRadial>(p, s, tint, x, y));
+    }
+    if (x < s.area.x1) {
+      const Lanes8 p = WidenOne(src[x - all.x0]);
+      if (!Transparent(p)) BlendOne(row[x], Shade<kTinted, kRadial>(p, s, tint, x, y));
+    }
+  }
+}
+
+}  // namespace
+
+bool SampleQuad(const Framebuffer& fb, PixelRect clip, const Quad& q, const PreparedTexture& texture, QuadSamples& out) {
+  // The tint only decides whether anything is drawn; the samples do not depend on it.
+  Quad untinted = q;
+  untinted.tint = {1, 1, 1, 1};
+  const PixelRect area = QuadArea(fb, clip, untinted, nullptr);
+  if (area.empty()) return false;
+  const Tint tint(untinted.tint);
+  const TexturedSpan span = SpanOf(q, texture, area, area, tint, nullptr);
+  out.area = area;
+  out.pixels.assign(static_cast<size_t>(area.area()), Color32{0, 0, 0, 0});
+  Framebuffer none;
+  if (texture.point) DrawTextured<true, false, false, false, true>(none, span, out.pixels.data());
+  else DrawTextured<false, false, false, false, true>(none, span, out.pixels.data());
+  return true;
+}
+
+void DrawSampledQuad(Framebuffer& fb, const QuadSamples& samples, const Quad& q, const RadialFill* radial,
+                     PixelRect scissor) {
+  if (q.tint.a <= 0 || (radial && radial->amount <= 0)) return;
+  const PixelRect drawn = samples.area.Intersect(scissor).Intersect(fb.bounds());
+  if (drawn.empty()) return;
+  const Tint tint(q.tint);
+  TexturedSpan span{};
+  span.tint = &tint;
+  span.radial = radial;
+  span.area = drawn;
+  if (radial) BlendSamples<true, true>(fb, samples, span);
+  else if (!tint.opaqueWhite()) BlendSamples<true, false>(fb, samples, span);
+  else BlendSamples<false, false>(fb, samples, span);
+}
+
 void DrawQuad(Framebuffer& fb, PixelRect clip, const Quad& q, const PreparedTexture* texture, const RadialFill* radial,
               PixelRect scissor) {
   const PixelRect area = QuadArea(fb, clip, q, radial);
@@ -476,25 +571,7 @@ void DrawQuad(Framebuffer& fb, PixelRect clip, const Quad& q, const PreparedText
     return;
   }
 
-  const float texelsX = std::abs(q.u1 - q.u0) * static_cast<float>(texture->levels[0].width) / (q.x1 - q.x0);
-  const float texelsY = std::abs(q.v1 - q.v0) * static_cast<float>(texture->levels[0].height) / (q.y1 - q.y0);
-  const TextureLevel& level = texture->LevelFor(std::max(texelsX, texelsY));
-
-  TexturedSpan span;
-  span.level = &level;
-  span.tint = &tint;
-  span.radial = radial;
-  span.area = drawn;
-  span.originY = area.y0;
-  // Texel coordinates (texel centres at .5) in 16.16 fixed point, stepping once per pixel
-  // from the quad's first pixel, so that where the scissor starts changes nothing.
-  const float du = (q.u1 - q.u0) / (q.x1 - q.x0) * static_cast<float>(level.width);
-  span.dv = (q.v1 - q.v0) / (q.y1 - q.y0) * static_cast<float>(level.height);
-  span.fy0 = q.v0 * static_cast<float>(level.height) + (static_cast<float>(area.y0) + 0.5f - q.y0) * span.dv - 0.5f;
-  const float fx0 = q.u0 * static_cast<float>(level.width) + (static_cast<float>(area.x0) + 0.5f - q.x0) * du - 0.5f;
-  span.stepX = static_cast<int32_t>(std::lround(du * 65536.0f));
-  span.startX = static_cast<int32_t>(std::lround(fx0 * 65536.0f));
-  span.startX += (drawn.x0 - area.x0) * span.stepX;
+  const TexturedSpan span = SpanOf(q, *texture, area, drawn, tint, radial);
 
   // One loop per combination, so that the per-pixel work has no decisions it does not need.
   const bool tinted = !tint.opaqueWhite();
@@ -589,8 +666,22 @@ void DrawPolyline(Framebuffer& fb, PixelRect clip, const std::vector<Vec2>& poin
     for (int y = seg.y0; y < seg.y1; ++y) {
       LineCell* cellRow = cells.data() + static_cast<size_t>(y - box.y0) * static_cast<size_t>(bw);
       const float py = static_cast<float>(y) + 0.5f;
+      // Only the stretch of the row that the segment can reach: where its points within `pad`
+      // of the row lie, widened by `pad` and a pixel (more than the test below ever keeps).
+      int x0 = seg.x0, x1 = seg.x1;
+      float lo = 0, hi = 1;
+      if (d.y != 0) {
+        const float s0 = (py - pad - a.y) / d.y, s1 = (py + pad - a.y) / d.y;
+        lo = std::max(0.0f, std::min(s0, s1));
+        hi = std::min(1.0f, std::max(s0, s1));
+      }
+      if (lo <= hi) {
+        const float xa = a.x + d.x * lo, xb = a.x + d.x * hi;
+        x0 = std::max(x0, static_cast<int>(std::floor(std::min(xa, xb) - pad)) - 1);
+        x1 = std::min(x1, static_cast<int>(std::ceil(std::max(xa, xb) + pad)) + 2);
+      }
       // Four pixels of the row at a time, each lane doing what one pixel alone would.
-      for (int x = seg.x0; x < seg.x1; x += 4) {
+      for (int x = x0; x < x1; x += 4) {
         const Floats4 px = __builtin_convertvector((Ints4{x, x + 1, x + 2, x + 3}), Floats4) + 0.5f;
         Floats4 s{};
         if (len2 > 0) s = Clamp01(((px - a.x) * d.x + (py - a.y) * d.y) / len2);
@@ -609,7 +700,7 @@ void DrawPolyline(Framebuffer& fb, PixelRect clip, const std::vector<Vec2>& poin
           glow = dist < reach ? fade * fade * style.glow : Floats4{};
           hot = half > 0 ? Clamp01(1 - dist / (half * 0.6f)) : Floats4{};
         }
-        const int lanes = std::min(4, seg.x1 - x);
+        const int lanes = std::min(4, x1 - x);
         for (int k = 0; k < lanes; ++k) {
           if (near[k]) cellRow[x + k - box.x0].Keep(core[k], t[k], glow[k], hot[k], glowing);
         }

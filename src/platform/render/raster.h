@@ -61,6 +61,21 @@ struct RadialFill {
 void DrawQuad(Framebuffer& fb, PixelRect clip, const Quad& quad, const PreparedTexture* texture,
               const RadialFill* radial = nullptr, PixelRect scissor = kEverywhere);
 
+// What a textured quad samples at each pixel of its area, before its tint and fill are
+// applied: the first half of DrawQuad's work, kept so that a quad drawn again in the same
+// place (with any tint) skips the sampling. Pixels are premultiplied, rows from the bottom.
+struct QuadSamples {
+  PixelRect area;
+  std::vector<Color32> pixels;
+};
+// Samples the whole area of a textured quad (false, and nothing kept, when it has none).
+bool SampleQuad(const Framebuffer& fb, PixelRect clip, const Quad& quad, const PreparedTexture& texture,
+                QuadSamples& out);
+// DrawQuad from the samples, to the byte: `quad` gives the tint (its place and texture
+// coordinates must be those the samples were made with).
+void DrawSampledQuad(Framebuffer& fb, const QuadSamples& samples, const Quad& quad, const RadialFill* radial,
+                     PixelRect scissor = kEverywhere);
+
 // The pixels DrawQuad may change (empty when it draws nothing).
 PixelRect QuadArea(const Framebuffer& fb, PixelRect clip, const Quad& quad, const RadialFill* radial);
 // Whether DrawQuad replaces every pixel of its area, whatever was there before.

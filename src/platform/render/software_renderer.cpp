@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <type_traits>
 #include <utility>
 
@@ -40,6 +41,11 @@ void Put(std::string& key, const T& value) {
 constexpr int64_t kParallelPixels = 96 * 1024;
 constexpr int kMinBandRows = 24;
 constexpr unsigned kMaxThreads = 8;
+// Samples are kept for quads of at least this many pixels seen again within a few frames,
+// up to a few screens' worth in all.
+constexpr int64_t kMinSampledPixels = 64 * 64;
+constexpr uint64_t kKeepSamplesFrames = 6;
+constexpr int64_t kSampleScreens = 3;
 
 void PutBytes(std::string& key, const void* data, size_t size) {
   Put(key, size);
@@ -122,7 +128,10 @@ void Execute(Framebuffer& fb, const Op& op, PixelRect scissor) {
   const PixelRect clip = op.clip.Intersect(scissor);
   switch (op.kind) {
     case Op::Kind::Fill: fb.Fill(op.area.Intersect(scissor), op.fill); break;
-    case Op::Kind::Quad: DrawQuad(fb, op.clip, op.quad, op.texture, op.radial ? &op.radialFill : nullptr, scissor); break;
+    case Op::Kind::Quad:
+      if (op.samples) DrawSampledQuad(fb, *op.samples, op.quad, op.radial ? &op.radialFill : nullptr, scissor);
+      else DrawQuad(fb, op.clip, op.quad, op.texture, op.radial ? &op.radialFill : nullptr, scissor);
+      break;
     case Op::Kind::Mask:
       DrawMask(fb, clip, op.left, op.top, op.run->width, op.run->height, op.run->alpha.data(), op.tint);
       break;
@@ -270,6 +279,7 @@ void SoftwareRenderer::Render(Framebuffer& target) {
     if (!ops[i].replaces.empty()) opaque.push_back(i);
   }
   const Framebuffer* base = incremental_ ? UpdateBase(target, ops, opaque) : nullptr;
+  if (incremental_) UseSamples(ops, target);
   const std::vector<PixelRect> bands = Bands(damage_, pool().threads());
   pool().Run(bands.size(), [&](size_t i) { DrawRect(target, ops, opaque, bands[i], base, baseKeys_.size()); });
   previous_ = std::move(ops);
@@ -368,8 +378,53 @@ void SoftwareRenderer::PreparePending() {
   });
 }
 
+void SoftwareRenderer::UseSamples(std::vector<Op>& ops, const Framebuffer& fb) {
+  std::vector<std::pair<Op*, KeptSamples*>> make;
+  int64_t kept = 0;
+  for (const auto& [key, entry] : samples_) kept += entry.samples ? static_cast<int64_t>(entry.samples->pixels.size()) : 0;
+  const int64_t budget = kSampleScreens * fb.bounds().area();
+  for (Op& op : ops) {
+    if (op.kind != Op::Kind::Quad || !op.texture || op.texture->levels.empty() || op.area.area() < kMinSampledPixels) continue;
+    if (op.quad.additive) continue;  // kept samples are blended; light is added, drawn each time
+    // Everything that decides the samples: all of the key but the tint.
+    Quad untinted = op.quad;
+    untinted.tint = {};
+    std::string key;
+    PutQuad(key, untinted);
+    Put(key, op.clip);
+    Put(key, fb.width());
+    Put(key, fb.height());
+    Put(key, op.textureVersion);
+    Put(key, op.texturePoint);
+    KeptSamples& entry = samples_[key];
+    const bool seenLately = entry.lastSeen > 0 && entry.lastSeen + kKeepSamplesFrames >= frame_;
+    entry.lastSeen = frame_ + 1;  // frame_ counts from 0
+    if (entry.samples) {
+      op.samples = entry.samples;
+    } else if (seenLately && kept + op.area.area() <= budget) {
+      kept += op.area.area();
+      make.emplace_back(&op, &entry);
+    }
+  }
+  pool().Run(make.size(), [&](size_t i) {
+    auto& [op, entry] = make[i];
+    auto samples = std::make_shared<QuadSamples>();
+    if (SampleQuad(fb, op->clip, op->quad, *op->texture, *samples)) entry->samples = std::move(samples);
+  });
+  for (auto& [op, entry] : make) op->samples = entry->samples;
+  std::erase_if(samples_, [&](const auto& e) { return e.second.lastSeen + kKeepSamplesFrames < frame_ + 1; });
+}
+
 WorkerPool& SoftwareRenderer::pool() {
-  if (!pool_) pool_ = std::make_unique<WorkerPool>(std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads));
+  if (!pool_) {
+    unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+    // For measuring: SHOCKER_RENDER_THREADS=1 draws on the calling thread alone.
+    if (const char* wanted = std::getenv("SHOCKER_RENDER_THREADS")) {
+      const int n = std::atoi(wanted);
+      if (n >= 1) threads = std::min(static_cast<unsigned>(n), 64u);
+    }
+    pool_ = std::make_unique<WorkerPool>(threads);
+  }
   return *pool_;
 }
 
@@ -385,10 +440,12 @@ void SoftwareRenderer::AddQuad(const Framebuffer& fb, PixelRect clip, const Quad
   if (radial) op.radialFill = *radial;
   op.area = QuadArea(fb, clip, q, radial);
   if (op.area.empty()) return;
-  PutQuad(op.key, q);
   // A texture's version is unique among all textures and all their edits.
-  Put(op.key, texture ? texture->version() : uint64_t{0});
-  Put(op.key, texture ? texture->filterPoint : false);
+  op.textureVersion = texture ? texture->version() : 0;
+  op.texturePoint = texture && texture->filterPoint;
+  PutQuad(op.key, q);
+  Put(op.key, op.textureVersion);
+  Put(op.key, op.texturePoint);
   Put(op.key, op.radial);
   Put(op.key, op.radialFill);
   Seal(op);
@@ -443,25 +500,33 @@ void SoftwareRenderer::AddRawImage(const Framebuffer& fb, const engine::DrawItem
   AddQuad(fb, ClipOf(fb, item), q, raw.texture, nullptr, ops);
 }
 
+SoftwareRenderer::TextPlacement SoftwareRenderer::PlaceText(const Text& text, const std::string& shown,
+                                                            const Camera* camera) {
+  const Transform& t = text.transform();
+  const Vec2 min = t.worldRectMin(), size = t.worldRectSize();
+  const Quad box = PlaceQuad(camera, min, min + size, 0, 0, 1, 1, text.color);
+  TextPlacement p{box.x0, box.y0, box.x1, box.y1};
+  const float unit = UnitScale(t, camera);
+  p.pixelSize = static_cast<int>(std::lround(static_cast<float>(text.fontSize) * unit));
+  p.column = std::clamp(text.alignment, 0, 8) % 3;
+  p.line = std::clamp(text.alignment, 0, 8) / 3;
+  p.wrap = static_cast<int>(std::floor(box.x1 - box.x0));
+  if (text.resizeTextForBestFit) {
+    const int minSize = static_cast<int>(std::lround(static_cast<float>(text.resizeTextMinSize) * unit));
+    p.pixelSize = text_.FitSize(shown, p.pixelSize, minSize, text.bold, p.wrap, static_cast<int>(std::floor(box.y1 - box.y0)));
+  }
+  return p;
+}
+
 void SoftwareRenderer::AddText(const Framebuffer& fb, const engine::DrawItem& item, std::vector<Op>& ops) {
   auto& text = static_cast<Text&>(*item.component);
   if (text.text.empty() || text.color.a <= 0) return;
-  const Transform& t = text.transform();
-  const Vec2 min = t.worldRectMin(), size = t.worldRectSize();
-  const Quad box = PlaceQuad(item.camera, min, min + size, 0, 0, 1, 1, text.color);
-  const float unit = UnitScale(t, item.camera);
-  int pixelSize = static_cast<int>(std::lround(static_cast<float>(text.fontSize) * unit));
-  const int column = std::clamp(text.alignment, 0, 8) % 3, line = std::clamp(text.alignment, 0, 8) / 3;
-  const int wrap = static_cast<int>(std::floor(box.x1 - box.x0));
-  if (text.resizeTextForBestFit) {
-    const int minSize = static_cast<int>(std::lround(static_cast<float>(text.resizeTextMinSize) * unit));
-    pixelSize = text_.FitSize(text.text, pixelSize, minSize, text.bold, wrap, static_cast<int>(std::floor(box.y1 - box.y0)));
-  }
-  const TextRenderer::Run* run = text_.Layout(text.text, pixelSize, text.bold, wrap, column);
+  const TextPlacement p = PlaceText(text, text.text, item.camera);
+  const TextRenderer::Run* run = text_.Layout(text.text, p.pixelSize, text.bold, p.wrap, p.column);
   if (!run) return;
   const float w = static_cast<float>(run->width), h = static_cast<float>(run->height);
-  const float left = column == 0 ? box.x0 : column == 1 ? (box.x0 + box.x1 - w) / 2 : box.x1 - w;
-  const float top = line == 0 ? box.y1 : line == 1 ? (box.y0 + box.y1 + h) / 2 : box.y0 + h;
+  const float left = p.column == 0 ? p.x0 : p.column == 1 ? (p.x0 + p.x1 - w) / 2 : p.x1 - w;
+  const float top = p.line == 0 ? p.y1 : p.line == 1 ? (p.y0 + p.y1 + h) / 2 : p.y0 + h;
   Op op;
   op.kind = Op::Kind::Mask;
   op.clip = ClipOf(fb, item);
@@ -472,12 +537,13 @@ void SoftwareRenderer::AddText(const Framebuffer& fb, const engine::DrawItem& it
   if (op.tint.a <= 0) return;
   op.area = PixelRect{op.left, op.top - run->height, op.left + run->width, op.top}.Intersect(op.clip).Intersect(fb.bounds());
   if (op.area.empty()) return;
-  // The mask is a function of these.
-  PutBytes(op.key, text.text.data(), text.text.size());
-  Put(op.key, pixelSize);
+  // The mask is a function of these; only the drawn part of a text counts.
+  const std::string_view drawn = BoundedText(text.text);
+  PutBytes(op.key, drawn.data(), drawn.size());
+  Put(op.key, p.pixelSize);
   Put(op.key, text.bold);
-  Put(op.key, wrap);
-  Put(op.key, column);
+  Put(op.key, p.wrap);
+  Put(op.key, p.column);
   Put(op.key, op.left);
   Put(op.key, op.top);
   Put(op.key, op.tint);

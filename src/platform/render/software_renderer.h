@@ -12,7 +12,9 @@
 // covers the rectangle with opaque pixels: the picture is the same to the byte as a full
 // redraw, and a frame where nothing changed draws nothing. The operations at the bottom of
 // the list that stay the same from frame to frame (a backdrop and what lies on it) are kept
-// drawn in a layer of their own, and copied from there instead of drawn again.
+// drawn in a layer of their own, and copied from there instead of drawn again; a textured
+// quad that comes back in the same place (pulsing, blinking) keeps what it sampled from its
+// texture, and only its tint and blend are done again.
 //
 // One per engine, shared: engine.Service<SoftwareRenderer>(). It keeps prepared textures and
 // rendered text between frames.
@@ -31,7 +33,9 @@
 
 namespace engine {
 
+class Camera;
 class Engine;
+class Text;
 class Texture2D;
 
 class SoftwareRenderer {
@@ -57,6 +61,16 @@ class SoftwareRenderer {
 
   TextRenderer& text() { return text_; }
 
+  // Where a label's text goes: its rect in screen pixels (origin lower left), the pixel size
+  // it is drawn at (after best fit) and the wrap width; `shown` is the text to place.
+  struct TextPlacement {
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    int pixelSize = 0;
+    int wrap = 0;
+    int column = 0, line = 0;  // 0 left/top, 1 centre, 2 right/bottom
+  };
+  TextPlacement PlaceText(const Text& text, const std::string& shown, const Camera* camera);
+
   // One call of a drawing primitive. `key` holds every input that decides its pixels, so
   // that two operations with equal keys draw the same pixels over the same background.
   struct Op {
@@ -72,6 +86,9 @@ class SoftwareRenderer {
     Color32 fill{};
     Quad quad{};
     const PreparedTexture* texture = nullptr;
+    uint64_t textureVersion = 0;
+    bool texturePoint = false;
+    std::shared_ptr<const QuadSamples> samples;  // when kept from an earlier frame
     bool radial = false;
     RadialFill radialFill{};
     const TextRenderer::Run* run = nullptr;
@@ -108,6 +125,9 @@ class SoftwareRenderer {
   const PreparedTexture* Prepare(const std::shared_ptr<Texture2D>& texture);
   // Prepares the textures this frame asked for, on several cores when there are several.
   void PreparePending();
+  // Hands kept samples to the quads that come back in the same place, making them for those
+  // seen there lately.
+  void UseSamples(std::vector<Op>& ops, const Framebuffer& fb);
 
   Engine& engine_;
   Framebuffer own_;
@@ -116,6 +136,11 @@ class SoftwareRenderer {
   uint64_t frame_ = 0;
   std::vector<std::pair<std::shared_ptr<Texture2D>, Prepared*>> pending_;
   std::unique_ptr<WorkerPool> pool_;
+  struct KeptSamples {
+    std::shared_ptr<QuadSamples> samples;  // null until the quad is seen again
+    uint64_t lastSeen = 0;
+  };
+  std::unordered_map<std::string, KeptSamples> samples_;
   WorkerPool& pool();
   bool incremental_ = true;
   const Framebuffer* last_ = nullptr;  // what the previous operations were drawn into

@@ -189,8 +189,9 @@ int TextRenderer::FitSize(const std::string& text, int pixelSize, int minPixelSi
   pixelSize = std::min(pixelSize, kMaxPixelSize);
   minPixelSize = std::clamp(minPixelSize, 1, std::max(1, pixelSize));
   if (text.empty() || minPixelSize >= pixelSize) return pixelSize;
-  const std::string key = std::to_string(pixelSize) + "/" + std::to_string(minPixelSize) + (bold ? "b" : "r") +
-                          std::to_string(wrapWidth) + "/" + std::to_string(boxHeight) + "/" + text;
+  std::string key = std::to_string(pixelSize) + "/" + std::to_string(minPixelSize) + (bold ? "b" : "r") +
+                    std::to_string(wrapWidth) + "/" + std::to_string(boxHeight) + "/";
+  key.append(BoundedText(text));
   if (auto it = fits_.find(key); it != fits_.end()) {
     it->second.lastUsed = frame_;
     return it->second.size;
@@ -224,15 +225,17 @@ const TextRenderer::Run* TextRenderer::Layout(const std::string& text, int pixel
   if (text.empty() || pixelSize <= 0) return nullptr;
   pixelSize = std::min(pixelSize, kMaxPixelSize);
   wrapWidth = std::max(0, wrapWidth);
+  // Keyed by the part that is drawn, so that a huge text costs no more per frame than its cut.
+  const std::string_view bounded = BoundedText(text);
   std::string key = std::to_string(pixelSize) + (bold ? "b" : "r") + std::to_string(wrapWidth) + "/" +
-                    std::to_string(align) + "/" + text;
+                    std::to_string(align) + "/";
+  key.append(bounded);
   if (auto it = runs_.find(key); it != runs_.end()) {
     it->second.lastUsed = frame_;
     return &it->second;
   }
   TTF_Font* font = Font(pixelSize, bold);
   if (!font) return nullptr;
-  const std::string_view bounded = BoundedText(text);
   if (bounded.size() < text.size()) {
     log_.Warning("a text of " + std::to_string(text.size()) + " bytes is drawn only up to its first " +
                  std::to_string(bounded.size()));

@@ -33,7 +33,8 @@ hostile=(
 )
 good=(sprites/s.txt s.txt link_in.txt)
 
-strace -f -qq -e trace=%file,read,readlink -o "$work/trace" "$probe" "$assets" ok.txt "${good[@]}" "${hostile[@]}" > "$work/out"
+# LeakSanitizer cannot run under a tracer; the sanitizer build checks leaks elsewhere.
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" strace -f -qq -e trace=%file,read,readlink -o "$work/trace" "$probe" "$assets" ok.txt "${good[@]}" "${hostile[@]}" > "$work/out"
 
 fail=0
 # 1. No call takes a path in the outside folder (what readlink returns is the link's text,

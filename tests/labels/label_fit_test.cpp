@@ -1,0 +1,322 @@
+// Every label of every shipped scene and prefab, in every language: its text fits its rect at
+// the size it is drawn at (no word broken), and the drawn text stays off the controls beside it.
+// Scenes and prefabs are found by walking the asset folders, so new ones are checked too.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "localization/language_file.h"
+#include "localization/text_manager.h"
+#include "localization/tx_loc.h"
+#include "platform/engine/engine.h"
+#include "platform/input/input.h"
+#include "platform/render/software_renderer.h"
+#include "platform/sim/simulated_platform.h"
+#include "platform/ui/camera.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/controls.h"
+#include "platform/ui/graphic.h"
+#include "support/test_app.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Box {
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool Overlaps(const Box& o, float margin) const {
+    return x0 + margin < o.x1 && o.x0 + margin < x1 && y0 + margin < o.y1 && o.y0 + margin < y1;
+  }
+};
+
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> Stems(const std::string& folder) {
+  std::vector<std::string> out;
+  for (const auto& entry : fs::directory_iterator(fs::path(SHOCKER_ASSETS_DIR) / folder)) {
+    if (entry.path().extension() == ".json") out.push_back(entry.path().stem().string());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The scenes a person can be shown (the autoload set comes with each of them).
+std::vector<std::string> ShippedScenes() {
+  std::vector<std::string> scenes = Stems("scenes");
+  std::erase(scenes, "Autoload");
+  return scenes;
+}
+
+// Prefabs that no scene places are checked on a screen canvas of their own.
+std::vector<std::string> LoosePrefabs() {
+  std::string all;
+  for (const auto& scene : ShippedScenes()) all += ReadAll(fs::path(SHOCKER_ASSETS_DIR) / "scenes" / (scene + ".json"));
+  std::vector<std::string> loose;
+  for (const auto& prefab : Stems("prefabs")) {
+    if (all.find("\"" + prefab + ".json\"") == std::string::npos) loose.push_back(prefab);
+  }
+  return loose;
+}
+
+bool IsControl(const engine::GameObject& o) {
+  for (const auto& c : o.components()) {
+    if (dynamic_cast<const engine::Button*>(c.get()) || dynamic_cast<const engine::EventTrigger*>(c.get()) ||
+        dynamic_cast<const engine::Slider*>(c.get()) || dynamic_cast<const engine::InputField*>(c.get())) {
+      return true;
+    }
+  }
+  return false;
+}
+
+class LabelCheck {
+ public:
+  LabelCheck(engine::Engine& engine, std::string language) : engine_(engine), language_(std::move(language)) {}
+
+  // Every problem of the labels under the roots, one line each.
+  std::vector<std::string> Run() {
+    engine::LayoutCanvases(engine_);
+    for (const auto& root : engine_.roots()) Walk(*root);
+    return problems_;
+  }
+
+ private:
+  const engine::Camera* CameraOf(engine::GameObject& o) {
+    const engine::Canvas* canvas = engine::CanvasOf(o);
+    const engine::Canvas* root = canvas;
+    for (engine::GameObject* p = canvas ? canvas->gameObject().parent() : nullptr; p; p = p->parent()) {
+      if (const auto* up = p->GetComponent<engine::Canvas>()) root = up;
+    }
+    if (root && root->renderMode == engine::Canvas::kScreenSpaceOverlay) return nullptr;
+    return engine::Camera::Main(engine_);
+  }
+
+  Box ScreenBox(engine::GameObject& o, const engine::Camera* camera) {
+    const engine::Vec2 min = o.transform().worldRectMin(), size = o.transform().worldRectSize();
+    engine::Vec2 a = min, b{min.x + size.x, min.y + size.y};
+    if (camera) {
+      const engine::Vec3 sa = camera->WorldToScreenPoint({a.x, a.y, 0}), sb = camera->WorldToScreenPoint({b.x, b.y, 0});
+      a = {sa.x, sa.y};
+      b = {sb.x, sb.y};
+    }
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+  }
+
+  void Walk(engine::GameObject& o) {
+    if (auto* text = o.GetComponent<engine::Text>()) Check(o, *text);
+    for (const auto& child : o.children()) Walk(*child);
+  }
+
+  void Check(engine::GameObject& o, const engine::Text& text) {
+    std::string shown = text.text;
+    if (const auto* loc = o.GetComponent<tx_LOC>()) shown = TextManager::GetText(loc->STRING).value_or("");
+    if (shown.empty() || !o.transform().isRect()) return;
+    const engine::Camera* camera = CameraOf(o);
+    if (!camera && engine::CanvasOf(o) == nullptr) return;
+    auto& renderer = engine_.Service<engine::SoftwareRenderer>();
+    const auto p = renderer.PlaceText(text, shown, camera);
+    const auto e = renderer.text().Measure(shown, p.pixelSize, text.bold, p.wrap);
+    const float w = p.x1 - p.x0, h = p.y1 - p.y0;
+    const std::string where = o.Path() + " (" + language_ + ", \"" + shown + "\")";
+    if (!e.wordsFit || e.width > w + 1 || e.height > h + 1) {
+      problems_.push_back(where + ": needs " + std::to_string(e.width) + " x " + std::to_string(e.height) + " px at size " +
+                          std::to_string(p.pixelSize) + (e.wordsFit ? "" : " with a word broken") + ", has " +
+                          std::to_string(static_cast<int>(w)) + " x " + std::to_string(static_cast<int>(h)));
+    }
+    // The ink's box, placed as the renderer places it.
+    const float ew = static_cast<float>(e.width), eh = static_cast<float>(e.height);
+    Box ink;
+    ink.x0 = p.column == 0 ? p.x0 : p.column == 1 ? (p.x0 + p.x1 - ew) / 2 : p.x1 - ew;
+    ink.x1 = ink.x0 + ew;
+    ink.y1 = p.line == 0 ? p.y1 : p.line == 1 ? (p.y0 + p.y1 + eh) / 2 : p.y0 + eh;
+    ink.y0 = ink.y1 - eh;
+    // Controls beside the label, and beside the control the label sits in (a button's caption
+    // must not run into the next button).
+    std::vector<engine::GameObject*> near;
+    engine::GameObject* parent = o.parent();
+    engine::GameObject* grandparent = parent && IsControl(*parent) ? parent->parent() : nullptr;
+    for (engine::GameObject* level : {parent, grandparent}) {
+      if (!level) continue;
+      for (const auto& sibling : level->children()) {
+        engine::GameObject* s = sibling.get();
+        if (s == &o || s == o.parent() || !s->transform().isRect() || !IsControl(*s)) continue;
+        near.push_back(s);
+      }
+    }
+    const Box own{p.x0, p.y0, p.x1, p.y1};
+    for (engine::GameObject* s : near) {
+      const Box control = ScreenBox(*s, CameraOf(*s));
+      // A label laid wholly on a control's area (a tag on a touch area) belongs to it.
+      const bool onIt = own.x0 >= control.x0 && own.x1 <= control.x1 && own.y0 >= control.y0 && own.y1 <= control.y1;
+      if (!onIt && ink.Overlaps(control, 1.0f)) problems_.push_back(where + ": runs into the control " + s->Path());
+    }
+  }
+
+  engine::Engine& engine_;
+  std::string language_;
+  std::vector<std::string> problems_;
+};
+
+std::vector<std::string> CheckIn(const std::string& scene, const std::string& language,
+                                 const std::vector<fs::path>& extraFolders = {}) {
+  testsupport::TestApp app;
+  TextManager::textTable.reset();
+  TextManager::Instance1.reset();
+  std::vector<fs::path> folders = extraFolders;
+  folders.insert(folders.end(), {SHOCKER_ASSETS_DIR, SHOCKER_COOKED_DIR});
+  engine::Engine& engine = app.MakeEngine({folders, 1});
+  engine.Service<engine::Input>();
+  sim::PlatformOptions platform;
+  platform.defaultSettings = fs::path(SHOCKER_ASSETS_DIR) / "settings.json";
+  sim::InstallSimulatedPlatform(engine, platform);
+  engine.Boot(scene);
+  app.Frames(2);
+  TextManager::SetLanguage(engine, language);
+  app.Frames(1);
+  auto problems = LabelCheck(engine, language).Run();
+  TextManager::textTable.reset();
+  return problems;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+  std::string all;
+  for (const auto& l : lines) all += "  " + l + "\n";
+  return all;
+}
+
+class SceneLabels : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(SceneLabels, FitTheirRectsInEveryLanguage) {
+  std::vector<std::string> problems;
+  for (auto language : localization::kLanguageFiles) {
+    auto found = CheckIn(GetParam(), std::string(language));
+    problems.insert(problems.end(), found.begin(), found.end());
+  }
+  EXPECT_TRUE(problems.empty()) << problems.size() << " labels do not fit:\n" << Joined(problems);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, SceneLabels, ::testing::ValuesIn(ShippedScenes()),
+                         [](const auto& info) { return info.param; });
+
+TEST(PrefabLabels, PrefabsNoSceneUsesFitOnAScreenCanvasOfTheirOwn) {
+  const fs::path scratch = fs::temp_directory_path() / ("label_prefabs_" + std::to_string(::getpid()));
+  fs::create_directories(scratch / "scenes");
+  std::vector<std::string> problems;
+  for (const auto& prefab : LoosePrefabs()) {
+    std::ofstream(scratch / "scenes" / "PrefabStage.json")
+        << R"({"objects": [{"name": "Main Camera", "components": [{"class": "Camera"}]},
+              {"name": "Canvas", "components": [{"class": "Canvas", "fields": {"referenceResolution": [1080, 1920]}}],
+               "children": [{"name": "Placed", "prefab": ")"
+        << prefab << R"(.json"}]}]})";
+    for (auto language : localization::kLanguageFiles) {
+      auto found = CheckIn("PrefabStage", std::string(language), {scratch});
+      problems.insert(problems.end(), found.begin(), found.end());
+    }
+  }
+  fs::remove_all(scratch);
+  EXPECT_TRUE(problems.empty()) << Joined(problems);
+}
+
+// The check itself finds a label that is too long and one that runs into its neighbour.
+TEST(LabelCheckItself, FindsOverflowAndOverlap) {
+  const fs::path scratch = fs::temp_directory_path() / ("label_check_" + std::to_string(::getpid()));
+  fs::create_directories(scratch / "scenes");
+  std::ofstream(scratch / "scenes" / "Tight.json") << R"({"objects": [
+      {"name": "Canvas", "components": [{"class": "Canvas", "fields": {"referenceResolution": [540, 960]}}],
+       "children": [
+        {"name": "Long", "rect": {"sizeDelta": [100, 30], "anchoredPosition": [0, 300]},
+         "components": [{"class": "Text", "fields": {"text": "FAR TOO LONG FOR THIS BOX", "fontSize": 30}}]},
+        {"name": "Fits", "rect": {"sizeDelta": [400, 60], "anchoredPosition": [0, 0]},
+         "components": [{"class": "Text", "fields": {"text": "OK", "fontSize": 30}}]},
+        {"name": "Wide", "rect": {"sizeDelta": [400, 60], "anchoredPosition": [0, -200]},
+         "components": [{"class": "Text", "fields": {"text": "A WIDE LABEL", "fontSize": 30}}]},
+        {"name": "Button", "rect": {"sizeDelta": [100, 60], "anchoredPosition": [60, -200]},
+         "components": [{"class": "Image"}, {"class": "Button"}]}]}]})";
+  auto problems = CheckIn("Tight", "local_en", {scratch});
+  fs::remove_all(scratch);
+  ASSERT_EQ(problems.size(), 2u) << Joined(problems);
+  EXPECT_NE(problems[0].find("Canvas/Long"), std::string::npos) << problems[0];
+  EXPECT_NE(problems[1].find("Canvas/Wide (local_en, \"A WIDE LABEL\"): runs into the control Canvas/Button"),
+            std::string::npos)
+      << problems[1];
+}
+
+// Every key a label of a shipped scene asks for has a text in every language file.
+TEST(LabelKeys, EveryKeyHasATextInEveryLanguage) {
+  std::set<std::string> keys;
+  std::function<void(const engine::GameObject&)> collect = [&](const engine::GameObject& o) {
+    if (const auto* loc = o.GetComponent<tx_LOC>()) keys.insert(loc->STRING);
+    for (const auto& child : o.children()) collect(*child);
+  };
+  for (const auto& scene : ShippedScenes()) {
+    testsupport::TestApp app;
+    engine::Engine& engine = app.MakeEngine({{SHOCKER_ASSETS_DIR, SHOCKER_COOKED_DIR}, 1});
+    sim::InstallSimulatedPlatform(engine);
+    engine.Boot(scene);
+    for (const auto& root : engine.roots()) collect(*root);
+  }
+  ASSERT_FALSE(keys.empty());
+  for (auto language : localization::kLanguageFiles) {
+    localization::TextTable table;
+    localization::ParseLanguageFile(ReadAll(fs::path(SHOCKER_ASSETS_DIR) / "Resources" / "Languages" / std::string(language)), table);
+    for (const auto& key : keys) {
+      auto it = table.find(key);
+      EXPECT_TRUE(it != table.end() && !it->second.empty()) << "\"" << key << "\" has no text in " << language;
+    }
+  }
+}
+
+// What a person reads on the shocker screen is in their language; only the models' own
+// names (brand names), what the person types and what an ad fills in (empty in the scene) are not.
+TEST(LabelKeys, EveryLabelOfTheShockerSceneIsLocalized) {
+  testsupport::TestApp app;
+  engine::Engine& engine = app.MakeEngine({{SHOCKER_ASSETS_DIR, SHOCKER_COOKED_DIR}, 1});
+  sim::InstallSimulatedPlatform(engine);
+  engine.Boot("SampleScene");
+  std::vector<std::string> plain;
+  std::function<void(const engine::GameObject&)> walk = [&](const engine::GameObject& o) {
+    const auto* text = o.GetComponent<engine::Text>();
+    const bool typed = o.parent() && o.parent()->GetComponent<engine::InputField>() && o.name() == "Text";
+    const bool brand = o.parent() && o.parent()->name() == "NameTag";
+    if (text && !text->text.empty() && !o.GetComponent<tx_LOC>() && !typed && !brand) plain.push_back(o.Path() + " \"" + text->text + "\"");
+    for (const auto& child : o.children()) walk(*child);
+  };
+  for (const auto& root : engine.roots()) walk(*root);
+  EXPECT_TRUE(plain.empty()) << Joined(plain);
+}
+
+// The hint asks for what the shock needs: a hold.
+TEST(LabelKeys, TheHintSaysHoldInEveryLanguage) {
+  const std::pair<const char*, const char*> expected[] = {
+      {"local_en", "HOLD TO SHOCK"},
+      {"local_es", "MANTÉN PULSADO PARA DESCARGAR"},
+      {"local_de", "GEDRÜCKT HALTEN ZUM SCHOCKEN"},
+      {"local_pt", "SEGURE PARA DAR CHOQUE"},
+  };
+  for (const auto& [language, hint] : expected) {
+    testsupport::TestApp app;
+    TextManager::textTable.reset();
+    TextManager::Instance1.reset();
+    engine::Engine& engine = app.MakeEngine({{SHOCKER_ASSETS_DIR, SHOCKER_COOKED_DIR}, 1});
+    sim::InstallSimulatedPlatform(engine);
+    engine.Boot("SampleScene");
+    app.Frames(2);
+    TextManager::SetLanguage(engine, language);
+    app.Frames(1);
+    EXPECT_EQ(app.At("Canvas/TapToShock").GetComponent<engine::Text>()->text, hint) << language;
+    TextManager::textTable.reset();
+  }
+}
+
+}  // namespace
