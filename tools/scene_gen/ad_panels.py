@@ -106,7 +106,7 @@ def battery_ad():
     w, hh = BATTERY_AD
     card = ad_card('ad_card_battery', w, hh)
     layout = {
-        'badge': ((-w / 2 + 70, hh / 2 - 44), (72, 44)),
+        'badge': ((-w / 2 + 88, hh / 2 - 44), (120, 44)),
         'choices': ((w / 2 - 44, hh / 2 - 40), (40, 40)),
         'icon': ((-w / 2 + 110, hh / 2 - 140), (140, 140)),
         'headline': ((90, hh / 2 - 110), (700, 70)), 'headline_size': 40,
@@ -162,8 +162,8 @@ def cross_promos():
         go = [S.mgr('CrossPromoLinks', k)]
         out.append(S.obj(f'CrossPromo{k}', S.rect((0, 0), BATTERY_AD), [S.image(pic), S.c('Button', onClick=go, targetGraphic='{PATH}')], [
             S.obj('Icon', S.rect((-w / 2 + 130, 110), (180, 180)), [S.image(icon, raycast=False)]),
-            S.obj('Title', S.rect((-20, 150), (480, 70)), [S.text(PROMO_TEXT[title_key], 40, [1, 1, 1, 1], align=3), loc(title_key)]),
-            S.obj('Line', S.rect((-20, 60), (480, 100)), [S.text(PROMO_TEXT[line_key], 30, [0.92, 0.96, 1, 0.92], align=3, bold=False),
+            S.obj('Title', S.rect((-20, 150), (500, 110)), [S.text(PROMO_TEXT[title_key], 40, [1, 1, 1, 1], align=3), loc(title_key)]),
+            S.obj('Line', S.rect((-20, 40), (500, 130)), [S.text(PROMO_TEXT[line_key], 30, [0.92, 0.96, 1, 0.92], align=3, bold=False),
                                                          loc(line_key)]),
             S.obj('Play', S.rect((-w / 2 + 260, -hh / 2 + 120), (380, 112)), [S.image('ui_btn_primary.png'),
                                                                              S.c('Button', onClick=go, targetGraphic='{PATH}')], [
@@ -184,11 +184,11 @@ def native_banner():
     w, hh = 1080, round(1920 * BANNER_SHARE)  # 130.56 at the reference size; stretched to the share
     card = ad_card('ad_card_banner', w, 131, radius=0, edge='#c9d1de')
     layout = {
-        'badge': ((-w / 2 + 156, -24), (52, 30)), 'badge_size': 18,
+        'badge': ((-w / 2 + 170, -24), (92, 30)), 'badge_size': 18,
         'choices': ((w / 2 - 24, 40), (30, 30)),
         'icon': ((-w / 2 + 62, 0), (100, 100)),
         'headline': ((-w / 2 + 390, 20), (520, 50)), 'headline_size': 32,
-        'advertiser': ((-w / 2 + 420, -24), (400, 40)), 'small_size': 24,
+        'advertiser': ((-w / 2 + 436, -24), (400, 40)), 'small_size': 24,
         'image': ((210, 0), (180, 94)),
         'cta': ((w / 2 - 170, -2), (240, 84)), 'cta_size': 28,
     }
@@ -204,7 +204,7 @@ def full_screen(close_binding):
     w, hh = 960, 1480
     card = ad_card('ad_card_full', w, hh, radius=36)
     layout = {
-        'badge': ((-w / 2 + 70, hh / 2 - 50), (72, 44)),
+        'badge': ((-w / 2 + 88, hh / 2 - 50), (120, 44)),
         'choices': ((w / 2 - 130, hh / 2 - 50), (44, 44)),
         'icon': ((0, hh / 2 - 230), (220, 220)),
         'headline': ((0, hh / 2 - 410), (860, 100)), 'headline_size': 52, 'align': 4,
@@ -231,7 +231,7 @@ def exit_panel(target):
     card = ad_card('ad_card_exit', w, hh, radius=36)
     on = lambda op: [S.bind(target, 'OnExit', op)]
     layout = {
-        'badge': ((-w / 2 + 70, 400), (72, 44)),
+        'badge': ((-w / 2 + 88, 400), (120, 44)),
         'choices': ((w / 2 - 44, 400), (40, 40)),
         'icon': ((-w / 2 + 120, 300), (150, 150)),
         'headline': ((90, 330), (680, 70)), 'headline_size': 40,
@@ -239,7 +239,7 @@ def exit_panel(target):
         'image': ((-110, 20), (620, 325)),
         'cta': ((w / 2 - 150, 20), (240, 110)), 'cta_size': 32,
     }
-    question = S.obj('Question', S.rect((0, hh / 2 - 100), (860, 110)), [S.text(EXIT_TEXT['ExitQuestion'], 50, INK), loc('ExitQuestion')])
+    question = S.obj('Question', S.rect((0, hh / 2 - 100), (880, 140)), [S.text(EXIT_TEXT['ExitQuestion'], 50, INK), loc('ExitQuestion')])
     buttons = [
         S.obj('YesButton', S.rect((-230, -hh / 2 + 120), (400, 134)), [S.image('ui_btn_secondary.png'), S.c('Button', onClick=on('Yes'), targetGraphic='{PATH}')],
               [S.obj('Label', S.STRETCH, [S.text(EXIT_TEXT['Yes'], 46, [0.93, 0.97, 1, 1]), loc('Yes')])]),
@@ -283,7 +283,7 @@ def list_tile(k, path, link):
     w, hh = TILE
     card = ad_card('ad_card_tile', w, hh, radius=40)
     layout = {
-        'badge': ((-w / 2 + 44, hh / 2 - 30), (56, 32)), 'badge_size': 19,
+        'badge': ((-w / 2 + 64, hh / 2 - 30), (96, 32)), 'badge_size': 19,
         'choices': ((w / 2 - 30, hh / 2 - 30), (28, 28)),
         'image': ((0, 72), (288, 151)),
         'icon': ((-w / 2 + 54, -44), (72, 72)),
@@ -298,7 +298,7 @@ def list_tile(k, path, link):
     promo = S.obj('CrossPromo', S.rect((0, 0), TILE), [S.image(tile_promo_art(k, name, colours)), S.c('Button', onClick=go, targetGraphic='{PATH}'),
                                                      S.c('BoxCollider2D', size=list(TILE))], [
         S.obj('Icon', S.rect((0, 60), (170, 170)), [S.image(icon, raycast=False)]),
-        S.obj('Title', S.rect((0, -56), (290, 70)), [S.text(PROMO_TEXT[title_key], 21, [1, 1, 1, 1]), loc(title_key)])])
+        S.obj('Title', S.rect((0, -56), (304, 90)), [S.text(PROMO_TEXT[title_key], 21, [1, 1, 1, 1]), loc(title_key)])])
     button = S.obj('Button', S.rect((0, -134), (260, 80)), [S.image('ui_btn_ad_cta.png'), S.c('Button', onClick=go, targetGraphic='{PATH}')], [
         S.obj('Label', dict(S.STRETCH, sizeDelta=[-20, -10]), [S.text(PROMO_TEXT['PlayFree'], 26, [0.01, 0.12, 0.25, 1]), loc('PlayFree'),
                                                               S.c('BoxCollider2D', size=[240, 70])])])
