@@ -18,6 +18,7 @@
 #include "localization/text_manager.h"
 #include "localization/tx_loc.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/registry.h"
 #include "platform/input/input.h"
 #include "platform/render/software_renderer.h"
 #include "platform/sim/simulated_platform.h"
@@ -278,18 +279,28 @@ TEST(LabelKeys, EveryKeyHasATextInEveryLanguage) {
 }
 
 // What a person reads on the shocker screen is in their language; only the models' own
-// names (brand names), what the person types and what an ad fills in (empty in the scene) are not.
+// names (brand names), what the person types and what a native ad brings (its texts come in
+// the ad's own language) are not.
 TEST(LabelKeys, EveryLabelOfTheShockerSceneIsLocalized) {
   testsupport::TestApp app;
   engine::Engine& engine = app.MakeEngine({{SHOCKER_ASSETS_DIR, SHOCKER_COOKED_DIR}, 1});
   sim::InstallSimulatedPlatform(engine);
   engine.Boot("SampleScene");
+  std::set<const engine::Object*> adTexts;
+  for (engine::Component* c : engine.OrderedComponents()) {
+    for (const char* field : {"adHeadline", "adAdvertiser", "adCallToActionTextInButton"}) {
+      if (const engine::FieldInfo* f = c->classInfo() ? c->classInfo()->FindField(field) : nullptr) {
+        if (auto* t = engine::ValueToObject(f->get(*c)).As<engine::Text>().get()) adTexts.insert(&t->gameObject());
+      }
+    }
+  }
   std::vector<std::string> plain;
   std::function<void(const engine::GameObject&)> walk = [&](const engine::GameObject& o) {
     const auto* text = o.GetComponent<engine::Text>();
     const bool typed = o.parent() && o.parent()->GetComponent<engine::InputField>() && o.name() == "Text";
     const bool brand = o.parent() && o.parent()->name() == "NameTag";
-    if (text && !text->text.empty() && !o.GetComponent<tx_LOC>() && !typed && !brand) plain.push_back(o.Path() + " \"" + text->text + "\"");
+    const bool ad = adTexts.count(&o) > 0;
+    if (text && !o.GetComponent<tx_LOC>() && !typed && !brand && !ad) plain.push_back(o.Path() + " \"" + text->text + "\"");
     for (const auto& child : o.children()) walk(*child);
   };
   for (const auto& root : engine.roots()) walk(*root);

@@ -382,6 +382,7 @@ int Soak::Run() {
   const long long total = static_cast<long long>(o_.minutes * 60 * kFps);
   const long long window = std::min<long long>(5 * 60 * kFps, total / 2);
   long long heapAtMinute = -1, residentAtMinute = -1;
+  long long nextMemoryLine = 60 * kFps;
   Send({"dt 0.0166666667"});
   while (frame_ < total) {
     const bool finalPhase = frame_ >= total - window;
@@ -394,6 +395,12 @@ int Soak::Run() {
       std::vector<Json> m = Send({"memory"});
       heapAtMinute = m.at(0)["memory"]["heap"];
       residentAtMinute = m.at(0)["memory"]["resident"];
+    }
+    if (frame_ >= nextMemoryLine) {  // the trend, every ten simulated minutes
+      std::vector<Json> m = Send({"memory"});
+      std::printf("minute %5.1f: heap %lld B, resident %lld B\n", frame_ / 3600.0, m.at(0)["memory"]["heap"].get<long long>(),
+                  m.at(0)["memory"]["resident"].get<long long>());
+      nextMemoryLine += 10 * 60 * kFps;
     }
   }
   TakeAds();

@@ -169,7 +169,7 @@ def offline():
     waiting = obj('Text', rect((0, -80), (860, 90)), label('WaitingForConnection', 44, SOFT))
     # The panel lies inside the background, so a re-check that ends after the network came
     # back shows the panel inside a hidden cover.
-    bg = obj('InternetBG', STRETCH, [image('ui_offline_bg.png', [1, 1, 1, 1], True)], [panel, loading, waiting])
+    bg = obj('InternetBG', STRETCH, [image('ui_offline_bg.png', [1, 1, 1, 1], True)], [panel, loading, waiting], active=False)
     fields = {'InternetBG': root, 'Loading': root + '/Loading', 'Text': root + '/Text', 'Panel': root + '/Panel',
               'Anim': root + '/Loading'}
     return obj('InternetManager', None, [c('InternetManager', **fields)], [obj('Canvas', None, [canvas(OFFLINE_ORDER)], [bg])])
