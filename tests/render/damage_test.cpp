@@ -188,6 +188,45 @@ TEST_P(DamageRunTest, EveryFrameOfALongRandomRunMatchesAFullRedraw) {
 }
 INSTANTIATE_TEST_SUITE_P(Seeds, DamageRunTest, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u));
 
+// A large see-through image that comes and goes (a flash) is drawn over kept composites of
+// what lies under it; they must follow every change under it, over it, and of it.
+struct FlashCase {
+  const char* name;
+  uint32_t seed;
+  int period;        // shown on frames where frame % period == 0 (1: always, then changed)
+  bool recolour;     // its tint changes now and then
+  bool reorder;      // it moves among its siblings now and then
+};
+
+class FlashRunTest : public DamageTest, public ::testing::WithParamInterface<FlashCase> {};
+
+TEST_P(FlashRunTest, EveryFrameMatchesAFullRedraw) {
+  const FlashCase& c = GetParam();
+  RandomScene scene(*this, *engine_, c.seed);
+  Image& flash = Box("Flash", -4, -4, 104, 80, {0.78f, 0.92f, 1, 0.8f});
+  flash.sprite = MakeSprite(16, 16, [](int x, int y) { return Color{1, 1, 1, (x * y) % 7 / 7.0f}; });
+  std::mt19937 random(c.seed * 7919u);
+  for (int frame = 0; frame < 400; ++frame) {
+    scene.Change();
+    // Long stretches of toggling, with pauses long enough for the kept composites to go.
+    const bool toggling = (frame / 100) % 2 == 0 || frame % 100 > 80;
+    if (toggling) flash.gameObject().SetActive(c.period == 1 ? frame % 3 != 0 : frame % c.period == 0);
+    if (c.recolour && random() % 9 == 0) flash.color = {0.78f, 0.92f, 1, 0.3f + 0.1f * static_cast<float>(random() % 6)};
+    if (c.reorder && random() % 13 == 0) flash.gameObject().SetSiblingIndex(static_cast<int>(random() % 14));
+    Frame();
+    const std::string difference = DrawBoth();
+    ASSERT_EQ(difference, "") << "frame " << frame;
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Flashes, FlashRunTest,
+                         ::testing::Values(FlashCase{"EveryOtherFrame", 11, 2, false, false},
+                                           FlashCase{"EveryThirdFrame", 12, 3, false, false},
+                                           FlashCase{"MostFrames", 13, 1, false, false},
+                                           FlashCase{"Recoloured", 14, 2, true, false},
+                                           FlashCase{"Reordered", 15, 2, false, true},
+                                           FlashCase{"Everything", 16, 2, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(DamageTest, AFrameWithoutChangesDrawsNothingAndASmallChangeDrawsLittle) {
   Image& backdrop = Box("Backdrop", 0, 0, 96, 72, {0.2f, 0.4f, 0.6f, 1});
   Image& dot = Box("Dot", 10, 10, 6, 6, {1, 0, 0, 0.5f});

@@ -98,6 +98,7 @@ class SoftwareRenderer {
     LineStyle style{};
     std::vector<Dot> dots;
     std::string key;
+    const void* owner = nullptr;  // the component it draws, to know it again next frame (not in the key)
   };
 
  private:
@@ -110,10 +111,24 @@ class SoftwareRenderer {
     bool pending = false;  // to be prepared before this frame draws
   };
 
+  // A composite of the first operations of a list, over the whole screen, with the list it holds.
+  struct Layer {
+    Framebuffer pixels;
+    std::vector<Op> ops;
+  };
+
   void BuildOps(const Framebuffer& fb, std::vector<Op>& ops);
+  // Keeps the layers under and with a large see-through operation that comes and goes from
+  // frame to frame (a flash); says which layer the frame can start from, and from which op.
+  void UpdateFlashLayers(const Framebuffer& target, const std::vector<Op>& ops, const std::vector<size_t>& opaque,
+                         const Framebuffer*& layer, size_t& count);
+  // Brings `layer` to the first `count` operations, drawing only where they changed.
+  void Refresh(Layer& layer, const Framebuffer& target, const std::vector<Op>& ops, const std::vector<size_t>& opaque,
+               size_t count);
   // The layer of unchanging bottom operations, brought up to date; null when there is none.
   const Framebuffer* UpdateBase(const Framebuffer& target, const std::vector<Op>& ops, const std::vector<size_t>& opaque);
   void AddItem(const Framebuffer& fb, const engine::DrawItem& item, std::vector<Op>& ops);
+  void AddItemOps(const Framebuffer& fb, const engine::DrawItem& item, std::vector<Op>& ops);
   void AddImage(const Framebuffer& fb, const engine::DrawItem& item, std::vector<Op>& ops);
   void AddRawImage(const Framebuffer& fb, const engine::DrawItem& item, std::vector<Op>& ops);
   void AddText(const Framebuffer& fb, const engine::DrawItem& item, std::vector<Op>& ops);
@@ -149,6 +164,11 @@ class SoftwareRenderer {
   Framebuffer base_;                 // the first baseKeys_.size() operations, drawn whole
   std::vector<std::string> baseKeys_;
   size_t lastHead_ = 0;              // how many leading operations the last frame kept
+  const void* flash_ = nullptr;      // the large see-through operation that comes and goes
+  std::vector<const void*> underFlash_;  // what was drawn under it when it last showed (sorted)
+  uint64_t flashToggled_ = 0;        // the frame it last came or went
+  Layer under_;                      // what lies under it
+  Layer over_;                       // the same with it drawn over
 };
 
 // The rectangles where two frames' operation lists may differ: the areas of the operations
