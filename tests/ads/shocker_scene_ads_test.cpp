@@ -9,6 +9,7 @@
 #include "placement_fixture.h"
 #include "platform/ui/camera.h"
 #include "platform/ui/display.h"
+#include "platform/ui/world.h"
 #include "scenes/manager.h"
 #include "shocker/shocker_manager.h"
 #include "scenes/manager_of_scene.h"
@@ -260,6 +261,25 @@ TEST_F(Placements, ATapOnAnyRegisteredPartOfAFilledPanelCountsAsLeavingTheApp) {
   ManagerOfScene::SomethingIsTurnedOn = false;
   app_.Run("click " + panel + "Badge\nframes 4\n");  // the badge is the panel's own, not the ad's
   EXPECT_FALSE(ManagerOfScene::SomethingIsTurnedOn);
+}
+
+// As the network's own view does: a part inside a box collider takes taps only while that
+// collider is on, which is how the lists' ad tiles stop taking touches under a full-screen panel.
+TEST_F(Placements, APartInsideASwitchedOffColliderTakesNoTaps) {
+  Open("SampleScene");
+  Manager::instance->BatteryPanel->SetActive(true);
+  Admob::instance->CallNative();
+  const std::string panel = "Canvas/BatteryPanel/NativeAdSlot/NativeAd";
+  engine::GameObject* unit = engine().Find(panel);
+  ASSERT_NE(unit, nullptr);
+  auto* box = unit->AddComponent<engine::BoxCollider2D>();
+  for (bool on : {false, true, false}) {
+    box->set_enabled(on);
+    ManagerOfScene::SomethingIsTurnedOn = false;
+    const ScriptLines out = app_.Run("click " + panel + "/Headline\nframes 4\n");
+    ASSERT_EQ(out.status, 0) << on;
+    EXPECT_EQ(ManagerOfScene::SomethingIsTurnedOn, on) << on;
+  }
 }
 
 TEST_F(Placements, AnAdThatArrivesAfterItsSceneWasUnloadedIsDropped) {

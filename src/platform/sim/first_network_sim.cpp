@@ -12,6 +12,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/pointer.h"
 #include "platform/ui/texture.h"
+#include "platform/ui/world.h"
 
 namespace sim {
 
@@ -65,6 +66,14 @@ class AdClickTracker : public engine::Component, public engine::PointerClickHand
  public:
   std::shared_ptr<NativeAdSim> ad;
   void OnPointerClick(const engine::PointerEvent&) override {
+    // Where the part lies in a box collider (its own or an enclosing one), that collider is the
+    // network's click area: switched off, the part takes no taps.
+    for (engine::GameObject* o = &gameObject(); o; o = o->parent()) {
+      if (auto* box = o->GetComponent<engine::BoxCollider2D>()) {
+        if (!box->enabled()) return;
+        break;
+      }
+    }
     if (ad) ad->Clicked();
   }
   static void Register(engine::ClassBuilder<AdClickTracker>&) {}
