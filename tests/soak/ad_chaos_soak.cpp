@@ -435,7 +435,15 @@ int Soak::Run() {
   std::printf("memory after the first minute: heap %lld B, resident %lld B; at the end: heap %lld B, resident %lld B; "
               "%s growth %.2f %%\n",
               heapAtMinute, residentAtMinute, heapEnd, residentEnd, useHeap ? "heap" : "resident", growth);
-  if (growth > 10) failures_.push_back("memory grew by more than 10 %");
+#if defined(__SANITIZE_ADDRESS__)
+  // AddressSanitizer's allocator reports no heap figure and holds freed memory in its
+  // quarantine, so the resident size grows by design; its leak checker covers leaks here.
+  const bool judgeMemory = useHeap;
+#else
+  const bool judgeMemory = true;
+#endif
+  if (!judgeMemory) std::printf("memory growth not judged: the sanitizer's allocator keeps freed memory\n");
+  if (judgeMemory && growth > 10) failures_.push_back("memory grew by more than 10 %");
   for (const std::string& e : engineErrors_) failures_.push_back("engine error: " + e);
 
   // Status 1 only says that some command failed (a click on a control the scene no longer
