@@ -253,6 +253,38 @@ TEST(LabelCheckItself, FindsOverflowAndOverlap) {
       << problems[1];
 }
 
+// A control's caption says what the control does; a question belongs to the panel's title, and
+// a caption that asks one ("EXIT?") reads as a second question beside the panel's own.
+TEST(LabelKeys, NoControlCaptionIsAQuestionInAnyLanguage) {
+  std::vector<std::string> questions;
+  for (const auto& scene : ShippedScenes()) {
+    for (auto language : localization::kLanguageFiles) {
+      testsupport::TestApp app;
+      TextManager::textTable.reset();
+      TextManager::Instance1.reset();
+      engine::Engine& engine = app.MakeEngine({{SHOCKER_ASSETS_DIR, SHOCKER_COOKED_DIR}, 1});
+      sim::InstallSimulatedPlatform(engine);
+      engine.Boot(scene);
+      app.Frames(2);
+      TextManager::SetLanguage(engine, std::string(language));
+      app.Frames(1);
+      std::function<void(const engine::GameObject&, bool)> walk = [&](const engine::GameObject& o, bool inControl) {
+        const auto* loc = o.GetComponent<tx_LOC>();
+        if (inControl && loc) {
+          const std::string shown = TextManager::GetText(loc->STRING).value_or("");
+          if (!shown.empty() && shown.find('?') != std::string::npos) {
+            questions.push_back(scene + " " + o.Path() + " (" + std::string(language) + ", \"" + shown + "\")");
+          }
+        }
+        for (const auto& child : o.children()) walk(*child, inControl || IsControl(o));
+      };
+      for (const auto& root : engine.roots()) walk(*root, false);
+      TextManager::textTable.reset();
+    }
+  }
+  EXPECT_TRUE(questions.empty()) << Joined(questions);
+}
+
 // Every key a label of a shipped scene asks for has a text in every language file.
 TEST(LabelKeys, EveryKeyHasATextInEveryLanguage) {
   std::set<std::string> keys;
