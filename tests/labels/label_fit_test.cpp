@@ -142,6 +142,18 @@ class LabelCheck {
     ink.x1 = ink.x0 + ew;
     ink.y1 = p.line == 0 ? p.y1 : p.line == 1 ? (p.y0 + p.y1 + eh) / 2 : p.y0 + eh;
     ink.y0 = ink.y1 - eh;
+    // A nameplate's dashes (x 40..72 and 348..380 of its 420) are ornament: a caption on one
+    // stays between them, with a little air.
+    if (const engine::GameObject* plate = o.parent()) {
+      const auto* image = plate->GetComponent<engine::Image>();
+      if (image && image->sprite && image->sprite->name().ends_with("ui_nameplate.png")) {
+        const Box box = ScreenBox(*const_cast<engine::GameObject*>(plate), CameraOf(*const_cast<engine::GameObject*>(plate)));
+        const float pw = box.x1 - box.x0, air = pw * 6 / 420;
+        if (ink.x0 < box.x0 + pw * 72 / 420 + air || ink.x1 > box.x0 + pw * 348 / 420 - air) {
+          problems_.push_back(where + ": runs into its nameplate's dashes");
+        }
+      }
+    }
     // Controls beside the label, and beside the control the label sits in (a button's caption
     // must not run into the next button).
     std::vector<engine::GameObject*> near;
