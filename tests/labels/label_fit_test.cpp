@@ -142,6 +142,18 @@ class LabelCheck {
     ink.x1 = ink.x0 + ew;
     ink.y1 = p.line == 0 ? p.y1 : p.line == 1 ? (p.y0 + p.y1 + eh) / 2 : p.y0 + eh;
     ink.y0 = ink.y1 - eh;
+    // A nameplate's dashes (x 40..72 and 348..380 of its 420) are ornament: a caption on one
+    // stays between them, with a little air.
+    if (const engine::GameObject* plate = o.parent()) {
+      const auto* image = plate->GetComponent<engine::Image>();
+      if (image && image->sprite && image->sprite->name().ends_with("ui_nameplate.png")) {
+        const Box box = ScreenBox(*const_cast<engine::GameObject*>(plate), CameraOf(*const_cast<engine::GameObject*>(plate)));
+        const float pw = box.x1 - box.x0, air = pw * 6 / 420;
+        if (ink.x0 < box.x0 + pw * 72 / 420 + air || ink.x1 > box.x0 + pw * 348 / 420 - air) {
+          problems_.push_back(where + ": runs into its nameplate's dashes");
+        }
+      }
+    }
     // Controls beside the label, and beside the control the label sits in (a button's caption
     // must not run into the next button).
     std::vector<engine::GameObject*> near;
@@ -251,6 +263,38 @@ TEST(LabelCheckItself, FindsOverflowAndOverlap) {
   EXPECT_NE(problems[1].find("Canvas/Wide (local_en, \"A WIDE LABEL\"): runs into the control Canvas/Button"),
             std::string::npos)
       << problems[1];
+}
+
+// A control's caption says what the control does; a question belongs to the panel's title, and
+// a caption that asks one ("EXIT?") reads as a second question beside the panel's own.
+TEST(LabelKeys, NoControlCaptionIsAQuestionInAnyLanguage) {
+  std::vector<std::string> questions;
+  for (const auto& scene : ShippedScenes()) {
+    for (auto language : localization::kLanguageFiles) {
+      testsupport::TestApp app;
+      TextManager::textTable.reset();
+      TextManager::Instance1.reset();
+      engine::Engine& engine = app.MakeEngine({{SHOCKER_ASSETS_DIR, SHOCKER_COOKED_DIR}, 1});
+      sim::InstallSimulatedPlatform(engine);
+      engine.Boot(scene);
+      app.Frames(2);
+      TextManager::SetLanguage(engine, std::string(language));
+      app.Frames(1);
+      std::function<void(const engine::GameObject&, bool)> walk = [&](const engine::GameObject& o, bool inControl) {
+        const auto* loc = o.GetComponent<tx_LOC>();
+        if (inControl && loc) {
+          const std::string shown = TextManager::GetText(loc->STRING).value_or("");
+          if (!shown.empty() && shown.find('?') != std::string::npos) {
+            questions.push_back(scene + " " + o.Path() + " (" + std::string(language) + ", \"" + shown + "\")");
+          }
+        }
+        for (const auto& child : o.children()) walk(*child, inControl || IsControl(o));
+      };
+      for (const auto& root : engine.roots()) walk(*root, false);
+      TextManager::textTable.reset();
+    }
+  }
+  EXPECT_TRUE(questions.empty()) << Joined(questions);
 }
 
 // Every key a label of a shipped scene asks for has a text in every language file.

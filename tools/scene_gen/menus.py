@@ -209,8 +209,9 @@ def tile(t, model, slot, skin, models):
         picture = obj('Picture', rect((0, 36), (112, 252)), [image(f'shocker_{model:02d}_body.png', raycast=False, preserveAspect=True)], [
             obj('Tip', STRETCH, [image(f'shocker_{model:02d}_tip.png', raycast=False, preserveAspect=True)])])
     kids = [
+        # the plate's dashes take the outer sixth of each side; the label keeps clear of them
         obj('LabelBar', rect((0, -128), (260, 64)), [image('ui_nameplate.png', raycast=False)], [
-            obj('Label', dict(STRETCH, sizeDelta=[-24, -8]), [text(label[0], 26, WHITE), c('tx_LOC', STRING=label[1])])]),
+            obj('Label', dict(STRETCH, sizeDelta=[-110, -8]), [text(label[0], 26, WHITE), c('tx_LOC', STRING=label[1])])]),
         picture,
         obj('Halo', rect((0, 30), (240, 240)), [image('ui_spot.png', [1, 1, 1, 0.35], False)]),
         obj('ChooseButton', STRETCH, [image(None, [1, 1, 1, 0]), c('Button', onClick=[mos('GunChose', model)], targetGraphic='{PATH}')]),

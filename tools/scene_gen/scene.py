@@ -226,8 +226,9 @@ def prefab():
         obj('Tip', body_rect, [world_layer(1), image('shocker_00_tip.png', raycast=False)], prong_marks([(140, 32), (260, 32)], MAX_PRONGS)),
         obj('Halo', rect((0, 20), (430, 640)), [world_layer(-1), image('ui_halo.png', [1, 1, 1, 0.7], False),
                                                c('Animator', controller='halo.controller')]),
-        obj('NameTag', rect((0, -254), (210, 40)), [image('ui_nameplate.png', raycast=False)], [
-            obj('Label', dict(STRETCH, sizeDelta=[-40, 0]), [text('VIPER X', 19, WHITE)])]),
+        # wide enough that the longest model name stays clear of the plate's dashes
+        obj('NameTag', rect((0, -254), (250, 40)), [image('ui_nameplate.png', raycast=False)], [
+            obj('Label', dict(STRETCH, sizeDelta=[-100, 0]), [text('VIPER X', 19, WHITE)])]),
         obj('Led', rect((40, 112), (34, 34)), [image('ui_led.png', raycast=False)]),
         obj('Ready', rect((-17, 112), (60, 22)), [image('ui_tag_ready.png', raycast=False)], [
             obj('Label', STRETCH, [text('READY', 12, hexcol('#3dff9a'))])]),
