@@ -29,7 +29,7 @@ constexpr size_t kMaxMatchCells = 1 << 16;
 // A layer of unchanging operations is kept once it holds at least this many.
 constexpr size_t kMinBaseOps = 3;
 // A see-through operation covering at least this share of the screen that comes or goes has
-// the composites under and with it kept, until it has stayed as it is for this many frames.
+// the last frames with and without it kept, until it has stayed as it is for this many frames.
 constexpr int64_t kFlashShareDivisor = 2;
 constexpr uint64_t kKeepFlashFrames = 60;
 
@@ -355,7 +355,6 @@ void SoftwareRenderer::UpdateFlashLayers(const Framebuffer& target, const std::v
   auto comesOrGoes = [&](const std::vector<Op>& list, const std::vector<Op>& other) {
     for (const Op& op : list) {
       if (op.owner && op.kind == Op::Kind::Quad && op.replaces.empty() && op.area.area() >= large && !has(other, op.owner)) {
-        if (op.owner != flash_) underFlash_.clear();
         flash_ = op.owner;
         flashToggled_ = frame_;
       }
@@ -365,51 +364,18 @@ void SoftwareRenderer::UpdateFlashLayers(const Framebuffer& target, const std::v
   comesOrGoes(previous_, ops);
   if (!flash_ || flashToggled_ + kKeepFlashFrames < frame_) {
     flash_ = nullptr;
-    underFlash_.clear();
-    under_ = {};
-    over_ = {};
+    shown_ = {};
+    hidden_ = {};
     return;
   }
-  // Under it: the operations before it, or, while it is away, the leading ones that were
-  // under it when it showed.
-  size_t at = 0;
-  while (at < ops.size() && ops[at].owner != flash_) ++at;
-  const bool shown = at < ops.size();
-  size_t under = at;
-  if (shown) {
-    underFlash_.clear();
-    for (size_t i = 0; i < at; ++i) underFlash_.push_back(ops[i].owner);
-    std::sort(underFlash_.begin(), underFlash_.end());
-  } else {
-    under = 0;
-    while (under < ops.size() && std::binary_search(underFlash_.begin(), underFlash_.end(), ops[under].owner)) ++under;
-  }
-  if (under == 0 || under < count) return;
-  Refresh(under_, target, ops, opaque, under);
-  layer = &under_.pixels;
-  count = under;
-  if (!shown) return;
-
-  // With it: what lies under it, where that changed, and it drawn over that.
-  std::vector<PixelRect> changed;
-  const bool rebuild = over_.ops.size() != at + 1 || over_.ops.back().key != ops[at].key ||
-                       over_.pixels.width() != target.width() || over_.pixels.height() != target.height();
-  const std::vector<Op> now(ops.begin(), ops.begin() + static_cast<std::ptrdiff_t>(at + 1));
-  if (rebuild) {
-    over_.pixels.Resize(target.width(), target.height());
-    changed.push_back(target.bounds());
-  } else {
-    FindDamage(over_.ops, now, changed);
-    MergeRects(changed);
-  }
-  const std::vector<PixelRect> bands = Bands(changed, pool().threads());
-  pool().Run(bands.size(), [&](size_t i) {
-    CopyRect(over_.pixels, under_.pixels, bands[i]);
-    Execute(over_.pixels, ops[at], bands[i]);
-  });
-  over_.ops = now;
-  layer = &over_.pixels;
-  count = at + 1;
+  // A frame where it stays is drawn as usual (the kept ones catch up when it comes or goes).
+  if (flashToggled_ != frame_) return;
+  // The last frame drawn with it, or without it, brought up to this one: it differs from
+  // this frame only where things changed since, not all over as the last frame does.
+  Layer& kept = has(ops, flash_) ? shown_ : hidden_;
+  Refresh(kept, target, ops, opaque, ops.size());
+  layer = &kept.pixels;
+  count = ops.size();
 }
 
 void SoftwareRenderer::BuildOps(const Framebuffer& fb, std::vector<Op>& ops) {

@@ -14,7 +14,9 @@
 // the list that stay the same from frame to frame (a backdrop and what lies on it) are kept
 // drawn in a layer of their own, and copied from there instead of drawn again; a textured
 // quad that comes back in the same place (pulsing, blinking) keeps what it sampled from its
-// texture, and only its tint and blend are done again.
+// texture, and only its tint and blend are done again. While a large see-through image comes
+// and goes every frame (a flash), the last frames with and without it are kept as well, and a
+// frame is brought up from the one that matches it instead of redrawn all over.
 //
 // One per engine, shared: engine.Service<SoftwareRenderer>(). It keeps prepared textures and
 // rendered text between frames.
@@ -118,8 +120,9 @@ class SoftwareRenderer {
   };
 
   void BuildOps(const Framebuffer& fb, std::vector<Op>& ops);
-  // Keeps the layers under and with a large see-through operation that comes and goes from
-  // frame to frame (a flash); says which layer the frame can start from, and from which op.
+  // While a large see-through operation comes and goes from frame to frame (a flash), keeps
+  // the last frame drawn with it and the last without it, and hands this frame the one that
+  // matches it, brought up to date, to copy from.
   void UpdateFlashLayers(const Framebuffer& target, const std::vector<Op>& ops, const std::vector<size_t>& opaque,
                          const Framebuffer*& layer, size_t& count);
   // Brings `layer` to the first `count` operations, drawing only where they changed.
@@ -164,11 +167,10 @@ class SoftwareRenderer {
   Framebuffer base_;                 // the first baseKeys_.size() operations, drawn whole
   std::vector<std::string> baseKeys_;
   size_t lastHead_ = 0;              // how many leading operations the last frame kept
-  const void* flash_ = nullptr;      // the large see-through operation that comes and goes
-  std::vector<const void*> underFlash_;  // what was drawn under it when it last showed (sorted)
+  const void* flash_ = nullptr;      // a large see-through operation that comes and goes
   uint64_t flashToggled_ = 0;        // the frame it last came or went
-  Layer under_;                      // what lies under it
-  Layer over_;                       // the same with it drawn over
+  Layer shown_;                      // the last frame drawn with it
+  Layer hidden_;                     // the last frame drawn without it
 };
 
 // The rectangles where two frames' operation lists may differ: the areas of the operations
