@@ -188,9 +188,9 @@ TEST_P(DamageRunTest, EveryFrameOfALongRandomRunMatchesAFullRedraw) {
 }
 INSTANTIATE_TEST_SUITE_P(Seeds, DamageRunTest, ::testing::Values(1u, 2u, 3u, 4u, 5u, 6u));
 
-// While a large see-through image comes and goes (a flash), frames are brought up from the last
-// frame drawn with it or without it; those must follow every change under it, over it, and of
-// it, also after pauses long enough for them to be let go.
+// A large see-through image that comes and goes (a flash) changes the whole screen on every
+// frame it toggles; the damage drawn for it must follow every change under it, over it, and of
+// it, also after pauses.
 struct FlashCase {
   const char* name;
   uint32_t seed;

@@ -28,10 +28,6 @@ constexpr size_t kMaxDamageRects = 12;
 constexpr size_t kMaxMatchCells = 1 << 16;
 // A layer of unchanging operations is kept once it holds at least this many.
 constexpr size_t kMinBaseOps = 3;
-// A see-through operation covering at least this share of the screen that comes or goes has
-// the last frames with and without it kept, until it has stayed as it is for this many frames.
-constexpr int64_t kFlashShareDivisor = 2;
-constexpr uint64_t kKeepFlashFrames = 60;
 
 // The bytes of a plain value, appended to an operation's key. Whole structs go in as they
 // are, so that a field added to one is part of the comparison without further ado.
@@ -155,13 +151,10 @@ void CopyRect(Framebuffer& to, const Framebuffer& from, PixelRect r) {
 
 // Draws the operations inside `rect`, leaving out those that later opaque ones hide there;
 // those below `baseCount` come from `base` when that saves drawing any.
-// Only the first `end` operations count.
 void DrawRect(Framebuffer& fb, const std::vector<Op>& ops, const std::vector<size_t>& opaque, PixelRect rect,
-              const Framebuffer* base, size_t baseCount, size_t end = SIZE_MAX) {
-  end = std::min(end, ops.size());
-  const auto opaqueEnd = std::lower_bound(opaque.begin(), opaque.end(), end);
+              const Framebuffer* base, size_t baseCount) {
   size_t first = 0;
-  for (size_t i = static_cast<size_t>(opaqueEnd - opaque.begin()); i-- > 0;) {
+  for (size_t i = opaque.size(); i-- > 0;) {
     if (ops[opaque[i]].replaces.Contains(rect)) {
       first = opaque[i];
       break;
@@ -171,10 +164,10 @@ void DrawRect(Framebuffer& fb, const std::vector<Op>& ops, const std::vector<siz
     CopyRect(fb, *base, rect);
     first = baseCount;
   }
-  for (size_t i = first; i < end; ++i) {
+  for (size_t i = first; i < ops.size(); ++i) {
     const PixelRect part = ops[i].area.Intersect(rect);
     if (part.empty()) continue;
-    const bool hidden = std::any_of(std::upper_bound(opaque.begin(), opaqueEnd, i), opaqueEnd,
+    const bool hidden = std::any_of(std::upper_bound(opaque.begin(), opaque.end(), i), opaque.end(),
                                     [&](size_t j) { return ops[j].replaces.Contains(part); });
     if (!hidden) Execute(fb, ops[i], rect);
   }
@@ -286,11 +279,9 @@ void SoftwareRenderer::Render(Framebuffer& target) {
     if (!ops[i].replaces.empty()) opaque.push_back(i);
   }
   const Framebuffer* base = incremental_ ? UpdateBase(target, ops, opaque) : nullptr;
-  size_t baseCount = base ? baseKeys_.size() : 0;
   if (incremental_) UseSamples(ops, target);
-  if (incremental_ && !damage_.empty()) UpdateFlashLayers(target, ops, opaque, base, baseCount);
   const std::vector<PixelRect> bands = Bands(damage_, pool().threads());
-  pool().Run(bands.size(), [&](size_t i) { DrawRect(target, ops, opaque, bands[i], base, baseCount); });
+  pool().Run(bands.size(), [&](size_t i) { DrawRect(target, ops, opaque, bands[i], base, baseKeys_.size()); });
   previous_ = std::move(ops);
   last_ = &target;
 
@@ -323,61 +314,6 @@ const Framebuffer* SoftwareRenderer::UpdateBase(const Framebuffer& target, const
   return &base_;
 }
 
-void SoftwareRenderer::Refresh(Layer& layer, const Framebuffer& target, const std::vector<Op>& ops,
-                               const std::vector<size_t>& opaque, size_t count) {
-  std::vector<PixelRect> changed;
-  const std::vector<Op> now(ops.begin(), ops.begin() + static_cast<std::ptrdiff_t>(count));
-  if (layer.ops.empty() || layer.pixels.width() != target.width() || layer.pixels.height() != target.height()) {
-    layer.pixels.Resize(target.width(), target.height());
-    changed.push_back(target.bounds());
-  } else {
-    FindDamage(layer.ops, now, changed);
-    MergeRects(changed);
-  }
-  // The bottom layer helps when it lies within these operations.
-  const bool useBase = !baseKeys_.empty() && baseKeys_.size() <= count && base_.width() == target.width() &&
-                       base_.height() == target.height() &&
-                       std::equal(baseKeys_.begin(), baseKeys_.end(), ops.begin(),
-                                  [](const std::string& key, const Op& op) { return key == op.key; });
-  const std::vector<PixelRect> bands = Bands(changed, pool().threads());
-  pool().Run(bands.size(), [&](size_t i) {
-    DrawRect(layer.pixels, ops, opaque, bands[i], useBase ? &base_ : nullptr, baseKeys_.size(), count);
-  });
-  layer.ops = now;
-}
-
-void SoftwareRenderer::UpdateFlashLayers(const Framebuffer& target, const std::vector<Op>& ops,
-                                         const std::vector<size_t>& opaque, const Framebuffer*& layer, size_t& count) {
-  const int64_t large = target.bounds().area() / kFlashShareDivisor;
-  auto has = [](const std::vector<Op>& list, const void* owner) {
-    return std::any_of(list.begin(), list.end(), [&](const Op& op) { return op.owner == owner; });
-  };
-  auto comesOrGoes = [&](const std::vector<Op>& list, const std::vector<Op>& other) {
-    for (const Op& op : list) {
-      if (op.owner && op.kind == Op::Kind::Quad && op.replaces.empty() && op.area.area() >= large && !has(other, op.owner)) {
-        flash_ = op.owner;
-        flashToggled_ = frame_;
-      }
-    }
-  };
-  comesOrGoes(ops, previous_);
-  comesOrGoes(previous_, ops);
-  if (!flash_ || flashToggled_ + kKeepFlashFrames < frame_) {
-    flash_ = nullptr;
-    shown_ = {};
-    hidden_ = {};
-    return;
-  }
-  // A frame where it stays is drawn as usual (the kept ones catch up when it comes or goes).
-  if (flashToggled_ != frame_) return;
-  // The last frame drawn with it, or without it, brought up to this one: it differs from
-  // this frame only where things changed since, not all over as the last frame does.
-  Layer& kept = has(ops, flash_) ? shown_ : hidden_;
-  Refresh(kept, target, ops, opaque, ops.size());
-  layer = &kept.pixels;
-  count = ops.size();
-}
-
 void SoftwareRenderer::BuildOps(const Framebuffer& fb, std::vector<Op>& ops) {
   Camera* main = Camera::Main(engine_);
   const PixelRect view = main ? Viewport(*main).Intersect(fb.bounds()) : PixelRect{};
@@ -400,12 +336,6 @@ void SoftwareRenderer::BuildOps(const Framebuffer& fb, std::vector<Op>& ops) {
 }
 
 void SoftwareRenderer::AddItem(const Framebuffer& fb, const engine::DrawItem& item, std::vector<Op>& ops) {
-  const size_t before = ops.size();
-  AddItemOps(fb, item, ops);
-  for (size_t i = before; i < ops.size(); ++i) ops[i].owner = item.component;
-}
-
-void SoftwareRenderer::AddItemOps(const Framebuffer& fb, const engine::DrawItem& item, std::vector<Op>& ops) {
   using Kind = engine::DrawItem::Kind;
   switch (item.kind) {
     case Kind::Image: AddImage(fb, item, ops); break;

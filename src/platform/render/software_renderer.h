@@ -14,9 +14,7 @@
 // the list that stay the same from frame to frame (a backdrop and what lies on it) are kept
 // drawn in a layer of their own, and copied from there instead of drawn again; a textured
 // quad that comes back in the same place (pulsing, blinking) keeps what it sampled from its
-// texture, and only its tint and blend are done again. While a large see-through image comes
-// and goes every frame (a flash), the last frames with and without it are kept as well, and a
-// frame is brought up from the one that matches it instead of redrawn all over.
+// texture, and only its tint and blend are done again.
 //
 // One per engine, shared: engine.Service<SoftwareRenderer>(). It keeps prepared textures and
 // rendered text between frames.
@@ -100,7 +98,6 @@ class SoftwareRenderer {
     LineStyle style{};
     std::vector<Dot> dots;
     std::string key;
-    const void* owner = nullptr;  // the component it draws, to know it again next frame (not in the key)
   };
 
  private:
@@ -113,25 +110,10 @@ class SoftwareRenderer {
     bool pending = false;  // to be prepared before this frame draws
   };
 
-  // A composite of the first operations of a list, over the whole screen, with the list it holds.
-  struct Layer {
-    Framebuffer pixels;
-    std::vector<Op> ops;
-  };
-
   void BuildOps(const Framebuffer& fb, std::vector<Op>& ops);
-  // While a large see-through operation comes and goes from frame to frame (a flash), keeps
-  // the last frame drawn with it and the last without it, and hands this frame the one that
-  // matches it, brought up to date, to copy from.
-  void UpdateFlashLayers(const Framebuffer& target, const std::vector<Op>& ops, const std::vector<size_t>& opaque,
-                         const Framebuffer*& layer, size_t& count);
-  // Brings `layer` to the first `count` operations, drawing only where they changed.
-  void Refresh(Layer& layer, const Framebuffer& target, const std::vector<Op>& ops, const std::vector<size_t>& opaque,
-               size_t count);
   // The layer of unchanging bottom operations, brought up to date; null when there is none.
   const Framebuffer* UpdateBase(const Framebuffer& target, const std::vector<Op>& ops, const std::vector<size_t>& opaque);
   void AddItem(const Framebuffer& fb, const engine::DrawItem& item, std::vector<Op>& ops);
-  void AddItemOps(const Framebuffer& fb, const engine::DrawItem& item, std::vector<Op>& ops);
   void AddImage(const Framebuffer& fb, const engine::DrawItem& item, std::vector<Op>& ops);
   void AddRawImage(const Framebuffer& fb, const engine::DrawItem& item, std::vector<Op>& ops);
   void AddText(const Framebuffer& fb, const engine::DrawItem& item, std::vector<Op>& ops);
@@ -167,10 +149,6 @@ class SoftwareRenderer {
   Framebuffer base_;                 // the first baseKeys_.size() operations, drawn whole
   std::vector<std::string> baseKeys_;
   size_t lastHead_ = 0;              // how many leading operations the last frame kept
-  const void* flash_ = nullptr;      // a large see-through operation that comes and goes
-  uint64_t flashToggled_ = 0;        // the frame it last came or went
-  Layer shown_;                      // the last frame drawn with it
-  Layer hidden_;                     // the last frame drawn without it
 };
 
 // The rectangles where two frames' operation lists may differ: the areas of the operations
