@@ -17,6 +17,7 @@
 #include "prefs/access.h"
 #include "prefs/keys.h"
 #include "scenes/manager_of_scene.h"
+#include "scenes/settings_panel.h"
 #include "services/banner_is.h"
 #include "services/iron_source_manager.h"
 #include "shocker/color_change_script.h"
@@ -33,12 +34,6 @@ application::AppServices& Services(engine::Engine& e) {
   auto* services = e.FindService<application::AppServices>();
   if (!services) throw engine::MissingObject("the app services are not running");
   return *services;
-}
-
-// Shows one of a setting's two images and hides the other.
-void ShowOneOf(engine::GameObject& shown, engine::GameObject& hidden) {
-  hidden.SetActive(false);
-  shown.SetActive(true);
 }
 
 }  // namespace
@@ -92,14 +87,7 @@ void Manager::TurnOnShocker() {
   }
 }
 
-void Manager::CheckSettings() {
-  soundActive = prefs::ReadInt(prefs(), prefs::kSound) == 0;
-  if (soundActive) ShowOneOf(*SoundOnImage, *SoundOffImage); else ShowOneOf(*SoundOffImage, *SoundOnImage);
-  vibrationActive = prefs::ReadInt(prefs(), prefs::kVibration) == 1;
-  if (vibrationActive) ShowOneOf(*VibrationOnImage, *VibrationOffImage); else ShowOneOf(*VibrationOffImage, *VibrationOnImage);
-  lightActive = prefs::ReadInt(prefs(), prefs::kLight) == 1;
-  if (lightActive) ShowOneOf(*lightOnImage, *lightOffImage); else ShowOneOf(*lightOffImage, *lightOnImage);
-}
+void Manager::CheckSettings() { scene_panel::CheckSettings(*this, vibrationActive); }
 
 void Manager::CheckPermisionOnStart() {
   if (prefs::ReadInt(prefs(), prefs::kPermisionForFirstTime) != 0) return;
@@ -107,42 +95,11 @@ void Manager::CheckPermisionOnStart() {
   LightPermisionPanel->SetActive(true);
 }
 
-void Manager::BannerUpdate() {
-  AdmobBANER& B = *AdmobBANER::instance;
-  const BannerIS* second = B.ironSource ? B.ironSource->Banner.get() : nullptr;
-  const bool secondLoaded = second && second->LoadedAd;
-  const bool secondShown = second && second->ISShowedBanner;
-  const bool nativePanelShown = B.adNativePanel && B.adNativePanel->activeInHierarchy();
-  if ((B.nativeLoaded || nativePanelShown) && InIF) {
-    MoveUpCamera(true);
-    if (!nativePanelShown && !ads::FullScreenAdOpen()) B.BannersControl(true);
-    InIF = false;
-    InElse = true;
-  } else if ((B.isBannerLoaded || AdmobBANER::AdMobBannerShowed) && InIF) {
-    InIF = false;
-    InElse = true;
-    MoveUpCamera(false);
-    if (!AdmobBANER::AdMobBannerShowed && !ads::FullScreenAdOpen()) B.BannersControl(true);
-  } else if ((secondLoaded || secondShown) && InIF) {
-    InIF = false;
-    InElse = true;
-    MoveUpCamera(false);
-    if (!secondShown && !ads::FullScreenAdOpen()) B.BannersControl(true);
-  }
-  if (!B.isBannerLoaded && !B.nativeLoaded && !secondLoaded && InElse) {
-    InIF = true;
-    MoveDownCamera();
-    if (AdmobBANER::AdMobBannerShowed) B.BannersControl(false);
-    InElse = false;
-  }
-}
+void Manager::BannerUpdate() { scene_panel::BannerUpdate(*this); }
 
-void Manager::MoveUpCamera(bool native) {
-  const AdmobBANER& B = *AdmobBANER::instance;
-  cam->GetComponent<engine::Camera>()->rect = {0, native ? B.OffsetForNativeBanner : B.OffsetForBannerAdMob, 1, 1};
-}
+void Manager::MoveUpCamera(bool native) { scene_panel::MoveUpCamera(*this, native); }
 
-void Manager::MoveDownCamera() { cam->GetComponent<engine::Camera>()->rect = {0, 0, 1, 1}; }
+void Manager::MoveDownCamera() { scene_panel::MoveDownCamera(*this); }
 
 void Manager::TurnOnAndOfHue() {
   Effect(11);
@@ -174,86 +131,19 @@ void Manager::SettingButton(int X) {
   }
 }
 
-void Manager::SoundButton() {
-  Effect(4);  // before the change: heard only when switching sound off
-  if (soundActive) {
-    ShowOneOf(*SoundOffImage, *SoundOnImage);
-    soundActive = false;
-    prefs::WriteInt(prefs(), prefs::kSound, 1);
-  } else {
-    ShowOneOf(*SoundOnImage, *SoundOffImage);
-    soundActive = true;
-    prefs::WriteInt(prefs(), prefs::kSound, 0);
-  }
-  prefs().Save();
-}
+void Manager::SoundButton() { scene_panel::SoundButton(*this); }
 
-void Manager::VibrationButton() {
-  Effect(4);
-  if (vibrationActive) {
-    ShowOneOf(*VibrationOffImage, *VibrationOnImage);
-    vibrationActive = false;
-    prefs::WriteInt(prefs(), prefs::kVibration, 0);
-  } else {
-    ShowOneOf(*VibrationOnImage, *VibrationOffImage);
-    vibrationActive = true;
-    prefs::WriteInt(prefs(), prefs::kVibration, 1);
-  }
-  prefs().Save();
-}
+void Manager::VibrationButton() { scene_panel::VibrationButton(*this, vibrationActive); }
 
-void Manager::LightButton() {
-  if (lightActive) {
-    LightOnOFF(false);
-  } else if (prefs::ReadInt(prefs(), prefs::kPermisionForFirstTime) != 0) {
-    permisionOnStart = true;
-    LightOnOFF(true);
-  } else {
-    Effect(10);
-    LightPermisionPanel->SetActive(true);
-  }
-}
+void Manager::LightButton() { scene_panel::LightButton(*this); }
 
-void Manager::AllowDenyForPermision(int i) {
-  if (i != 0) {
-    engine::Ref<Manager> self(this);
-    FlashManager::instance->CheckForVibrationPermission([self](bool granted) {
-      if (Manager* m = self.get()) m->LightOnOFF(granted);
-    });
-  } else {
-    LightPermisionPanel->SetActive(false);
-  }
-}
+void Manager::AllowDenyForPermision(int i) { scene_panel::AllowDenyForPermision(*this, i); }
 
-void Manager::LightOnOFF(bool on) {
-  Effect(4);
-  if (on) {
-    LightPermisionPanel->SetActive(false);
-    if (!SettingsPanel->activeSelf()) {
-      SettingsPanel->SetActive(true);
-      StartSequence(WaitToTurnOnLight(), "WaitToTurnOnLight");
-    } else if (permisionOnStart) {
-      Effect(4);
-      ShowOneOf(*lightOnImage, *lightOffImage);
-    } else {
-      StartSequence(WaitToTurnOnLight(), "WaitToTurnOnLight");
-    }
-    lightActive = true;
-    prefs::WriteInt(prefs(), prefs::kLight, 1);
-    if (prefs::ReadInt(prefs(), prefs::kPermisionForFirstTime) == 0) prefs::WriteInt(prefs(), prefs::kPermisionForFirstTime, 1);
-  } else {
-    Effect(4);
-    ShowOneOf(*lightOffImage, *lightOnImage);
-    lightActive = false;
-    prefs::WriteInt(prefs(), prefs::kLight, 0);
-  }
-  prefs().Save();
-}
+void Manager::LightOnOFF(bool on) { scene_panel::LightOnOFF(*this, on); }
 
 engine::Sequence Manager::WaitToTurnOnLight() {
   co_await engine::Wait(0.3);
-  Effect(4);
-  ShowOneOf(*lightOnImage, *lightOffImage);
+  scene_panel::ShowLightOn(*this);
 }
 
 void Manager::CallCharge() {

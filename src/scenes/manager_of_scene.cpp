@@ -23,6 +23,7 @@
 #include "prefs/access.h"
 #include "prefs/formats.h"
 #include "prefs/keys.h"
+#include "scenes/settings_panel.h"
 #include "shocker/flash_manager.h"
 #include "shocker/phone.h"
 #include "services/ads.h"
@@ -48,11 +49,6 @@ application::AppServices& Services(engine::Engine& e) {
   auto* services = e.FindService<application::AppServices>();
   if (!services) throw engine::MissingObject("the app services are not running");
   return *services;
-}
-
-void ShowOneOf(engine::GameObject& shown, engine::GameObject& hidden) {
-  hidden.SetActive(false);
-  shown.SetActive(true);
 }
 
 // The store's web page of this app, from the store page setting's host: "http" for the rate
@@ -301,14 +297,7 @@ void ManagerOfScene::ChangeTextAfterReward(bool off, int i) {
 
 // ---------------------------------------------------------------- menu, settings, links
 
-void ManagerOfScene::CheckSettings() {
-  soundActive = prefs::ReadInt(prefs(), prefs::kSound) == 0;
-  if (soundActive) ShowOneOf(*SoundOnImage, *SoundOffImage); else ShowOneOf(*SoundOffImage, *SoundOnImage);
-  vibrationActive = prefs::ReadInt(prefs(), prefs::kVibration) == 1;
-  if (vibrationActive) ShowOneOf(*VibrationOnImage, *VibrationOffImage); else ShowOneOf(*VibrationOffImage, *VibrationOnImage);
-  lightActive = prefs::ReadInt(prefs(), prefs::kLight) == 1;
-  if (lightActive) ShowOneOf(*lightOnImage, *lightOffImage); else ShowOneOf(*lightOffImage, *lightOnImage);
-}
+void ManagerOfScene::CheckSettings() { scene_panel::CheckSettings(*this, vibrationActive); }
 
 void ManagerOfScene::CheckSoundOnStart() {
   const NativeInterstitial* full = NativeInterstitial::instance.get();
@@ -316,42 +305,11 @@ void ManagerOfScene::CheckSoundOnStart() {
   if (!SoundManager::instance->BgSoundIsActive && !fullScreenUp) SoundManager::instance->PlayBGSound(0, 0.2f);
 }
 
-void ManagerOfScene::BannerUpdate() {
-  AdmobBANER& B = *AdmobBANER::instance;
-  const BannerIS* second = B.ironSource ? B.ironSource->Banner.get() : nullptr;
-  const bool secondLoaded = second && second->LoadedAd;
-  const bool secondShown = second && second->ISShowedBanner;
-  const bool nativePanelShown = B.adNativePanel && B.adNativePanel->activeInHierarchy();
-  if ((B.nativeLoaded || nativePanelShown) && InIF) {
-    MoveUpCamera(true);
-    if (!nativePanelShown && !ads::FullScreenAdOpen()) B.BannersControl(true);
-    InIF = false;
-    InElse = true;
-  } else if ((B.isBannerLoaded || AdmobBANER::AdMobBannerShowed) && InIF) {
-    InIF = false;
-    InElse = true;
-    MoveUpCamera(false);
-    if (!AdmobBANER::AdMobBannerShowed && !ads::FullScreenAdOpen()) B.BannersControl(true);
-  } else if ((secondLoaded || secondShown) && InIF) {
-    InIF = false;
-    InElse = true;
-    MoveUpCamera(false);
-    if (!secondShown && !ads::FullScreenAdOpen()) B.BannersControl(true);
-  }
-  if (!B.isBannerLoaded && !B.nativeLoaded && !secondLoaded && InElse) {
-    InIF = true;
-    MoveDownCamera();
-    if (AdmobBANER::AdMobBannerShowed) B.BannersControl(false);
-    InElse = false;
-  }
-}
+void ManagerOfScene::BannerUpdate() { scene_panel::BannerUpdate(*this); }
 
-void ManagerOfScene::MoveUpCamera(bool native) {
-  const AdmobBANER& B = *AdmobBANER::instance;
-  cam->GetComponent<engine::Camera>()->rect = {0, native ? B.OffsetForNativeBanner : B.OffsetForBannerAdMob, 1, 1};
-}
+void ManagerOfScene::MoveUpCamera(bool native) { scene_panel::MoveUpCamera(*this, native); }
 
-void ManagerOfScene::MoveDownCamera() { cam->GetComponent<engine::Camera>()->rect = {0, 0, 1, 1}; }
+void ManagerOfScene::MoveDownCamera() { scene_panel::MoveDownCamera(*this); }
 
 namespace {
 std::string Vec(engine::Vec2 v) {
@@ -412,87 +370,24 @@ void ManagerOfScene::SettingButton(int X) {
 }
 
 void ManagerOfScene::SoundButton() {
-  Effect(4);
-  if (soundActive) {
-    ShowOneOf(*SoundOffImage, *SoundOnImage);
-    soundActive = false;
-    prefs::WriteInt(prefs(), prefs::kSound, 1);
-  } else {
-    ShowOneOf(*SoundOnImage, *SoundOffImage);
-    soundActive = true;
-    prefs::WriteInt(prefs(), prefs::kSound, 0);
-  }
-  prefs().Save();
+  scene_panel::SoundButton(*this);
   SoundManager::instance->PlayBGSound(0, 0.2f);  // the music follows the new setting
 }
 
-void ManagerOfScene::VibrationButton() {
-  Effect(4);
-  if (vibrationActive) {
-    ShowOneOf(*VibrationOffImage, *VibrationOnImage);
-    vibrationActive = false;
-    prefs::WriteInt(prefs(), prefs::kVibration, 0);
-  } else {
-    ShowOneOf(*VibrationOnImage, *VibrationOffImage);
-    vibrationActive = true;
-    prefs::WriteInt(prefs(), prefs::kVibration, 1);
-  }
-  prefs().Save();
-}
+void ManagerOfScene::VibrationButton() { scene_panel::VibrationButton(*this, vibrationActive); }
 
-void ManagerOfScene::LightButton() {
-  if (lightActive) {
-    LightOnOFF(false);
-  } else if (prefs::ReadInt(prefs(), prefs::kPermisionForFirstTime) != 0) {
-    permisionOnStart = true;
-    LightOnOFF(true);
-  } else {
-    Effect(10);
-    LightPermisionPanel->SetActive(true);
-  }
-}
+void ManagerOfScene::LightButton() { scene_panel::LightButton(*this); }
 
 void ManagerOfScene::AllowDenyForPermision(int i) {
-  Effect(10);
-  if (i != 0) {
-    engine::Ref<ManagerOfScene> self(this);
-    FlashManager::instance->CheckForVibrationPermission([self](bool granted) {
-      if (ManagerOfScene* m = self.get()) m->LightOnOFF(granted);
-    });
-  } else {
-    LightPermisionPanel->SetActive(false);
-  }
+  Effect(10);  // only the selection scenes sound the answer
+  scene_panel::AllowDenyForPermision(*this, i);
 }
 
-void ManagerOfScene::LightOnOFF(bool on) {
-  Effect(4);
-  if (on) {
-    LightPermisionPanel->SetActive(false);
-    if (!SettingsPanel->activeSelf()) {
-      SettingsPanel->SetActive(true);
-      StartSequence(WaitToTurnOnLight(), "WaitToTurnOnLight");
-    } else if (permisionOnStart) {
-      Effect(4);
-      ShowOneOf(*lightOnImage, *lightOffImage);
-    } else {
-      StartSequence(WaitToTurnOnLight(), "WaitToTurnOnLight");
-    }
-    lightActive = true;
-    prefs::WriteInt(prefs(), prefs::kLight, 1);
-    if (prefs::ReadInt(prefs(), prefs::kPermisionForFirstTime) == 0) prefs::WriteInt(prefs(), prefs::kPermisionForFirstTime, 1);
-  } else {
-    Effect(4);
-    ShowOneOf(*lightOffImage, *lightOnImage);
-    lightActive = false;
-    prefs::WriteInt(prefs(), prefs::kLight, 0);
-  }
-  prefs().Save();
-}
+void ManagerOfScene::LightOnOFF(bool on) { scene_panel::LightOnOFF(*this, on); }
 
 engine::Sequence ManagerOfScene::WaitToTurnOnLight() {
   co_await engine::Wait(0.3);
-  Effect(4);
-  ShowOneOf(*lightOnImage, *lightOffImage);
+  scene_panel::ShowLightOn(*this);
 }
 
 void ManagerOfScene::LanguageBtn(bool on) {
