@@ -8,21 +8,12 @@
 #include "platform/android/host_activity.h"
 #include "platform/android/java_bridge.h"
 #include "platform/application/app_services.h"
+#include "platform/application/services_of.h"
 #include "platform/application/settings.h"
 #include "scenes/manager_of_scene.h"
 #include "shocker/sound_manager.h"
 
 engine::Ref<OnExit> OnExit::instance;
-
-namespace {
-
-application::AppServices& Services(engine::Engine& e) {
-  auto* services = e.FindService<application::AppServices>();
-  if (!services) throw engine::MissingObject("the app services are not running");
-  return *services;
-}
-
-}  // namespace
 
 void OnExit::Awake() {
   engine::ClaimSlot(instance, *this);
@@ -83,12 +74,12 @@ void OnExit::HideNative() {
   ads::SwitchTileColliders(log(), false, "Ukljucuje kolajdere.", "Nema sta da ukljuci");
 }
 
-void OnExit::Yes() { Services(engine()).Quit(); }
+void OnExit::Yes() { application::ServicesOf(engine()).Quit(); }
 
 void OnExit::MoreApps() {
   SoundManager::instance->PlayEffect(9, 1);
   ManagerOfScene::SomethingIsTurnedOn = true;
-  application::AppServices& services = Services(engine());
+  application::AppServices& services = application::ServicesOf(engine());
   if (services.isEditor()) return;
   auto* bridge = engine().FindService<android::JavaBridge>();
   if (!bridge) throw engine::MissingObject("the Java bridge is not running");

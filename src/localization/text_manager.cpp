@@ -5,6 +5,7 @@
 
 #include "localization/tx_loc.h"
 #include "platform/application/app_services.h"
+#include "platform/application/services_of.h"
 #include "platform/engine/engine.h"
 #include "platform/storage/preferences.h"
 #include "platform/ui/graphic.h"
@@ -14,12 +15,6 @@ std::optional<localization::TextTable> TextManager::textTable;
 engine::Ref<TextManager> TextManager::Instance1;
 
 namespace {
-
-application::AppServices& Services(engine::Engine& e) {
-  auto* services = e.FindService<application::AppServices>();
-  if (!services) throw engine::MissingObject("the app services are not running");
-  return *services;
-}
 
 // Re-shows every active label so that it takes the new texts: its parent is hidden and shown
 // again, which also re-enables whatever else sits under that parent. A label at the top level
@@ -72,7 +67,7 @@ bool TextManager::LoadLanguage(engine::Engine& engine, const std::optional<std::
   const std::string path = std::string(localization::kLanguageFolder) + *filename;
   engine.log().Log(path);
   std::optional<std::string> text;
-  if (localization::IsShippedLanguageFile(*filename)) text = Services(engine).LoadTextResource(path);
+  if (localization::IsShippedLanguageFile(*filename)) text = application::ServicesOf(engine).LoadTextResource(path);
   if (!text) {
     engine.log().Log(path + ": no such language file");
     return false;

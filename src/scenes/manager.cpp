@@ -10,6 +10,7 @@
 #include "ads/full_screen.h"
 #include "ads/native_interstitial.h"
 #include "platform/application/app_services.h"
+#include "platform/application/services_of.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/storage/preferences.h"
@@ -28,19 +29,9 @@
 
 engine::Ref<Manager> Manager::instance;
 
-namespace {
-
-application::AppServices& Services(engine::Engine& e) {
-  auto* services = e.FindService<application::AppServices>();
-  if (!services) throw engine::MissingObject("the app services are not running");
-  return *services;
-}
-
-}  // namespace
-
 void Manager::Effect(int clip) { SoundManager::instance->PlayEffect(clip, 1); }
 
-void Manager::OpenURL(const std::string& address) { Services(engine()).OpenURL(address); }
+void Manager::OpenURL(const std::string& address) { application::ServicesOf(engine()).OpenURL(address); }
 
 void Manager::Awake() {
   engine::ClaimSlot(instance, *this);
@@ -265,7 +256,7 @@ std::string Manager::UnencryptedPage(const std::string& page) {
 void Manager::Rate() {
   RateUSPanel->SetActive(false);
   TellUsWhyPanel->SetActive(false);
-  application::AppServices& services = Services(engine());
+  application::AppServices& services = application::ServicesOf(engine());
   const std::string id = services.identifier();
   ManagerOfScene::SomethingIsTurnedOn = true;  // the store takes the screen
   try {

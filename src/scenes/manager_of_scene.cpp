@@ -13,6 +13,7 @@
 #include "platform/android/host_activity.h"
 #include "platform/android/java_bridge.h"
 #include "platform/application/app_services.h"
+#include "platform/application/services_of.h"
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/storage/preferences.h"
@@ -44,12 +45,6 @@ constexpr const char* kRegularList = "ChoseGun1";
 constexpr const char* kSkinList = "ChoseGun2";
 constexpr int kLockSlots = 4;
 constexpr const char* kLockNames[kLockSlots] = {"LockPanel", "LockPanel1", "LockPanel2", "LockPanel3"};
-
-application::AppServices& Services(engine::Engine& e) {
-  auto* services = e.FindService<application::AppServices>();
-  if (!services) throw engine::MissingObject("the app services are not running");
-  return *services;
-}
 
 // The store's web page of this app, from the store page setting's host: "http" for the rate
 // fallback, "https" for sharing.
@@ -413,11 +408,11 @@ void ManagerOfScene::BackButton() {
 
 void ManagerOfScene::CrossPromoLinks(int i) {
   SomethingIsTurnedOn = true;
-  Services(engine()).OpenURL(i == 0 ? urlCrossPromo1 : i == 1 ? urlCrossPromo2 : urlCrossPromo3);
+  application::ServicesOf(engine()).OpenURL(i == 0 ? urlCrossPromo1 : i == 1 ? urlCrossPromo2 : urlCrossPromo3);
 }
 
 void ManagerOfScene::Rate() {
-  application::AppServices& services = Services(engine());
+  application::AppServices& services = application::ServicesOf(engine());
   if (services.platform() != application::RuntimePlatform::Android) return;
   const std::string id = services.identifier();
   SomethingIsTurnedOn = true;
@@ -434,7 +429,7 @@ void ManagerOfScene::Rate() {
 void ManagerOfScene::MoreGames() {
   Effect(9);
   SomethingIsTurnedOn = true;
-  if (Services(engine()).isEditor()) return;
+  if (application::ServicesOf(engine()).isEditor()) return;
   android::JavaBridge* phone = AndroidBridge(engine());
   if (!phone) return;
   std::string page;
@@ -451,7 +446,7 @@ void ManagerOfScene::MoreGames() {
 }
 
 void ManagerOfScene::Share() {
-  application::AppServices& services = Services(engine());
+  application::AppServices& services = application::ServicesOf(engine());
   if (services.isEditor()) return;
   SomethingIsTurnedOn = true;
   Effect(9);
@@ -476,7 +471,7 @@ void ManagerOfScene::PrivacyPolicy() {
   Effect(9);
   std::string page;
   if (const auto* settings = engine().FindService<application::Settings>()) page = settings->privacyPolicy;
-  Services(engine()).OpenURL(page);
+  application::ServicesOf(engine()).OpenURL(page);
 }
 
 void ManagerOfScene::Register(engine::ClassBuilder<ManagerOfScene>& c) {
