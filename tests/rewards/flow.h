@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "support/app_lines.h"
+
 namespace flow {
 
 namespace fs = std::filesystem;
@@ -127,16 +129,7 @@ class AppTest : public ::testing::Test {
     std::ofstream(file) << script;
     const std::string command = std::string(SHOCKER_APP) + " --headless --seed 7 --data-dir " + (dir_ / "data").string() +
                                 (scene.empty() ? "" : " --scene " + scene) + " --script " + file.string() + " 2>/dev/null";
-    FILE* p = popen(command.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    for (size_t n; p && (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    const int raw = p ? pclose(p) : -1;
-    status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::vector<Json> lines;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);) lines.push_back(Json::parse(line));
-    return Lines(std::move(lines));
+    return Lines(RunAppLines(command, status_));
   }
 
   fs::path dir_;

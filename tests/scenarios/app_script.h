@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "support/app_lines.h"
+
 class AppScript : public ::testing::Test {
  protected:
   using Json = nlohmann::json;
@@ -31,16 +33,7 @@ class AppScript : public ::testing::Test {
     std::string command = std::string(SHOCKER_APP) + " --headless --seed 5 --data-dir " + (dir_ / "data").string();
     if (!scene.empty()) command += " --scene " + scene;
     command += " --script " + file.string() + " 2>/dev/null";
-    FILE* p = popen(command.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    for (size_t n; p && (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    const int raw = p ? pclose(p) : -1;
-    status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::vector<Json> lines;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);) lines.push_back(Json::parse(line));
-    return lines;
+    return RunAppLines(command, status_);
   }
 
   // The first line that has `key`, after line `from`; a null value when there is none.

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "platform/render/image_io.h"
+#include "support/app_lines.h"
 
 namespace {
 
@@ -33,16 +34,7 @@ class SampleScene : public ::testing::Test {
     std::ofstream(file) << script;
     const std::string command = std::string(SHOCKER_APP) + " --headless --scene SampleScene --seed 5 --data-dir " +
                                 (dir_ / "data").string() + " " + options + " --script " + file.string() + " 2>/dev/null";
-    FILE* p = popen(command.c_str(), "r");
-    std::string out;
-    char buf[4096];
-    for (size_t n; p && (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-    const int raw = p ? pclose(p) : -1;
-    status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::vector<Json> lines;
-    std::istringstream in(out);
-    for (std::string line; std::getline(in, line);) lines.push_back(Json::parse(line));
-    return lines;
+    return RunAppLines(command, status_);
   }
   // Stores values for the next start of the scene (a run of its own).
   void Store(const std::string& prefs) {
