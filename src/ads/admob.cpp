@@ -48,10 +48,6 @@ void Admob::HandleOfNativeFailed() {
 
 void Admob::HandleOnNativeClicked() { ManagerOfScene::SomethingIsTurnedOn = true; }
 
-ads::NativeWidgets Admob::Widgets() const {
-  return {adSecondImage, adChoices, adHeadline, adCallToActionTextInButton, adAdvertiser, adMainImage};
-}
-
 void Admob::CallNative() {
   if (nativeLoaded) {
     for (size_t k = 0; k < 3; ++k) {
@@ -59,7 +55,7 @@ void Admob::CallNative() {
       log().Log("Iskljucio CrossPromo panele");
     }
     idAppIndex = 0;
-    ads::NativeFill(*adNative, Widgets());
+    ads::NativeFill(*adNative, ads::WidgetsOf(*this));
     adNativePanel->SetActive(true);
   } else {
     adNativePanel->SetActive(false);

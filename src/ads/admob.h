@@ -51,5 +51,4 @@ class Admob : public engine::Component {
   void HandleOnUnifiedNativeAdLoaded(std::shared_ptr<sdk::NativeAd> ad);
   void HandleOfNativeFailed();
   void HandleOnNativeClicked();
-  ads::NativeWidgets Widgets() const;
 };

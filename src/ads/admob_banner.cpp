@@ -58,13 +58,9 @@ void AdmobBANER::HandleOnUnifiedNativeAdFailed() {
 
 void AdmobBANER::HandleOnNativeClicked() { ManagerOfScene::SomethingIsTurnedOn = true; }
 
-ads::NativeWidgets AdmobBANER::Widgets() const {
-  return {adSecondImage, adChoices, adHeadline, adCallToActionTextInButton, adAdvertiser, adMainImage};
-}
-
 void AdmobBANER::CallNative() {
   if (!nativeLoaded) return;
-  ads::NativeFill(*adNative, Widgets(), ads::RegisterOrder::ChoicesFirst);
+  ads::NativeFill(*adNative, ads::WidgetsOf(*this), ads::RegisterOrder::ChoicesFirst);
   NativeBannerIsReady = true;
 }
 

@@ -69,5 +69,4 @@ class AdmobBANER : public engine::Component {
   void HandleOnUnifiedNativeAdLoaded(std::shared_ptr<sdk::NativeAd> ad);
   void HandleOnUnifiedNativeAdFailed();
   void HandleOnNativeClicked();
-  ads::NativeWidgets Widgets() const;
 };

@@ -79,15 +79,10 @@ void NativeTile<Tile>::HandleOnNativeClicked() {
 }
 
 template <class Tile>
-NativeWidgets NativeTile<Tile>::Widgets() const {
-  return {adSecondImage, adChoices, adHeadline, adCallToActionTextInButton, adAdvertiser, adMainImage};
-}
-
-template <class Tile>
 void NativeTile<Tile>::FillOrFallback() {
   if (nativeLoaded) {
     try {
-      NativeFill(*adNative, Widgets());
+      NativeFill(*adNative, WidgetsOf(*this));
       CrossPromo->SetActive(false);
       button->SetActive(false);
       adNativePanel->SetActive(true);

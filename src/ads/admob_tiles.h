@@ -52,7 +52,6 @@ class NativeTile : public engine::Component {
   void HandleOnUnifiedNativeAdLoaded(std::shared_ptr<sdk::NativeAd> ad);
   void HandleOfNativeFailed();
   void HandleOnNativeClicked();
-  NativeWidgets Widgets() const;
 };
 
 template <class Tile>

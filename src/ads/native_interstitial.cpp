@@ -61,13 +61,9 @@ void NativeInterstitial::HandleOnUnifiedNativeAdFailed() {
 
 void NativeInterstitial::HandleOnUnifiedNativeAdClicked() { ManagerOfScene::SomethingIsTurnedOn = true; }
 
-ads::NativeWidgets NativeInterstitial::Widgets() const {
-  return {adSecondImage, adChoices, adHeadline, adCallToActionTextInButton, adAdvertiser, adMainImage};
-}
-
 void NativeInterstitial::CallNative() {
   if (!nativeLoaded) return;
-  ads::NativeFill(*adNative, Widgets());
+  ads::NativeFill(*adNative, ads::WidgetsOf(*this));
   nativeIntAvailable = true;
 }
 

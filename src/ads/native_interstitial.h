@@ -59,5 +59,4 @@ class NativeInterstitial : public engine::Component {
   void HandleOnUnifiedNativeAdLoaded(std::shared_ptr<sdk::NativeAd> ad);
   void HandleOnUnifiedNativeAdFailed();
   void HandleOnUnifiedNativeAdClicked();
-  ads::NativeWidgets Widgets() const;
 };

@@ -48,12 +48,8 @@ void OnExit::HandleOnUnifiedNativeAdFailed() {
 
 void OnExit::HandleOnUnifiedNativeAdClicked() { ManagerOfScene::SomethingIsTurnedOn = true; }
 
-ads::NativeWidgets OnExit::Widgets() const {
-  return {adSecondImage, adChoices, adHeadline, adCallToActionTextInButton, adAdvertiser, adMainImage};
-}
-
 void OnExit::CallNative() {
-  if (nativeLoaded) ads::NativeFill(*adNative, Widgets());
+  if (nativeLoaded) ads::NativeFill(*adNative, ads::WidgetsOf(*this));
 }
 
 void OnExit::ShowNative() {

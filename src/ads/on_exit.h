@@ -48,5 +48,4 @@ class OnExit : public engine::Component {
   void HandleOnUnifiedNativeAdLoaded(std::shared_ptr<sdk::NativeAd> ad);
   void HandleOnUnifiedNativeAdFailed();
   void HandleOnUnifiedNativeAdClicked();
-  ads::NativeWidgets Widgets() const;
 };
