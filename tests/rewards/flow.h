@@ -18,6 +18,14 @@
 
 namespace flow {
 
+// From the loading scene through its continue button into the main menu.
+inline constexpr const char* kIntoMenu =
+    "wait 5.2\n"
+    "call LoadingManager.ContinueButton\n"
+    "frames 3\n"
+    "call NativeInterstitial.CloseInterstital\n"  // the full-screen ad the continue button showed
+    "frames 3\n";
+
 namespace fs = std::filesystem;
 using Json = nlohmann::json;
 

@@ -6,16 +6,10 @@
 namespace {
 
 using flow::Json;
+using flow::kIntoMenu;
 using flow::Requests;
 
 class InternetFlow : public flow::AppTest {};
-
-const char* kIntoMenu =
-    "wait 5.2\n"
-    "call LoadingManager.ContinueButton\n"
-    "frames 3\n"
-    "call NativeInterstitial.CloseInterstital\n"  // the full-screen ad the continue button showed
-    "frames 3\n";
 
 TEST_F(InternetFlow, TheLoadingSceneIsLeftAloneAndTheLossShowsOnceAnotherSceneIsUp) {
   auto out = Run(

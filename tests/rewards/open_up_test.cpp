@@ -6,17 +6,11 @@
 namespace {
 
 using flow::Json;
+using flow::kIntoMenu;
 using flow::Requests;
 
 class OpenUpFlow : public flow::AppTest {};
 
-// From the loading scene through its continue button into the main menu.
-const char* kIntoMenu =
-    "wait 5.2\n"
-    "call LoadingManager.ContinueButton\n"
-    "frames 3\n"
-    "call NativeInterstitial.CloseInterstital\n"  // the full-screen ad the continue button showed
-    "frames 3\n";
 const char* kReturn = "focus lost\nframes 1\nfocus gained\nframes 1\n";
 const char* kNoNative = "ads answer adUnits.appOpenNative fail\n";
 
