@@ -387,6 +387,9 @@ void SdlWindow::Run() {
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
   double dt = 1.0 / 60.0;
+  // Paced frames leave time to spare: drawing on one thread costs the least CPU (bands on
+  // other cores each walk the draw list again and have to be woken).
+  if (options_.frameCap > 0) engine_.Service<SoftwareRenderer>().SetMaxThreads(1);
   while (!closed_) {
     const Uint64 start = SDL_GetPerformanceCounter();
     if (hidden()) {
