@@ -223,4 +223,51 @@ TEST_F(WindowTest, AnOverlayIsShownAgainWhenItChangesAndDrawsOnlyWhereTheGameCha
   EXPECT_EQ(clips[2], (engine::PixelRect{0, 0, 540, 960}));
 }
 
+// Every window pixel shows the picture pixel it falls on (or the bars beside the picture),
+// also where only a part of the picture was shown again, at any window size.
+TEST_F(WindowTest, TheWindowSurfaceShowsThePicturePixelEachPointFallsOn) {
+  if (!window_) GTEST_SKIP() << skip_;
+  ASSERT_TRUE(window_->presentsToSurface());
+  struct Case {
+    int width, height;  // 0: as opened
+  } cases[] = {{0, 0}, {540, 960}, {300, 700}, {800, 600}};
+  Box("Back", 0, 0, 540, 960, {0.2f, 0.5f, 0.9f, 1});
+  engine::Image& dot = Box("Dot", 100, 100, 40, 30, {0.9f, 0.1f, 0.3f, 1});
+  int step = 0;
+  for (const Case& c : cases) {
+    if (c.width > 0) {
+      SDL_SetWindowSize(window_->sdlWindow(), c.width, c.height);
+      SDL_Event e{};
+      e.type = SDL_WINDOWEVENT;
+      e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+      Send(e);
+    }
+    window_->Present();
+    dot.transform().rect().anchoredPosition = {100.0f + 7 * static_cast<float>(++step), 105};
+    const uint64_t shown = window_->framesShown();
+    window_->Present();
+    ASSERT_EQ(window_->framesShown(), shown + 1);
+    SDL_Surface* surface = SDL_GetWindowSurface(window_->sdlWindow());
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(surface->format->BytesPerPixel, 4);
+    const Letterbox box = window_->letterbox();
+    const engine::Framebuffer& picture = renderer_->framebuffer();
+    int wrong = 0;
+    for (int y = 0; y < surface->h; ++y) {
+      const auto* row = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
+      for (int x = 0; x < surface->w; ++x) {
+        engine::Color32 want{16, 16, 20, 255};
+        if (x >= box.x && x < box.x + box.width && y >= box.y && y < box.y + box.height) {
+          const int px = (x - box.x) * 540 / box.width, fromTop = (y - box.y) * 960 / box.height;
+          want = picture.At(px, 959 - fromTop);
+        }
+        Uint8 r, g, b;
+        SDL_GetRGB(row[x], surface->format, &r, &g, &b);
+        if (r != want.r || g != want.g || b != want.b) ++wrong;
+      }
+    }
+    EXPECT_EQ(wrong, 0) << "window " << surface->w << "x" << surface->h;
+  }
+}
+
 }  // namespace

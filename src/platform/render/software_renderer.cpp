@@ -415,9 +415,16 @@ void SoftwareRenderer::UseSamples(std::vector<Op>& ops, const Framebuffer& fb) {
   std::erase_if(samples_, [&](const auto& e) { return e.second.lastSeen + kKeepSamplesFrames < frame_ + 1; });
 }
 
+void SoftwareRenderer::SetMaxThreads(unsigned threads) {
+  if (threads == maxThreads_) return;
+  maxThreads_ = threads;
+  pool_.reset();
+}
+
 WorkerPool& SoftwareRenderer::pool() {
   if (!pool_) {
     unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+    if (maxThreads_ > 0) threads = std::min(threads, maxThreads_);
     // For measuring: SHOCKER_RENDER_THREADS=1 draws on the calling thread alone.
     if (const char* wanted = std::getenv("SHOCKER_RENDER_THREADS")) {
       const int n = std::atoi(wanted);

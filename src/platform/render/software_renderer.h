@@ -49,6 +49,9 @@ class SoftwareRenderer {
   void Render(Framebuffer& target);
   // The same, into the renderer's own framebuffer.
   const Framebuffer& Render();
+  // At most this many threads draw a frame (0: one a core, up to a limit). A loop paced by a
+  // frame cap has the whole frame to draw in, and one thread spends the least CPU on it.
+  void SetMaxThreads(unsigned threads);
   const Framebuffer& framebuffer() const { return own_; }
 
   // The rectangles the last Render drew (the whole screen after a full redraw); none when
@@ -136,6 +139,7 @@ class SoftwareRenderer {
   uint64_t frame_ = 0;
   std::vector<std::pair<std::shared_ptr<Texture2D>, Prepared*>> pending_;
   std::unique_ptr<WorkerPool> pool_;
+  unsigned maxThreads_ = 0;
   struct KeptSamples {
     std::shared_ptr<QuadSamples> samples;  // null until the quad is seen again
     uint64_t lastSeen = 0;

@@ -47,6 +47,28 @@ bool IsSoftwareRasteriser(const std::string& glName) {
   }
   return false;
 }
+
+// Window pixels [x0, x1) of one row from the picture row `src`; window column x shows picture
+// column columns[x - left], which is x - left itself when the widths match.
+void ConvertRow(const Color32* src, const int* columns, Uint32* dst, int x0, int x1, int left, bool sameWidth,
+                bool xrgb, Uint32 rs, Uint32 gs, Uint32 bs, Uint32 amask) {
+  auto general = [&](const Color32& c) {
+    return (static_cast<Uint32>(c.r) << rs) | (static_cast<Uint32>(c.g) << gs) | (static_cast<Uint32>(c.b) << bs) | amask;
+  };
+  auto swapped = [amask](const Color32& c) {
+    Uint32 v;
+    std::memcpy(&v, &c, sizeof v);
+    v = SDL_SwapLE32(v);  // r in the low byte
+    return ((v & 0xFFu) << 16) | (v & 0xFF00u) | ((v >> 16) & 0xFFu) | amask;
+  };
+  if (xrgb && sameWidth) {
+    for (int x = x0; x < x1; ++x) dst[x] = swapped(src[x - left]);
+  } else if (xrgb) {
+    for (int x = x0; x < x1; ++x) dst[x] = swapped(src[columns[x - left]]);
+  } else {
+    for (int x = x0; x < x1; ++x) dst[x] = general(src[columns[x - left]]);
+  }
+}
 }  // namespace
 
 Letterbox FitLetterbox(int outputWidth, int outputHeight, int pictureWidth, int pictureHeight) {
@@ -317,11 +339,15 @@ void SdlWindow::ShowOnSurface(const Framebuffer& picture, const std::vector<Pixe
       columns_[static_cast<size_t>(i)] = static_cast<int>(static_cast<int64_t>(i) * pw / box.width);
     }
   }
+  // The format in locals: stores into the surface could otherwise alias it, and it would be
+  // read again for every pixel.
   const SDL_PixelFormat& f = *surface->format;
-  auto convert = [&f](const Color32& c) {
-    return (static_cast<Uint32>(c.r) << f.Rshift) | (static_cast<Uint32>(c.g) << f.Gshift) |
-           (static_cast<Uint32>(c.b) << f.Bshift) | f.Amask;
-  };
+  const Uint32 rs = f.Rshift, gs = f.Gshift, bs = f.Bshift, amask = f.Amask;
+  // The usual desktop surface holds 0x00RRGGBB words: a picture pixel (bytes r, g, b, a) only
+  // swaps its red and blue.
+  const bool xrgb = rs == 16 && gs == 8 && bs == 0;
+  const bool sameWidth = box.width == pw;
+  const int* columns = columns_.data();
   SDL_LockSurface(surface);
   std::vector<SDL_Rect> updated;
   auto copy = [&](PixelRect r) {  // r in picture pixels, origin lower left
@@ -340,7 +366,7 @@ void SdlWindow::ShowOnSurface(const Framebuffer& picture, const std::vector<Pixe
       const int sy = static_cast<int>(static_cast<int64_t>(y - box.y) * ph / box.height);
       const Color32* src = reinterpret_cast<const Color32*>(picture.bytes()) + static_cast<size_t>(sy) * static_cast<size_t>(pw);
       auto* dst = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * static_cast<size_t>(surface->pitch));
-      for (int x = cx0; x < cx1; ++x) dst[x] = convert(src[columns_[static_cast<size_t>(x - box.x)]]);
+      ConvertRow(src, columns, dst, cx0, cx1, box.x, sameWidth, xrgb, rs, gs, bs, amask);
     }
     updated.push_back({cx0, y0, cx1 - cx0, y1 - y0});
   };
@@ -361,6 +387,9 @@ void SdlWindow::Run() {
   const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
   Uint64 last = SDL_GetPerformanceCounter();
   double dt = 1.0 / 60.0;
+  // Paced frames leave time to spare: drawing on one thread costs the least CPU (bands on
+  // other cores each walk the draw list again and have to be woken).
+  if (options_.frameCap > 0) engine_.Service<SoftwareRenderer>().SetMaxThreads(1);
   while (!closed_) {
     const Uint64 start = SDL_GetPerformanceCounter();
     if (hidden()) {

@@ -64,6 +64,7 @@ class SdlWindow {
   void Present();
   // True when frames go to the window's surface without the renderer.
   bool presentsToSurface() const { return !renderer_; }
+  SDL_Window* sdlWindow() const { return window_; }
   // Pictures handed on so far (frames where nothing changed are not).
   uint64_t framesShown() const { return framesShown_; }
   // Runs frames until the window is closed.
