@@ -23,21 +23,9 @@ sim::AdSimulator& AdsOf(Driver& d) {
   return *ads;
 }
 
-size_t Choice(const Command& c, size_t index, const char* what, std::initializer_list<const char*> words) {
-  const std::string& given = c.Arg(index, what);
-  size_t i = 0;
-  std::string list;
-  for (const char* w : words) {
-    if (given == w) return i;
-    list += (i ? ", " : "") + std::string(w);
-    ++i;
-  }
-  throw CommandError(std::string(what) + " must be one of " + list + ", not \"" + given + "\"");
-}
 
 bool YesNo(const Command& c, size_t index, const char* what) { return Choice(c, index, what, {"yes", "no"}) == 0; }
 
-Json Optional(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
 
 Json AdsJson(sim::AdSimulator& ads) {
   Json requests = Json::array();

@@ -43,4 +43,18 @@ double ParseSeconds(const std::string& text, const char* what) {
   }
 }
 
+size_t Choice(const Command& c, size_t index, const char* what, std::initializer_list<const char*> words) {
+  const std::string& given = c.Arg(index, what);
+  size_t i = 0;
+  std::string list;
+  for (const char* w : words) {
+    if (given == w) return i;
+    list += (i ? ", " : "") + std::string(w);
+    ++i;
+  }
+  throw CommandError(std::string(what) + " must be one of " + list + ", not \"" + given + "\"");
+}
+
+Json Optional(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
+
 }  // namespace driver

@@ -1,6 +1,8 @@
 #pragma once
 // Argument readers and output forms shared by the driver's command groups.
 
+#include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,5 +26,12 @@ struct Target {
   std::vector<std::string> parts;  // field, then parts inside it
 };
 Target SplitTarget(const std::string& text);
+
+struct Command;
+// Which of the words argument `index` is; a CommandError listing them otherwise.
+size_t Choice(const Command& c, size_t index, const char* what, std::initializer_list<const char*> words);
+
+// A text, or null when there is none.
+Json Optional(const std::optional<std::string>& text);
 
 }  // namespace driver

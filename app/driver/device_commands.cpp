@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "driver/command_support.h"
 #include "driver/commands.h"
 #include "platform/android/host_messages.h"
 #include "platform/android/permissions.h"
@@ -26,7 +27,6 @@ application::SwitchableAppServices& AppOf(Driver& d) {
   return *app;
 }
 
-Json Optional(const std::optional<std::string>& text) { return text ? Json(*text) : Json(nullptr); }
 
 Json IntentJson(const sim::Intent& intent) {
   Json extras = Json::object();
@@ -64,18 +64,6 @@ Json DeviceJson(sim::Device& device, const application::AppServices* app) {
               {"bridgeRefsLive", device.LiveRefs()}};
 }
 
-// Which of the words the argument is; a CommandError listing them otherwise.
-size_t Choice(const Command& c, size_t index, const char* what, std::initializer_list<const char*> words) {
-  const std::string& given = c.Arg(index, what);
-  size_t i = 0;
-  std::string list;
-  for (const char* w : words) {
-    if (given == w) return i;
-    list += (i ? ", " : "") + std::string(w);
-    ++i;
-  }
-  throw CommandError(std::string(what) + " must be one of " + list + ", not \"" + given + "\"");
-}
 
 Json Done(const Command& c) { return Json{{"device", c.rest}, {"ok", true}}; }
 
