@@ -3,38 +3,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include "support/game_bench.h"
+
 #include <vector>
 
-#include "platform/audio/wav.h"
 #include "platform/engine/engine.h"
-#include "platform/render/image_io.h"
-#include "platform/sim/simulated_platform.h"
-#include "platform/storage/sqlite_preferences.h"
-#include "platform/ui/animation/animator_controller.h"
 #include "prefs/keys.h"
 #include "scenes/manager_of_scene.h"
 
 namespace {
 
-struct App {
-  engine::Logger log;
-  std::unique_ptr<engine::SqlitePreferences> store = engine::SqlitePreferences::OpenInMemory(log);
-  std::unique_ptr<engine::Engine> engine;
-
-  App() {
-    engine::EngineOptions o;
-    o.assetFolders = {SHOCKER_ASSETS_DIR, SHOCKER_COOKED_DIR};
-    o.seed = 1;
-    o.prefs = store.get();
-    o.log = &log;
-    engine = std::make_unique<engine::Engine>(o);
-    engine::RegisterImageLoaders(engine->assets());
-    engine::RegisterAudioLoaders(engine->assets());
-    engine::RegisterAnimationLoaders(engine->assets());
-    sim::InstallSimulatedPlatform(*engine);
-    engine->Boot("ChoseRegularOrSkin");
-    engine->RunFrame(1.0 / 60);
-  }
+struct App : GameBench {
+  App() { Boot("ChoseRegularOrSkin", 1); }
 };
 
 // Argument: 1 with the order stored, 0 for the first visit (shuffle, store and save).

@@ -5,48 +5,25 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/audio/wav.h"
+#include "support/game_bench.h"
+
 #include "platform/engine/engine.h"
-#include "platform/render/image_io.h"
 #include "platform/render/software_renderer.h"
-#include "platform/sim/simulated_platform.h"
-#include "platform/storage/sqlite_preferences.h"
 #include "platform/ui/animation/animator.h"
-#include "platform/ui/animation/animator_controller.h"
-#include "platform/ui/display.h"
 #include "prefs/keys.h"
 #include "shocker/flash_manager.h"
 #include "shocker/shocker_manager.h"
 
 namespace {
 
-struct ShockerScene {
-  engine::Logger log;
-  std::unique_ptr<engine::SqlitePreferences> store = engine::SqlitePreferences::OpenInMemory(log);
-  std::unique_ptr<engine::Engine> engine;
-  sim::SimulatedPlatform* platform = nullptr;
-
+struct ShockerScene : GameBench {
   explicit ShockerScene(int light, int width = 540, int height = 960, int model = 0, int skin = 0) {
-    store->SetInt(std::string(prefs::kLight), light);
-    store->SetInt(std::string(prefs::kShocker), model);
-    store->SetInt(std::string(prefs::kSkin), skin);
-    store->SetInt(std::string(prefs::kVibration), 1);
-    store->SetInt(std::string(prefs::kPermisionForFirstTime), 1);
-    engine::EngineOptions o;
-    o.assetFolders = {SHOCKER_ASSETS_DIR, SHOCKER_COOKED_DIR};
-    o.seed = 1;
-    o.prefs = store.get();
-    o.log = &log;
-    engine = std::make_unique<engine::Engine>(o);
-    auto& display = engine->Service<engine::Display>();
-    display.width = width;
-    display.height = height;
-    engine::RegisterImageLoaders(engine->assets());
-    engine::RegisterAudioLoaders(engine->assets());
-    engine::RegisterAnimationLoaders(engine->assets());
-    platform = &sim::InstallSimulatedPlatform(*engine);
-    engine->Boot("SampleScene");
-    for (int i = 0; i < 3; ++i) engine->RunFrame(1.0 / 60);
+    SetInt(prefs::kLight, light);
+    SetInt(prefs::kShocker, model);
+    SetInt(prefs::kSkin, skin);
+    SetInt(prefs::kVibration, 1);
+    SetInt(prefs::kPermisionForFirstTime, 1);
+    Boot("SampleScene", 3, width, height);
   }
 };
 
