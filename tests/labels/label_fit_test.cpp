@@ -26,6 +26,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/graphic.h"
+#include "prefs/keys.h"
 #include "support/test_app.h"
 
 namespace {
@@ -372,6 +373,40 @@ TEST(LabelKeys, TheHintSaysHoldInEveryLanguage) {
     EXPECT_EQ(app.At("Canvas/TapToShock").GetComponent<engine::Text>()->text, hint) << language;
     TextManager::textTable.reset();
   }
+}
+
+// The hint sits between the part buttons and the colour button: its area (where best fit
+// lays the text, on one line or two) never reaches a part button of the model shown.
+TEST(LabelKeys, TheHintKeepsClearOfThePartButtons) {
+  testsupport::TestApp app;
+  app.store().SetInt(std::string(prefs::kShocker), 2);  // a model with the skin editor
+  engine::Engine& engine = app.MakeEngine({{SHOCKER_ASSETS_DIR, SHOCKER_COOKED_DIR}, 1});
+  sim::InstallSimulatedPlatform(engine);
+  engine.Boot("SampleScene");
+  app.Frames(2);
+  engine::LayoutCanvases(engine);
+  auto screenBox = [&](engine::GameObject& o, bool world) {
+    const engine::Vec2 min = o.transform().worldRectMin(), size = o.transform().worldRectSize();
+    engine::Vec2 a = min, b{min.x + size.x, min.y + size.y};
+    if (world) {
+      const engine::Camera* camera = engine::Camera::Main(engine);
+      const engine::Vec3 sa = camera->WorldToScreenPoint({a.x, a.y, 0}), sb = camera->WorldToScreenPoint({b.x, b.y, 0});
+      a = {sa.x, sa.y};
+      b = {sb.x, sb.y};
+    }
+    return std::array<float, 4>{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+  };
+  const auto hint = screenBox(app.At("Canvas/TapToShock"), false);
+  int buttons = 0;
+  for (int k = 1; k <= 4; ++k) {
+    engine::GameObject* button = engine.Find("World/Shockers/Shocker02/PartButtons/PartButton" + std::to_string(k));
+    ASSERT_NE(button, nullptr) << k;
+    const auto b = screenBox(*button, true);
+    const bool apart = hint[2] <= b[0] || b[2] <= hint[0] || hint[3] <= b[1] || b[3] <= hint[1];
+    EXPECT_TRUE(apart) << "part button " << k;
+    ++buttons;
+  }
+  EXPECT_EQ(buttons, 4);
 }
 
 }  // namespace

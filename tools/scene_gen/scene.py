@@ -481,7 +481,7 @@ def scene(models):
             image('ui_round_button.png'), c('Button', onClick=[mgr('TurnOnAndOfHue')], targetGraphic='{PATH}'),
             c('Animator', controller='hue_button.controller')],
             [obj('Icon', rect((0, 0), (96, 96)), [image('ui_icon_hue.png', raycast=False)])]),
-        obj('TapToShock', rect((0, 430), (760, 90)), [text('HOLD TO SHOCK', 58, CYAN), c('Animator', controller='tap_hint.controller')], [
+        obj('TapToShock', rect((0, 430), (520, 100)), [text('HOLD TO SHOCK', 58, CYAN), c('Animator', controller='tap_hint.controller')], [
             obj('Chevron', rect((0, -72), (64, 54)), [image('ui_chevron.png', raycast=False)])]),
         obj('CrossPromo', rect((0, 250), (1000, 240), (0.5, 0), (0.5, 0)), None, [
             obj('Label', rect((0, 102), (600, 40)), [text('MORE APPS', 28, SOFT)])] + promos),
