@@ -66,9 +66,10 @@ void BM_ShockingUpdate(benchmark::State& state) {
 BENCHMARK(BM_ShockingUpdate)->Unit(benchmark::kMillisecond);
 
 // The shocker screen at rest: the halo behind the shocker and the tap hint pulse. With
-// argument 1 the halo holds still, so that only the hint pulses.
+// `still` 1 the halo holds still, so that only the hint pulses; at the phone's size and at
+// the desktop window's.
 void BM_HintFrame(benchmark::State& state) {
-  ShockerScene scene(1, 1080, 1920);
+  ShockerScene scene(1, static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
   auto& renderer = scene.engine->Service<engine::SoftwareRenderer>();
   if (state.range(0) == 1) {
     engine::GameObject* halo = scene.engine->Find("Halo");
@@ -86,7 +87,12 @@ void BM_HintFrame(benchmark::State& state) {
   }
   if (ShockerManager::instance->electricity->activeSelf()) state.SkipWithError("the screen was shocking, not at rest");
 }
-BENCHMARK(BM_HintFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HintFrame)
+    ->ArgNames({"still", "width", "height"})
+    ->Args({0, 1080, 1920})
+    ->Args({1, 1080, 1920})
+    ->Args({0, 540, 960})
+    ->Unit(benchmark::kMillisecond);
 
 // Arguments: the model, the skin look (0 or 1), whether the electricity is drawn (1) or
 // hidden right after the press (0); at the phone's own size.

@@ -34,7 +34,9 @@ std::string FirstDifference(const Framebuffer& a, const Framebuffer& b) {
 
 class DamageTest : public RenderTest {
  protected:
-  DamageTest() : RenderTest(96, 72), full_(*engine_) { full_.SetIncremental(false); }
+  explicit DamageTest(int width = 96, int height = 72) : RenderTest(width, height), full_(*engine_) {
+    full_.SetIncremental(false);
+  }
 
   // Draws the frame both ways and says where they differ (empty when they do not).
   std::string DrawBoth() {
@@ -62,7 +64,12 @@ class RandomScene {
   RandomScene(DamageTest& test, engine::Engine& engine, uint32_t seed) : test_(test), engine_(engine), random_(seed) {
     sprites_ = {DamageTest::Solid(8, 8, {0.9f, 0.2f, 0.1f, 1}),  // opaque
                 DamageTest::MakeSprite(12, 6, [](int x, int y) { return Color{x / 12.0f, y / 6.0f, 0.5f, (x + y) % 3 / 2.0f}; }),
-                DamageTest::MakeSprite(5, 9, [](int x, int) { return Color{0.2f, 0.8f, 0.3f, x == 0 ? 0.0f : 1.0f}; })};
+                DamageTest::MakeSprite(5, 9, [](int x, int) { return Color{0.2f, 0.8f, 0.3f, x == 0 ? 0.0f : 1.0f}; }),
+                // opaque inside a see-through frame: it covers only part of where it draws
+                DamageTest::MakeSprite(10, 10, [](int x, int y) {
+                  const bool edge = x < 2 || y < 2 || x > 7 || y > 7;
+                  return Color{0.1f * x, 0.5f, 0.1f * y, edge ? 0.4f : 1.0f};
+                })};
     edited_ = DamageTest::MakeTexture(6, 6, [](int x, int y) { return Color{0.1f * x, 0.1f * y, 0.7f, 1}; });
     sprites_.push_back(std::make_shared<engine::Sprite>("edited.png", edited_, 100.0f));
 
@@ -134,7 +141,7 @@ class RandomScene {
       }
       case 1: object.SetActive(!object.activeSelf()); break;
       case 2: image.color = RandomColour(); break;
-      case 3: image.sprite = Between(0, 4) == 0 ? nullptr : sprites_[static_cast<size_t>(Between(0, 3))]; break;
+      case 3: image.sprite = Between(0, 4) == 0 ? nullptr : sprites_[static_cast<size_t>(Between(0, 4))]; break;
       case 4: image.set_fillAmount(Uniform(0, 1)); break;
       case 5: text_->text = std::string(static_cast<size_t>(Between(1, 6)), static_cast<char>('A' + Between(0, 25))); break;
       case 6:
@@ -252,6 +259,52 @@ TEST_F(DamageTest, AFrameWithoutChangesDrawsNothingAndASmallChangeDrawsLittle) {
   Draw();
   ASSERT_EQ(renderer_->damage().size(), 1u);
   EXPECT_EQ(renderer_->damage()[0], (PixelRect{0, 0, 96, 72})) << "after Invalidate";
+}
+
+// A pulsing see-through image under an opaque one (a halo behind the shocker): the pixels
+// the opaque one covers stay as they are, unless something above it changes there too.
+class CoverTest : public DamageTest {
+ protected:
+  CoverTest() : DamageTest(240, 200) {}  // room for covers larger than the merging slack
+};
+
+TEST_F(CoverTest, ChangesUnderAnOpaquePartAreNotDrawnThere) {
+  Box("Backdrop", 0, 0, 240, 200, {0.2f, 0.4f, 0.6f, 1});
+  Image& halo = Box("Halo", 8, 8, 220, 180, {1, 1, 1, 0.5f});
+  halo.sprite = MakeSprite(8, 8, [](int x, int y) { return Color{1, 1, 1, (x + y) / 14.0f}; });
+  Image& body = Box("Body", 30, 16, 150, 160, {1, 1, 1, 1});
+  body.sprite = MakeSprite(12, 12, [](int x, int y) {
+    const bool edge = x < 2 || y < 2 || x > 9 || y > 9;
+    return Color{0.8f, 0.3f, 0.1f, edge ? 0.3f : 1.0f};
+  });
+  Image& spark = Box("Spark", 100, 90, 4, 4, {1, 1, 0, 0.5f});
+  spark.gameObject().SetActive(false);
+  Draw();
+  auto damaged = [&](int x, int y) {
+    for (const PixelRect& r : renderer_->damage()) {
+      if (x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1) return true;
+    }
+    return false;
+  };
+  for (int frame = 0; frame < 6; ++frame) {
+    halo.color.a = 0.3f + 0.1f * static_cast<float>(frame);
+    Frame();
+    ASSERT_EQ(DrawBoth(), "") << "frame " << frame;
+    EXPECT_TRUE(damaged(12, 12)) << "the halo's own pixels";
+    EXPECT_FALSE(damaged(105, 96)) << "under the middle of the body";
+    EXPECT_TRUE(damaged(31, 17)) << "under the body's see-through edge";
+  }
+  // Something that changes above the body there: those pixels are drawn again.
+  spark.gameObject().SetActive(true);
+  halo.color.a = 0.9f;
+  Frame();
+  ASSERT_EQ(DrawBoth(), "");
+  EXPECT_TRUE(damaged(101, 91));
+  halo.color.a = 0.2f;
+  spark.color = {1, 0, 1, 0.5f};
+  Frame();
+  ASSERT_EQ(DrawBoth(), "");
+  EXPECT_TRUE(damaged(101, 91));
 }
 
 TEST_F(DamageTest, ATargetThatWasNotDrawnLastIsDrawnWhole) {

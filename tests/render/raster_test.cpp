@@ -247,11 +247,12 @@ class RasterTest : public ::testing::Test {
     std::vector<Color32> texels(static_cast<size_t>(w) * static_cast<size_t>(h));
     const int left = Between(0, w / 2), right = Between(w / 2, w), bottom = Between(0, h / 2), top = Between(h / 2, h);
     const bool opaque = OneIn(4);
+    const bool solidInside = OneIn(3);  // an opaque core in a clear border
     for (int y = 0; y < h; ++y) {
       const bool emptyRow = OneIn(6);
       for (int x = 0; x < w; ++x) {
         const bool inside = x >= left && x < right && y >= bottom && y < top && !emptyRow;
-        const uint8_t a = opaque ? 255 : inside ? Alpha() : 0;
+        const uint8_t a = opaque ? 255 : inside ? (solidInside ? uint8_t{255} : Alpha()) : 0;
         texels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = {Byte(), Byte(), Byte(), a};
       }
     }
@@ -322,9 +323,10 @@ TEST_F(RasterTest, TexturedQuadsMatchThePixelByPixelRulesToTheByte) {
 
 // What the renderer relies on to draw only part of the screen: a quad drawn in pieces
 // through scissors is the quad drawn whole; it changes nothing outside QuadArea; and where
-// QuadReplaces says so, what was beneath does not show at all.
+// QuadReplaces or QuadCover say so, what was beneath does not show at all.
 TEST_F(RasterTest, QuadsDrawnInPiecesAreTheWholeQuadAndStayInsideTheirArea) {
   constexpr int kW = 41, kH = 37;
+  int64_t covered = 0;
   for (int round = 0; round < 1500; ++round) {
     const bool textured = !OneIn(4);
     const int tw = Between(1, OneIn(3) ? 70 : 20), th = Between(1, OneIn(3) ? 70 : 20);
@@ -378,16 +380,23 @@ TEST_F(RasterTest, QuadsDrawnInPiecesAreTheWholeQuadAndStayInsideTheirArea) {
         }
       }
     }
+    const PixelRect cover = engine::QuadCover(whole, clip, q, tex, fill);
+    ASSERT_TRUE(area.Contains(cover)) << "round " << round;
     if (engine::QuadReplaces(q, tex, fill)) {
+      ASSERT_EQ(cover, area) << "round " << round;
+    }
+    if (!cover.empty()) {
+      covered += cover.area();
       Framebuffer other = Background(kW, kH);
       engine::DrawQuad(other, clip, q, tex, fill);
-      for (int y = area.y0; y < area.y1; ++y) {
-        for (int x = area.x0; x < area.x1; ++x) {
+      for (int y = cover.y0; y < cover.y1; ++y) {
+        for (int x = cover.x0; x < cover.x1; ++x) {
           ASSERT_EQ(other.At(x, y), whole.At(x, y)) << "round " << round << ": the background shows at " << x << "," << y;
         }
       }
     }
   }
+  EXPECT_GT(covered, 20000) << "too few quads were found to cover anything: the rule went untested";
 }
 
 TEST_F(RasterTest, PlainQuadsMatchThePixelByPixelRulesToTheByte) {

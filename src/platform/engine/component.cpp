@@ -20,6 +20,12 @@ void Component::set_enabled(bool enabled) {
   if (owner_ && owner_->inWorld()) engine().OnEnabledChanged(*this);
 }
 
+void Component::Attach(GameObject& owner, const ClassInfo* info) {
+  owner_ = &owner;
+  class_ = info;
+  if (info) updates_ = info->updates;
+}
+
 bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
 
 SequenceId Component::StartSequence(Sequence sequence, std::string label) {

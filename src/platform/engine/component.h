@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/engine/ref.h"
 #include "platform/engine/sequence.h"
@@ -71,10 +72,7 @@ class Component : public Object {
  private:
   friend class GameObject;
   friend class Engine;
-  void Attach(GameObject& owner, const ClassInfo* info) {
-    owner_ = &owner;
-    class_ = info;
-  }
+  void Attach(GameObject& owner, const ClassInfo* info);
 
   GameObject* owner_ = nullptr;
   const ClassInfo* class_ = nullptr;
@@ -83,6 +81,18 @@ class Component : public Object {
   bool started_ = false;
   bool enableSent_ = false;  // OnEnable delivered and OnDisable not yet
   bool destroyed_ = false;
+  bool updates_ = true;  // false when the class keeps the empty Update: the frame skips it
 };
+
+// Whether T's Update is its own (or a base's other than Component's empty one). One that
+// cannot be seen from here counts as its own.
+template <class T>
+constexpr bool HasOwnUpdate() {
+  if constexpr (requires { &T::Update; }) {
+    return !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+  } else {
+    return true;
+  }
+}
 
 }  // namespace engine

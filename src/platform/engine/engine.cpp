@@ -134,18 +134,21 @@ void Engine::RunFrame(double realDelta) {
 
   for (auto& stage : inputStage_) stage();
 
-  {
-    auto snapshot = OrderedSnapshot();
-    for (Component* c : *snapshot) {
+  // Only an activation, an enabling or a new order can make a component ready to start.
+  if (std::exchange(startDue_, false) || unstartedVersion_ != orderVersion()) {
+    auto unstarted = Unstarted();
+    for (Component* c : *unstarted) {
       if (c->IsAlive() && !c->started_ && c->isActiveAndEnabled()) {
         c->started_ = true;
         Guard(*c, "Start", [c] { c->Start(); });
       }
     }
+    // Those started now need not be looked at again (unless the order was built anew meanwhile).
+    if (unstarted == unstarted_) std::erase_if(*unstarted, [](Component* c) { return c->started_; });
   }
   {
-    auto snapshot = OrderedSnapshot();
-    for (Component* c : *snapshot) {
+    auto updaters = Updaters();
+    for (Component* c : *updaters) {
       if (c->IsAlive() && c->started_ && c->isActiveAndEnabled()) Guard(*c, "Update", [c] { c->Update(); });
     }
   }
@@ -175,6 +178,32 @@ void Engine::LogCallbackError(Component& c, const char* what, const std::excepti
 
 // ---------------------------------------------------------------- hierarchy order
 
+std::shared_ptr<std::vector<Component*>> Engine::Unstarted() {
+  auto snapshot = OrderedSnapshot();
+  if (!unstarted_ || unstartedVersion_ != orderVersion_) {
+    auto list = std::make_shared<std::vector<Component*>>();
+    for (Component* c : *snapshot) {
+      if (!c->started_) list->push_back(c);
+    }
+    unstarted_ = std::move(list);
+    unstartedVersion_ = orderVersion_;
+  }
+  return unstarted_;
+}
+
+std::shared_ptr<const std::vector<Component*>> Engine::Updaters() {
+  auto snapshot = OrderedSnapshot();
+  if (!updaters_ || updatersVersion_ != orderVersion_) {
+    auto list = std::make_shared<std::vector<Component*>>();
+    for (Component* c : *snapshot) {
+      if (c->updates_) list->push_back(c);
+    }
+    updaters_ = std::move(list);
+    updatersVersion_ = orderVersion_;
+  }
+  return updaters_;
+}
+
 std::shared_ptr<const std::vector<Component*>> Engine::OrderedSnapshot() {
   if (!orderDirty_ && ordered_) return ordered_;
   auto ordered = std::make_shared<std::vector<Component*>>();
@@ -190,6 +219,7 @@ std::shared_ptr<const std::vector<Component*>> Engine::OrderedSnapshot() {
     for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
   }
   orderDirty_ = false;
+  ++orderVersion_;
   ordered_ = std::move(ordered);
   return ordered_;
 }
@@ -214,6 +244,7 @@ void Engine::RefreshActive(GameObject& object, std::vector<Ref<GameObject>>& on,
 }
 
 void Engine::OnActiveChanged(GameObject& object) {
+  startDue_ = true;
   std::vector<Ref<GameObject>> on, off;
   RefreshActive(object, on, off);
   for (auto& ref : off) {
@@ -261,6 +292,7 @@ void Engine::SendDisable(Component& c) {
 }
 
 void Engine::OnEnabledChanged(Component& c) {
+  startDue_ = true;
   if (c.destroyed_ || !c.owner_->activeInHierarchy_) return;
   if (c.enabled_) {
     if (!c.awoken_) {
@@ -274,6 +306,7 @@ void Engine::OnEnabledChanged(Component& c) {
 }
 
 void Engine::OnComponentAdded(Component& c) {
+  startDue_ = true;
   orderDirty_ = true;
   if (!c.owner_->activeInHierarchy_) return;
   c.awoken_ = true;

@@ -157,11 +157,33 @@ class Engine {
   // changes under it (the engine makes a new list rather than changing a shared one).
   const std::vector<Component*>& OrderedComponents() { return *OrderedSnapshot(); }
   std::shared_ptr<const std::vector<Component*>> OrderedSnapshot();
+  // Counts the orders built: lists derived from OrderedComponents hold while it stays.
+  uint64_t orderVersion() {
+    OrderedSnapshot();
+    return orderVersion_;
+  }
+  // Every live component that is a T, in hierarchy order, sorted out once per order (systems
+  // that look for their kind every frame would otherwise test thousands of components). Like
+  // the snapshot, a list stays valid while the hierarchy changes under it.
+  template <class T>
+  std::shared_ptr<const std::vector<T*>> OrderedOf() {
+    auto snapshot = OrderedSnapshot();
+    auto& slot = typed_[typeid(T)];
+    if (slot.version != orderVersion_ || !slot.list) {
+      auto list = std::make_shared<std::vector<T*>>();
+      for (Component* c : *snapshot) {
+        if (auto* t = dynamic_cast<T*>(c)) list->push_back(t);
+      }
+      slot.version = orderVersion_;
+      slot.list = list;
+    }
+    return std::static_pointer_cast<const std::vector<T*>>(slot.list);
+  }
   std::vector<Component*> FindComponents(const ClassInfo& info, bool activeOnly);
   template <class T>
   T* FindObjectOfType() {
-    for (Component* c : OrderedComponents()) {
-      if (auto* t = dynamic_cast<T*>(c); t && c->isActiveAndEnabled()) return t;
+    for (T* t : *OrderedOf<T>()) {
+      if (t->isActiveAndEnabled()) return t;
     }
     return nullptr;
   }
@@ -199,6 +221,8 @@ class Engine {
   void DeliverNotices();
   void LogCallbackError(Component& c, const char* what, const std::exception& e);
   void FreeGraveyard();
+  std::shared_ptr<std::vector<Component*>> Unstarted();
+  std::shared_ptr<const std::vector<Component*>> Updaters();
 
   std::unique_ptr<Logger> ownLog_;
   Logger* log_;
@@ -226,6 +250,18 @@ class Engine {
   std::vector<std::unique_ptr<Object>> graveyard_;
   std::shared_ptr<const std::vector<Component*>> ordered_;
   bool orderDirty_ = true;
+  uint64_t orderVersion_ = 0;
+  struct TypedList {
+    uint64_t version = 0;
+    std::shared_ptr<const void> list;  // a std::vector<T*> of the slot's T
+  };
+  std::unordered_map<std::type_index, TypedList> typed_;
+  // Of the current order: the components not started yet, and those with an Update.
+  std::shared_ptr<std::vector<Component*>> unstarted_;
+  uint64_t unstartedVersion_ = 0;
+  bool startDue_ = true;  // something may be ready to start since the last look
+  std::shared_ptr<const std::vector<Component*>> updaters_;
+  uint64_t updatersVersion_ = 0;
   bool inFrame_ = false;
   bool sceneReplaced_ = false;  // assets the old scene alone held are let go at the frame's end
 };

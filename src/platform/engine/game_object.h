@@ -156,7 +156,9 @@ std::vector<std::string_view> SplitPath(std::string_view path);
 
 template <class T>
 T* GameObject::AddComponent() {
-  return static_cast<T*>(Adopt(std::make_unique<T>(), FindClassInfo(typeid(T))));
+  auto component = std::make_unique<T>();
+  component->updates_ = HasOwnUpdate<T>();  // also for a class that is not registered
+  return static_cast<T*>(Adopt(std::move(component), FindClassInfo(typeid(T))));
 }
 
 }  // namespace engine

@@ -64,6 +64,7 @@ class ClassInfo {
   std::function<bool(const Object*)> isInstance;
   std::function<Ref<Component>()> instanceSlot;  // the class's static slot, when it has one
   std::vector<std::string> summaryFields;        // what the driver prints for a component value
+  bool updates = true;                           // false: the class keeps Component's empty Update
   std::vector<FieldInfo> fields;
   std::vector<OpInfo> ops;
 
@@ -404,6 +405,7 @@ bool Registry::Add(const char* name) {
     info->create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
   }
   info->isInstance = [](const Object* o) { return dynamic_cast<const T*>(o) != nullptr; };
+  info->updates = HasOwnUpdate<T>();
   ClassInfo& stored = Get().Insert(std::move(info));
   ClassBuilder<T> builder(stored);
   T::Register(builder);

@@ -370,6 +370,43 @@ void FindVisibleSpans(TextureLevel& level) {
   }
 }
 
+// The largest rectangle of fully opaque texels of a level (the largest rectangle under the
+// histogram of opaque runs, row by row).
+void FindOpaqueCore(TextureLevel& level) {
+  const int w = level.width;
+  std::vector<int> run(static_cast<size_t>(w) + 1, 0);  // opaque texels up to this row; a 0 sentinel
+  std::vector<int> stack;
+  int64_t best = 0;
+  for (int y = 0; y < level.height; ++y) {
+    const Color32* row = level.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+    for (int x = 0; x < w; ++x) run[static_cast<size_t>(x)] = row[x].a == 255 ? run[static_cast<size_t>(x)] + 1 : 0;
+    stack.clear();
+    for (int x = 0; x <= w; ++x) {
+      while (!stack.empty() && run[static_cast<size_t>(stack.back())] >= run[static_cast<size_t>(x)]) {
+        const int height = run[static_cast<size_t>(stack.back())];
+        stack.pop_back();
+        const int left = stack.empty() ? 0 : stack.back() + 1;
+        const int64_t area = int64_t{height} * (x - left);
+        if (area > best) {
+          best = area;
+          level.opaqueCore = {left, y + 1 - height, x, y + 1};
+        }
+      }
+      stack.push_back(x);
+    }
+  }
+}
+
+// The interval of [lo, hi) where `inside` holds, for a test that holds on one interval (it
+// follows a monotone texel position) and holds at `probe`; empty when it does not.
+template <class Test>
+std::pair<int, int> IntervalAround(int lo, int hi, int probe, Test inside) {
+  if (probe < lo || probe >= hi || !inside(probe)) return {0, 0};
+  const int first = FirstWhere(lo, probe, [&](int v) { return inside(v); });
+  const int end = FirstWhere(probe, hi, [&](int v) { return !inside(v); });
+  return {first, end};
+}
+
 // Four floats, a pixel each, for the polyline's distances. Each lane does exactly the
 // operations of one pixel done alone, in the same order (a division or square root rounds the
 // same in a lane), so lines come out the same to the bit, only four pixels at a time.
@@ -421,7 +458,10 @@ PreparedTexture PrepareTexture(const std::vector<Color32>& straight, int width, 
   if (!point) {
     while (t.levels.back().width > 1 && t.levels.back().height > 1) t.levels.push_back(HalfSize(t.levels.back()));
   }
-  for (TextureLevel& level : t.levels) FindVisibleSpans(level);
+  for (TextureLevel& level : t.levels) {
+    FindVisibleSpans(level);
+    FindOpaqueCore(level);
+  }
   const std::vector<Color32>& texels = t.levels.front().pixels;
   t.opaque = std::all_of(texels.begin(), texels.end() - 1, [](Color32 c) { return c.a == 255; });
   return t;
@@ -441,6 +481,56 @@ bool QuadReplaces(const Quad& q, const PreparedTexture* texture, const RadialFil
   // and those are stored, not blended.
   if (texture) return texture->opaque && Unit256(q.tint.a) == 256;
   return Unit8(q.tint.a) == 255;
+}
+
+namespace {
+TexturedSpan SpanOf(const Quad& q, const PreparedTexture& texture, PixelRect area, PixelRect drawn, const Tint& tint,
+                    const RadialFill* radial);
+}  // namespace
+
+PixelRect QuadCover(const Framebuffer& fb, PixelRect clip, const Quad& q, const PreparedTexture* texture,
+                    const RadialFill* radial) {
+  const PixelRect area = QuadArea(fb, clip, q, radial);
+  if (area.empty() || radial || q.additive) return {};
+  if (QuadReplaces(q, texture, radial)) return area;
+  if (!texture || texture->levels.empty() || Unit256(q.tint.a) != 256) return {};
+  const Tint tint(q.tint);
+  const TexturedSpan s = SpanOf(q, *texture, area, area, tint, nullptr);
+  const PixelRect core = s.level->opaqueCore;
+  if (core.empty()) return {};
+  const int tw = s.level->width, th = s.level->height;
+  // The texel rows and columns each pixel reads, worked out as DrawTextured does; a pixel is
+  // covered when both texels it may read either way lie in the core (alpha 255 exactly after
+  // weighing, and a full tint keeps it so: the pixel is stored, not blended).
+  auto rowInside = [&](int y) {
+    const float fy = s.fy0 + static_cast<float>(y - s.originY) * s.dv;
+    int iy;
+    if (texture->point) {
+      iy = std::clamp(static_cast<int>(std::floor(fy + 0.5f)), 0, th - 1);
+      return iy >= core.y0 && iy < core.y1;
+    }
+    iy = static_cast<int32_t>(std::floor(fy * 65536.0f)) >> 16;
+    iy = std::clamp(iy, 0, th - 1);
+    return iy >= core.y0 && iy + 1 < core.y1;
+  };
+  auto columnInside = [&](int x) {
+    const int32_t fx = s.startX + (x - area.x0) * s.stepX;
+    if (texture->point) {
+      const int ix = ColumnAt<true>(fx, tw).ix;
+      return ix >= core.x0 && ix < core.x1;
+    }
+    const int ix = std::clamp(fx >> 16, 0, tw - 1);
+    return ix >= core.x0 && ix + 1 < core.x1;
+  };
+  // Probe at the pixel that reads the middle of the core.
+  const float midRow = (static_cast<float>(core.y0 + core.y1) / 2 - s.fy0) / s.dv;
+  const float midColumn = (static_cast<float>(core.x0 + core.x1) / 2 * 65536.0f - static_cast<float>(s.startX)) /
+                          static_cast<float>(s.stepX);
+  if (!std::isfinite(midRow) || !std::isfinite(midColumn)) return {};
+  const auto rows = IntervalAround(area.y0, area.y1, s.originY + static_cast<int>(std::floor(midRow)), rowInside);
+  const auto columns = IntervalAround(area.x0, area.x1, area.x0 + static_cast<int>(std::floor(midColumn)), columnInside);
+  const PixelRect cover{columns.first, rows.first, columns.second, rows.second};
+  return cover.empty() ? PixelRect{} : cover;
 }
 
 namespace {

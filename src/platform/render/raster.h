@@ -27,6 +27,9 @@ struct TextureLevel {
     int begin = 0, end = 0;
   };
   std::vector<Span> visible;
+  // A large rectangle of texels (columns, rows from the bottom) that are all fully opaque;
+  // empty when there is none.
+  PixelRect opaqueCore;
 };
 
 struct PreparedTexture {
@@ -80,6 +83,11 @@ void DrawSampledQuad(Framebuffer& fb, const QuadSamples& samples, const Quad& qu
 PixelRect QuadArea(const Framebuffer& fb, PixelRect clip, const Quad& quad, const RadialFill* radial);
 // Whether DrawQuad replaces every pixel of its area, whatever was there before.
 bool QuadReplaces(const Quad& quad, const PreparedTexture* texture, const RadialFill* radial);
+// A rectangle of pixels (maybe empty) that DrawQuad sets whatever was there before: the
+// whole area when it replaces it, else where every texel it reads lies in the texture's
+// opaque core.
+PixelRect QuadCover(const Framebuffer& fb, PixelRect clip, const Quad& quad, const PreparedTexture* texture,
+                    const RadialFill* radial);
 
 // An 8-bit coverage mask, row 0 at the top, with its upper-left corner at pixel (left, top - 1).
 void DrawMask(Framebuffer& fb, PixelRect clip, int left, int top, int width, int height, const uint8_t* alpha,

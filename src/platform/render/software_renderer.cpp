@@ -220,6 +220,38 @@ size_t CommonHead(const std::vector<Op>& before, const std::vector<Op>& after) {
   return head;
 }
 
+namespace {
+
+// The largest part of `r` outside `hole`.
+PixelRect LargestOutside(PixelRect r, PixelRect hole) {
+  const PixelRect cut = r.Intersect(hole);
+  if (cut.empty()) return r;
+  PixelRect best{};
+  for (const PixelRect part : {PixelRect{r.x0, r.y0, r.x1, cut.y0}, PixelRect{r.x0, cut.y1, r.x1, r.y1},
+                               PixelRect{r.x0, r.y0, cut.x0, r.y1}, PixelRect{cut.x1, r.y0, r.x1, r.y1}}) {
+    if (part.area() > best.area()) best = part;
+  }
+  return best;
+}
+
+// `r` less `hole`, as up to four rectangles.
+void Subtract(PixelRect r, PixelRect hole, std::vector<PixelRect>& out) {
+  const PixelRect cut = r.Intersect(hole);
+  if (cut.empty()) {
+    out.push_back(r);
+    return;
+  }
+  for (const PixelRect part : {PixelRect{r.x0, r.y0, r.x1, cut.y0}, PixelRect{r.x0, cut.y1, r.x1, r.y1},
+                               PixelRect{r.x0, cut.y0, cut.x0, cut.y1}, PixelRect{cut.x1, cut.y0, r.x1, cut.y1}}) {
+    if (!part.empty()) out.push_back(part);
+  }
+}
+
+// Beyond this many pieces, the damage is not cut further.
+constexpr size_t kMaxDamagePieces = 64;
+
+}  // namespace
+
 void FindDamage(const std::vector<Op>& before, const std::vector<Op>& after, std::vector<PixelRect>& damage) {
   // Operations kept in the same order, with the same keys, draw the same pixels; a pixel that
   // no other operation of either list touches therefore comes out as it was.
@@ -228,7 +260,12 @@ void FindDamage(const std::vector<Op>& before, const std::vector<Op>& after, std
   size_t tailB = before.size(), tailA = after.size();
   while (tailB > head && tailA > head && before[tailB - 1].key == after[tailA - 1].key) --tailB, --tailA;
   const size_t n = tailB - head, m = tailA - head;
-  std::vector<bool> keptB(n, false), keptA(m, false);
+  // For each operation of `after`, its match in `before` (kNone: changed); which of `before` are kept.
+  constexpr size_t kNone = static_cast<size_t>(-1);
+  std::vector<size_t> matchA(after.size(), kNone);
+  std::vector<bool> keptB(before.size(), false);
+  for (size_t i = 0; i < head; ++i) matchA[i] = i, keptB[i] = true;
+  for (size_t i = 0; tailA + i < after.size(); ++i) matchA[tailA + i] = tailB + i, keptB[tailB + i] = true;
   if (n > 0 && m > 0 && n * m <= kMaxMatchCells) {
     // The longest common subsequence of the changed runs.
     std::vector<uint16_t> len((n + 1) * (m + 1), 0);
@@ -240,17 +277,48 @@ void FindDamage(const std::vector<Op>& before, const std::vector<Op>& after, std
       }
     }
     for (size_t i = 0, j = 0; i < n && j < m;) {
-      if (before[head + i].key == after[head + j].key) keptB[i++] = true, keptA[j++] = true;
-      else if (at(i + 1, j) >= at(i, j + 1)) ++i;
-      else ++j;
+      if (before[head + i].key == after[head + j].key) {
+        keptB[head + i] = true;
+        matchA[head + j] = head + i;
+        ++i, ++j;
+      } else if (at(i + 1, j) >= at(i, j + 1)) {
+        ++i;
+      } else {
+        ++j;
+      }
     }
   }
-  for (size_t i = 0; i < n; ++i) {
-    if (!keptB[i]) damage.push_back(before[head + i].area);
+  std::vector<PixelRect> changed;
+  for (size_t i = 0; i < before.size(); ++i) {
+    if (!keptB[i]) changed.push_back(before[i].area);
   }
-  for (size_t j = 0; j < m; ++j) {
-    if (!keptA[j]) damage.push_back(after[head + j].area);
+  for (size_t j = 0; j < after.size(); ++j) {
+    if (matchA[j] == kNone) changed.push_back(after[j].area);
   }
+  if (changed.empty()) return;
+
+  // Where a kept operation sets its pixels whatever is beneath, and no changed operation of
+  // either list lies above it, the pixels are those of the last frame whatever changed below.
+  std::vector<PixelRect> covers;
+  for (size_t k = 0; k < after.size(); ++k) {
+    if (matchA[k] == kNone || after[k].cover.empty()) continue;
+    PixelRect c = after[k].cover;
+    for (size_t j = k + 1; j < after.size() && !c.empty(); ++j) {
+      if (matchA[j] == kNone) c = LargestOutside(c, after[j].area);
+    }
+    for (size_t i = matchA[k] + 1; i < before.size() && !c.empty(); ++i) {
+      if (!keptB[i]) c = LargestOutside(c, before[i].area);
+    }
+    if (!c.empty()) covers.push_back(c);
+  }
+  std::vector<PixelRect> pieces;
+  for (const PixelRect& cover : covers) {
+    if (changed.size() > kMaxDamagePieces) break;
+    pieces.clear();
+    for (const PixelRect& r : changed) Subtract(r, cover, pieces);
+    changed.swap(pieces);
+  }
+  damage.insert(damage.end(), changed.begin(), changed.end());
 }
 
 void SoftwareRenderer::Render(Framebuffer& target) {
@@ -262,9 +330,10 @@ void SoftwareRenderer::Render(Framebuffer& target) {
   BuildOps(target, ops);
   PreparePending();
   for (Op& op : ops) {
-    if (op.kind == Op::Kind::Quad && QuadReplaces(op.quad, op.texture, op.radial ? &op.radialFill : nullptr)) {
-      op.replaces = op.area;
-    }
+    if (op.kind != Op::Kind::Quad) continue;
+    const RadialFill* radial = op.radial ? &op.radialFill : nullptr;
+    if (QuadReplaces(op.quad, op.texture, radial)) op.replaces = op.area;
+    op.cover = QuadCover(target, op.clip, op.quad, op.texture, radial);
   }
 
   damage_.clear();
@@ -320,7 +389,7 @@ void SoftwareRenderer::BuildOps(const Framebuffer& fb, std::vector<Op>& ops) {
   auto fill = [&](PixelRect r, Color32 c) {
     Op op;
     op.kind = Op::Kind::Fill;
-    op.clip = op.area = op.replaces = r;
+    op.clip = op.area = op.replaces = op.cover = r;
     op.fill = c;
     Put(op.key, c);
     Seal(op);

@@ -86,6 +86,7 @@ class SoftwareRenderer {
     PixelRect clip;      // where it is cut
     PixelRect area;      // the pixels it may change
     PixelRect replaces;  // the pixels it sets whatever was beneath (empty when none)
+    PixelRect cover;     // a part of its area it sets whatever was beneath (empty when none)
     Color32 fill{};
     Quad quad{};
     const PreparedTexture* texture = nullptr;
@@ -102,6 +103,8 @@ class SoftwareRenderer {
     std::vector<Dot> dots;
     std::string key;
   };
+  // The operations the last Render drew from, bottom first.
+  const std::vector<Op>& operations() const { return previous_; }
 
  private:
   struct Prepared {
@@ -156,7 +159,8 @@ class SoftwareRenderer {
 };
 
 // The rectangles where two frames' operation lists may differ: the areas of the operations
-// of either list that the other does not have in the same order. Exposed for tests.
+// of either list that the other does not have in the same order, less what operations both
+// have cover with opaque pixels where nothing changed above them. Exposed for tests.
 void FindDamage(const std::vector<SoftwareRenderer::Op>& before, const std::vector<SoftwareRenderer::Op>& after,
                 std::vector<PixelRect>& damage);
 

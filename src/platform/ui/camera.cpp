@@ -6,9 +6,8 @@
 namespace engine {
 
 Camera* Camera::Main(Engine& engine) {
-  for (Component* c : engine.OrderedComponents()) {
-    auto* cam = dynamic_cast<Camera*>(c);
-    if (cam && cam->mainCamera && cam->isActiveAndEnabled()) return cam;
+  for (Camera* cam : *engine.OrderedOf<Camera>()) {
+    if (cam->mainCamera && cam->isActiveAndEnabled()) return cam;
   }
   return nullptr;
 }

@@ -38,9 +38,8 @@ Canvas* CanvasOf(GameObject& object) {
 void LayoutCanvases(Engine& engine) {
   const Display& display = engine.Service<Display>();
   const float w = static_cast<float>(display.width), h = static_cast<float>(display.height);
-  for (Component* c : engine.OrderedComponents()) {
-    auto* canvas = dynamic_cast<Canvas*>(c);
-    if (!canvas || canvas->renderMode != Canvas::kScreenSpaceOverlay || !canvas->isRootCanvas()) continue;
+  for (Canvas* canvas : *engine.OrderedOf<Canvas>()) {
+    if (!canvas->IsAlive() || canvas->renderMode != Canvas::kScreenSpaceOverlay || !canvas->isRootCanvas()) continue;
     // Match width and height in log space, as scalers of well-known engines do.
     const float logW = std::log2(w / std::max(1.0f, canvas->referenceResolution.x));
     const float logH = std::log2(h / std::max(1.0f, canvas->referenceResolution.y));

@@ -1,6 +1,8 @@
 #include "platform/ui/draw_list.h"
 
 #include <algorithm>
+#include <memory>
+#include <unordered_map>
 
 #include "platform/engine/engine.h"
 #include "platform/ui/camera.h"
@@ -10,36 +12,98 @@
 
 namespace engine {
 
+namespace {
+
+// What can be drawn, in hierarchy order, sorted out once per hierarchy order: which kind each
+// drawable component is and, for interface graphics, their canvas and its top-level canvas.
+// What may change from frame to frame (activity, sort orders, render modes) is read at use.
+struct DrawSources {
+  struct Source {
+    DrawItem::Kind kind;
+    Component* component;
+    Canvas* canvas = nullptr;  // graphics: the nearest canvas, and the one at the top
+    Canvas* root = nullptr;
+    SpriteRenderer* sprite = nullptr;  // colliders: the sprite on their object
+  };
+
+  explicit DrawSources(Engine&) {}
+
+  const std::vector<Source>& Of(Engine& engine) {
+    const uint64_t version = engine.orderVersion();
+    if (version == version_) return sources_;
+    version_ = version;
+    sources_.clear();
+    for (Component* c : engine.OrderedComponents()) {
+      if (auto* g = dynamic_cast<Graphic*>(c)) {
+        Canvas* canvas = CanvasOf(g->gameObject());
+        if (!canvas) continue;
+        Canvas* root = canvas;
+        for (GameObject* p = canvas->gameObject().parent(); p; p = p->parent()) {
+          if (Canvas* up = p->GetComponent<Canvas>()) root = up;
+        }
+        const DrawItem::Kind kind = dynamic_cast<Image*>(g)      ? DrawItem::Kind::Image
+                                    : dynamic_cast<RawImage*>(g) ? DrawItem::Kind::RawImage
+                                                                 : DrawItem::Kind::Text;
+        sources_.push_back({kind, c, canvas, root});
+      } else if (dynamic_cast<SpriteRenderer*>(c)) {
+        sources_.push_back({DrawItem::Kind::Sprite, c});
+      } else if (dynamic_cast<LineRenderer*>(c)) {
+        sources_.push_back({DrawItem::Kind::Line, c});
+      } else if (dynamic_cast<ParticleSystem*>(c)) {
+        sources_.push_back({DrawItem::Kind::Particles, c});
+      } else if (dynamic_cast<BoxCollider2D*>(c)) {
+        sources_.push_back({DrawItem::Kind::Collider, c, nullptr, nullptr, c->gameObject().GetComponent<SpriteRenderer>()});
+      }
+    }
+    return sources_;
+  }
+
+ private:
+  uint64_t version_ = 0;  // orders count from 1
+  std::vector<Source> sources_;
+};
+
+}  // namespace
+
 std::vector<DrawItem> BuildDrawList(Engine& engine) {
   std::vector<DrawItem> items;
   Camera* camera = Camera::Main(engine);
-  for (Component* c : engine.OrderedComponents()) {
+  // Graphics share a few canvases: each one's sort order is looked up once.
+  std::unordered_map<const Canvas*, int> orders;
+  for (const DrawSources::Source& s : engine.Service<DrawSources>().Of(engine)) {
+    Component* c = s.component;
     if (!c->isActiveAndEnabled()) continue;
-    if (auto* g = dynamic_cast<Graphic*>(c)) {
-      Canvas* canvas = CanvasOf(g->gameObject());
-      if (!canvas || !canvas->isActiveAndEnabled()) continue;
-      const Canvas* root = canvas;
-      for (GameObject* p = canvas->gameObject().parent(); p; p = p->parent()) {
-        if (Canvas* up = p->GetComponent<Canvas>()) root = up;
+    using Kind = DrawItem::Kind;
+    switch (s.kind) {
+      case Kind::Image:
+      case Kind::RawImage:
+      case Kind::Text: {
+        if (!s.canvas->isActiveAndEnabled()) continue;
+        const bool overlay = s.root->renderMode == Canvas::kScreenSpaceOverlay;
+        if (!overlay && !camera) continue;
+        auto [order, added] = orders.try_emplace(s.canvas, 0);
+        if (added) order->second = s.canvas->sortingCanvas().sortingOrder;
+        items.push_back({s.kind, c, overlay, overlay ? nullptr : camera, order->second});
+        break;
       }
-      const bool overlay = root->renderMode == Canvas::kScreenSpaceOverlay;
-      if (!overlay && !camera) continue;
-      DrawItem::Kind kind = dynamic_cast<Image*>(g) ? DrawItem::Kind::Image
-                            : dynamic_cast<RawImage*>(g) ? DrawItem::Kind::RawImage
-                                                         : DrawItem::Kind::Text;
-      items.push_back({kind, c, overlay, overlay ? nullptr : camera, canvas->sortingCanvas().sortingOrder});
-      continue;
-    }
-    if (!camera) continue;
-    if (auto* s = dynamic_cast<SpriteRenderer*>(c)) {
-      items.push_back({DrawItem::Kind::Sprite, c, false, camera, s->sortingOrder, s->additive});
-    } else if (auto* l = dynamic_cast<LineRenderer*>(c)) {
-      items.push_back({DrawItem::Kind::Line, c, false, camera, l->sortingOrder, l->additive});
-    } else if (auto* p = dynamic_cast<ParticleSystem*>(c)) {
-      items.push_back({DrawItem::Kind::Particles, c, false, camera, p->sortingOrder});
-    } else if (auto* b = dynamic_cast<BoxCollider2D*>(c)) {
-      const SpriteRenderer* s = b->gameObject().GetComponent<SpriteRenderer>();
-      items.push_back({DrawItem::Kind::Collider, c, false, camera, s ? s->sortingOrder : 0});
+      case Kind::Sprite:
+        if (camera) {
+          auto* sprite = static_cast<SpriteRenderer*>(c);
+          items.push_back({s.kind, c, false, camera, sprite->sortingOrder, sprite->additive});
+        }
+        break;
+      case Kind::Line:
+        if (camera) {
+          auto* line = static_cast<LineRenderer*>(c);
+          items.push_back({s.kind, c, false, camera, line->sortingOrder, line->additive});
+        }
+        break;
+      case Kind::Particles:
+        if (camera) items.push_back({s.kind, c, false, camera, static_cast<ParticleSystem*>(c)->sortingOrder});
+        break;
+      case Kind::Collider:
+        if (camera) items.push_back({s.kind, c, false, camera, s.sprite && s.sprite->IsAlive() ? s.sprite->sortingOrder : 0});
+        break;
     }
   }
   std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {

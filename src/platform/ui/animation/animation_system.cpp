@@ -36,8 +36,8 @@ void AnimationSystem::Step() {
   for (const auto& r : animators_) joined.insert(r.get());
   std::vector<Ref<Animator>> order;
   order.reserve(joined.size());
-  for (Component* c : engine_.OrderedComponents()) {
-    if (joined.count(c)) order.emplace_back(static_cast<Animator*>(c));
+  for (Animator* a : *engine_.OrderedOf<Animator>()) {
+    if (joined.count(a)) order.emplace_back(a);
   }
 
   struct SteppingFlag {
