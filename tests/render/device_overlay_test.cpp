@@ -245,6 +245,32 @@ TEST_F(OverlayTest, TheLampLightsWhileATorchIsOn) {
   EXPECT_EQ(pixel(), off);
 }
 
+// The window composes the overlay only where it says it reaches: nothing it draws may lie
+// outside, lamp dark or lit.
+TEST_F(OverlayTest, DrawsOnlyWhereItSaysItReaches) {
+  for (const bool lit : {false, true}) {
+    phonecalls::Torch(bridge(), lit);
+    Frame();
+    ASSERT_EQ(overlay_->torchLit(), lit);
+    const PixelRect reach = overlay_->reach();
+    EXPECT_TRUE(reach.Contains(overlay_->torchLamp()));
+    EXPECT_LT(reach.area(), int64_t{kW} * kH / 10) << "the lamp's corner, not the screen";
+    for (const engine::Color32 blank : {engine::Color32{0, 0, 0, 255}, engine::Color32{255, 255, 255, 255}}) {
+      engine::Framebuffer fb(kW, kH);
+      fb.Fill(fb.bounds(), blank);
+      overlay_->Draw(fb);
+      for (int y = 0; y < kH; ++y) {
+        for (int x = 0; x < kW; ++x) {
+          if (x >= reach.x0 && x < reach.x1 && y >= reach.y0 && y < reach.y1) continue;
+          ASSERT_EQ(fb.At(x, y), blank) << (lit ? "lit" : "dark") << " at " << x << "," << y;
+        }
+      }
+    }
+  }
+  overlay_->ShowToast("Opened https://example.com");
+  EXPECT_EQ(overlay_->reach(), (PixelRect{0, 0, kW, kH}));
+}
+
 TEST_F(OverlayTest, ThePictureShakesWhileTheMotorRuns) {
   Frame();
   const engine::Letterbox rest = window_->letterbox();

@@ -223,6 +223,50 @@ TEST_F(WindowTest, AnOverlayIsShownAgainWhenItChangesAndDrawsOnlyWhereTheGameCha
   EXPECT_EQ(clips[2], (engine::PixelRect{0, 0, 540, 960}));
 }
 
+// An overlay that says where it reaches is composed only where the game's changes meet it;
+// elsewhere the window takes the game's own picture, and the overlay's pixels stay shown.
+TEST_F(WindowTest, AnOverlayIsComposedOnlyWhereItReaches) {
+  if (!window_) GTEST_SKIP() << skip_;
+  ASSERT_TRUE(window_->presentsToSurface());
+  std::vector<engine::PixelRect> clips;
+  const engine::PixelRect lamp{500, 900, 530, 930};
+  window_->OnOverlay({[&](engine::Framebuffer& fb, engine::PixelRect clip) {
+                        clips.push_back(clip);
+                        fb.Fill(lamp.Intersect(clip), {0, 255, 0, 255});
+                      },
+                      [] { return std::string("lit"); }, [&](int, int) { return lamp; }});
+  Box("Back", 0, 0, 540, 960, {1, 0, 0, 1});
+  engine::Image& far = Box("Far", 100, 100, 20, 20, {0, 0, 1, 1});
+  engine::Image& near = Box("Near", 480, 880, 30, 30, {0, 0, 1, 1});
+  auto shownAt = [&](float x, float y) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_->sdlWindow());
+    const engine::Vec2 p = WindowPoint(x, y);
+    const auto* row = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                      static_cast<int>(p.y) * surface->pitch);
+    Uint8 r, g, b;
+    SDL_GetRGB(row[static_cast<int>(p.x)], surface->format, &r, &g, &b);
+    return engine::Color32{r, g, b, 255};
+  };
+  const engine::Color32 green{0, 255, 0, 255}, blue{0, 0, 255, 255}, red{255, 0, 0, 255};
+  window_->Present();
+  ASSERT_EQ(clips.size(), 1u) << "the first picture is composed whole";
+  EXPECT_EQ(shownAt(520.5f, 920.5f), green);
+
+  far.transform().rect().anchoredPosition = {200, 300};
+  window_->Present();
+  EXPECT_EQ(clips.size(), 1u) << "a change away from the overlay needs no composing";
+  EXPECT_EQ(shownAt(210.5f, 310.5f), blue);
+  EXPECT_EQ(shownAt(110.5f, 110.5f), red);
+  EXPECT_EQ(shownAt(520.5f, 920.5f), green);
+
+  near.transform().rect().anchoredPosition = {495, 895};
+  window_->Present();
+  ASSERT_EQ(clips.size(), 2u) << "a change under the overlay is composed with it";
+  EXPECT_EQ(shownAt(520.5f, 920.5f), green) << "the overlay stays on top";
+  EXPECT_EQ(shownAt(497.5f, 897.5f), blue);
+  EXPECT_EQ(shownAt(485.5f, 885.5f), red);
+}
+
 // Every window pixel shows the picture pixel it falls on (or the bars beside the picture),
 // also where only a part of the picture was shown again, at any window size.
 TEST_F(WindowTest, TheWindowSurfaceShowsThePicturePixelEachPointFallsOn) {

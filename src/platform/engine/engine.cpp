@@ -239,6 +239,7 @@ void Engine::RefreshActive(GameObject& object, std::vector<Ref<GameObject>>& on,
   const bool now = object.inWorld_ && !object.destroyed_ && object.activeSelf_ && parentActive;
   if (now == object.activeInHierarchy_) return;  // children depend only on this flag
   object.activeInHierarchy_ = now;
+  ++activityVersion_;
   (now ? on : off).emplace_back(&object);
   for (auto& child : object.children_) RefreshActive(*child, on, off);
 }
@@ -293,6 +294,7 @@ void Engine::SendDisable(Component& c) {
 
 void Engine::OnEnabledChanged(Component& c) {
   startDue_ = true;
+  ++activityVersion_;
   if (c.destroyed_ || !c.owner_->activeInHierarchy_) return;
   if (c.enabled_) {
     if (!c.awoken_) {

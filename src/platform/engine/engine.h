@@ -162,6 +162,9 @@ class Engine {
     OrderedSnapshot();
     return orderVersion_;
   }
+  // Counts the changes of any object's activity or any component's enabled state: with
+  // orderVersion, what was active stays so while both stay.
+  uint64_t activityVersion() const { return activityVersion_; }
   // Every live component that is a T, in hierarchy order, sorted out once per order (systems
   // that look for their kind every frame would otherwise test thousands of components). Like
   // the snapshot, a list stays valid while the hierarchy changes under it.
@@ -251,6 +254,7 @@ class Engine {
   std::shared_ptr<const std::vector<Component*>> ordered_;
   bool orderDirty_ = true;
   uint64_t orderVersion_ = 0;
+  uint64_t activityVersion_ = 0;
   struct TypedList {
     uint64_t version = 0;
     std::shared_ptr<const void> list;  // a std::vector<T*> of the slot's T

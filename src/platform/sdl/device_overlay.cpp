@@ -354,6 +354,15 @@ struct DeviceOverlay::State {
     return {width - inset - r, height - inset - r, width - inset + r, height - inset + r};
   }
 
+  // Where Draw draws now: the lamp and its glow, or everywhere while a dialog or a toast shows.
+  PixelRect Reach(int width, int height) const {
+    if (modal || !toasts.empty()) return {0, 0, width, height};
+    const PixelRect lamp = Lamp(width, height);
+    const int r = (lamp.x1 - lamp.x0) / 2, cx = (lamp.x0 + lamp.x1) / 2, cy = (lamp.y0 + lamp.y1) / 2;
+    const int margin = 4 * r + Scaled(UiScale(width), 2) + 2;  // the lit glow is the widest part
+    return PixelRect{cx - margin, cy - margin, cx + margin, cy + margin}.Intersect({0, 0, width, height});
+  }
+
   // What Draw would draw now, in words: the same words, the same pixels.
   std::string Describe() const {
     std::string d = torchLit ? "lit" : "dark";
@@ -501,6 +510,10 @@ DeviceOverlay::DeviceOverlay(Engine& engine, SdlWindow* window, DeviceOverlayOpt
                      [weak] {
                        auto st = weak.lock();
                        return st ? st->Describe() : std::string();
+                     },
+                     [weak](int width, int height) {
+                       auto st = weak.lock();
+                       return st ? st->Reach(width, height) : PixelRect{};
                      }});
   window->OnKey([weak](int key) {
     if (auto st = weak.lock()) st->OnKey(key);
@@ -541,6 +554,11 @@ std::vector<std::string> DeviceOverlay::toasts() const {
 PixelRect DeviceOverlay::torchLamp() const {
   const Display& d = state_->display();
   return state_->Lamp(d.width, d.height);
+}
+
+PixelRect DeviceOverlay::reach() const {
+  const Display& d = state_->display();
+  return state_->Reach(d.width, d.height);
 }
 
 void DeviceOverlay::ShowToast(const std::string& text) { state_->Post(text, false); }

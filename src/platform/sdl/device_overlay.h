@@ -73,6 +73,7 @@ class DeviceOverlay {
   const std::optional<PermissionModal>& modal() const;
   std::vector<std::string> toasts() const;  // oldest first
   PixelRect torchLamp() const;              // where the lamp is drawn
+  PixelRect reach() const;                  // where it draws now (all of it while a dialog or toast shows)
 
   void ShowToast(const std::string& text);
   // Draws what it shows over the game's picture (the window does this before each present).

@@ -259,52 +259,70 @@ void SdlWindow::Present() {
   SoftwareRenderer& renderer = engine_.Service<SoftwareRenderer>();
   const Framebuffer& frame = renderer.Render();
   std::vector<PixelRect> rects = renderer.damage();
-  const Framebuffer* shown = &frame;
+  const int pw = frame.width(), ph = frame.height();
   if (!overlays_.empty()) {
     std::string state;
     for (auto& overlay : overlays_) state += overlay.state ? overlay.state() + '\n' : std::string("\n");
-    const bool resized = picture_.width() != frame.width() || picture_.height() != frame.height();
-    if (state != overlayState_ || resized) rects = {frame.bounds()};
+    if (state != overlayState_ || picture_.width() != pw || picture_.height() != ph) rects = {frame.bounds()};
     overlayState_ = std::move(state);
-    picture_.Resize(frame.width(), frame.height());
-    for (const PixelRect& r : rects) {
-      // The game's pixels again, then the overlays over them, only there.
-      const size_t bytes = static_cast<size_t>(r.x1 - r.x0) * sizeof(Color32);
-      for (int y = r.y0; y < r.y1; ++y) std::memcpy(static_cast<void*>(picture_.row(y) + r.x0), frame.row(y) + r.x0, bytes);
-      for (auto& overlay : overlays_) overlay.draw(picture_, r);
-    }
-    shown = &picture_;
   }
   const Letterbox box = letterbox();
   const bool moved = box.x != shownBox_.x || box.y != shownBox_.y || box.width != shownBox_.width ||
-                     box.height != shownBox_.height;
+                     box.height != shownBox_.height || shownWidth_ != pw || shownHeight_ != ph;
   const bool whole = refreshAll_ || moved;
   if (rects.empty() && !whole) return;  // nothing new to show
+  if (whole) rects = {frame.bounds()};
   refreshAll_ = false;
   shownBox_ = box;
+  shownWidth_ = pw, shownHeight_ = ph;
   ++framesShown_;
-  if (renderer_) ShowWithRenderer(*shown, rects, whole);
-  else ShowOnSurface(*shown, rects, whole);
+  const std::vector<Part> parts = Compose(frame, std::move(rects));
+  if (renderer_) ShowWithRenderer(parts, whole);
+  else ShowOnSurface(parts, whole);
 }
 
-void SdlWindow::ShowWithRenderer(const Framebuffer& picture, const std::vector<PixelRect>& rects, bool whole) {
-  const bool newTexture = !texture_ || textureWidth_ != picture.width() || textureHeight_ != picture.height();
+std::vector<SdlWindow::Part> SdlWindow::Compose(const Framebuffer& frame, std::vector<PixelRect> rects) {
+  std::vector<Part> parts;
+  if (overlays_.empty()) {
+    for (const PixelRect& r : rects) parts.push_back({r, &frame});
+    return parts;
+  }
+  PixelRect reach{};
+  for (auto& overlay : overlays_) {
+    reach = reach.Union(overlay.reach ? overlay.reach(frame.width(), frame.height()) : frame.bounds());
+  }
+  picture_.Resize(frame.width(), frame.height());
+  for (const PixelRect& r : rects) {
+    if (r.Intersect(reach).empty()) {
+      parts.push_back({r, &frame});  // no overlay draws there
+      continue;
+    }
+    // The game's pixels again, then the overlays over them, only there.
+    const size_t bytes = static_cast<size_t>(r.x1 - r.x0) * sizeof(Color32);
+    for (int y = r.y0; y < r.y1; ++y) std::memcpy(static_cast<void*>(picture_.row(y) + r.x0), frame.row(y) + r.x0, bytes);
+    for (auto& overlay : overlays_) overlay.draw(picture_, r);
+    parts.push_back({r, &picture_});
+  }
+  return parts;
+}
+
+void SdlWindow::ShowWithRenderer(const std::vector<Part>& parts, bool whole) {
+  if (parts.empty()) return;
+  const int pw = parts.front().from->width(), ph = parts.front().from->height();
+  const bool newTexture = !texture_ || textureWidth_ != pw || textureHeight_ != ph;
   if (newTexture) {
     if (texture_) SDL_DestroyTexture(texture_);
-    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, picture.width(),
-                                 picture.height());
-    textureWidth_ = picture.width();
-    textureHeight_ = picture.height();
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, pw, ph);
+    textureWidth_ = pw;
+    textureHeight_ = ph;
   }
   if (!texture_) return;
-  if (newTexture) {
-    SDL_UpdateTexture(texture_, nullptr, picture.bytes(), picture.width() * 4);
-  } else {
-    for (const PixelRect& r : rects) {
-      // Texture rows run from the top, like the picture's bytes.
-      const SDL_Rect area{r.x0, picture.height() - r.y1, r.x1 - r.x0, r.y1 - r.y0};
-      SDL_UpdateTexture(texture_, &area, picture.row(r.y1 - 1) + r.x0, picture.width() * 4);
-    }
+  // A new texture is drawn whole (a whole refresh comes as one part of the whole picture).
+  for (const Part& part : parts) {
+    const PixelRect r = part.rect;
+    // Texture rows run from the top, like the picture's bytes.
+    const SDL_Rect area{r.x0, ph - r.y1, r.x1 - r.x0, r.y1 - r.y0};
+    SDL_UpdateTexture(texture_, &area, part.from->row(r.y1 - 1) + r.x0, pw * 4);
   }
   (void)whole;  // the renderer draws the whole window each time
   SDL_SetRenderDrawColor(renderer_, kBarR, kBarG, kBarB, 255);
@@ -314,13 +332,15 @@ void SdlWindow::ShowWithRenderer(const Framebuffer& picture, const std::vector<P
   SDL_RenderPresent(renderer_);
 }
 
-void SdlWindow::ShowOnSurface(const Framebuffer& picture, const std::vector<PixelRect>& rects, bool whole) {
+void SdlWindow::ShowOnSurface(const std::vector<Part>& parts, bool whole) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  if (!surface || picture.width() <= 0 || picture.height() <= 0) return;
+  if (!surface || parts.empty()) return;
   const Letterbox& box = shownBox_;
-  const int pw = picture.width(), ph = picture.height();
+  const int pw = parts.front().from->width(), ph = parts.front().from->height();
+  if (pw <= 0 || ph <= 0) return;
   if (surface->format->BytesPerPixel != 4) {
-    // An unusual surface: SDL converts and scales the whole picture.
+    // An unusual surface: SDL converts and scales the whole picture (a whole refresh is one part).
+    const Framebuffer& picture = *parts.front().from;
     SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(picture.bytes()), pw, ph, 32, pw * 4,
                                                              SDL_PIXELFORMAT_RGBA32);
     if (!source) return;
@@ -348,9 +368,12 @@ void SdlWindow::ShowOnSurface(const Framebuffer& picture, const std::vector<Pixe
   const bool xrgb = rs == 16 && gs == 8 && bs == 0;
   const bool sameWidth = box.width == pw;
   const int* columns = columns_.data();
+  if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, kBarR, kBarG, kBarB));
   SDL_LockSurface(surface);
   std::vector<SDL_Rect> updated;
-  auto copy = [&](PixelRect r) {  // r in picture pixels, origin lower left
+  for (const Part& part : parts) {  // rects in picture pixels, origin lower left
+    const PixelRect r = part.rect;
+    const Color32* pixels = reinterpret_cast<const Color32*>(part.from->bytes());
     // Window rows and columns whose picture pixel lies in r (rounded up, as the nearest
     // lookup rounds down).
     auto first = [](int64_t picturePos, int pictureSize, int windowSize) {
@@ -361,22 +384,14 @@ void SdlWindow::ShowOnSurface(const Framebuffer& picture, const std::vector<Pixe
     int y0 = box.y + first(top, ph, box.height), y1 = box.y + first(bottom, ph, box.height);
     const int cx0 = std::max(x0, 0), cx1 = std::min(x1, surface->w);
     y0 = std::max(y0, 0), y1 = std::min(y1, surface->h);
-    if (cx0 >= cx1 || y0 >= y1) return;
+    if (cx0 >= cx1 || y0 >= y1) continue;
     for (int y = y0; y < y1; ++y) {
       const int sy = static_cast<int>(static_cast<int64_t>(y - box.y) * ph / box.height);
-      const Color32* src = reinterpret_cast<const Color32*>(picture.bytes()) + static_cast<size_t>(sy) * static_cast<size_t>(pw);
+      const Color32* src = pixels + static_cast<size_t>(sy) * static_cast<size_t>(pw);
       auto* dst = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * static_cast<size_t>(surface->pitch));
       ConvertRow(src, columns, dst, cx0, cx1, box.x, sameWidth, xrgb, rs, gs, bs, amask);
     }
     updated.push_back({cx0, y0, cx1 - cx0, y1 - y0});
-  };
-  if (whole) {
-    SDL_UnlockSurface(surface);
-    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, kBarR, kBarG, kBarB));
-    SDL_LockSurface(surface);
-    copy(picture.bounds());
-  } else {
-    for (const PixelRect& r : rects) copy(r);
   }
   SDL_UnlockSurface(surface);
   if (whole) SDL_UpdateWindowSurface(window_);

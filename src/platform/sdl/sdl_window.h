@@ -79,10 +79,12 @@ class SdlWindow {
   void OnKey(std::function<void(int key)> handler) { keyHandlers_.push_back(std::move(handler)); }
   // Drawing over the game's picture before it is shown, limited to `clip`. `state` describes
   // what the overlay would draw now: while it stays the same, the overlay is drawn again only
-  // where the game's picture changed.
+  // where the game's picture changed. `reach` (when set) bounds where it draws now, for a
+  // picture of the given size: changes elsewhere are shown straight from the game's picture.
   struct Overlay {
     std::function<void(Framebuffer&, PixelRect clip)> draw;
     std::function<std::string()> state;
+    std::function<PixelRect(int width, int height)> reach;
   };
   void OnOverlay(Overlay overlay) { overlays_.push_back(std::move(overlay)); }
   // Moves the picture within the window by this many pixels (a shaking phone).
@@ -94,8 +96,15 @@ class SdlWindow {
   Vec2 MouseToScreen(int x, int y) const;
   void OutputSize(int& w, int& h) const;
   void ChooseRenderer(bool vsync);
-  void ShowWithRenderer(const Framebuffer& picture, const std::vector<PixelRect>& rects, bool whole);
-  void ShowOnSurface(const Framebuffer& picture, const std::vector<PixelRect>& rects, bool whole);
+  // A changed part of the picture and the framebuffer that holds it (the game's own, or the
+  // one with the overlays on it).
+  struct Part {
+    PixelRect rect;
+    const Framebuffer* from;
+  };
+  std::vector<Part> Compose(const Framebuffer& frame, std::vector<PixelRect> rects);
+  void ShowWithRenderer(const std::vector<Part>& parts, bool whole);
+  void ShowOnSurface(const std::vector<Part>& parts, bool whole);
 
   Engine& engine_;
   WindowOptions options_;
@@ -103,10 +112,11 @@ class SdlWindow {
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   int textureWidth_ = 0, textureHeight_ = 0;
-  Framebuffer picture_;  // the game's picture with the overlays on it
+  Framebuffer picture_;  // the game's picture with the overlays on it, where they reach
   std::string overlayState_;
   bool refreshAll_ = true;  // the window itself needs the whole picture again
   Letterbox shownBox_{};
+  int shownWidth_ = 0, shownHeight_ = 0;  // the picture's size when it was last shown
   uint64_t framesShown_ = 0;
   std::vector<int> columns_;  // picture column of each window column in the letterbox
   bool vsync_ = false;

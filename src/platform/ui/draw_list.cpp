@@ -58,9 +58,27 @@ struct DrawSources {
     return sources_;
   }
 
+  // Those that are active and enabled now (graphics: with an active canvas), looked up again
+  // only when an activity or the order changed.
+  const std::vector<Source>& Active(Engine& engine) {
+    const std::vector<Source>& all = Of(engine);
+    if (activeOrder_ == version_ && activity_ == engine.activityVersion()) return active_;
+    activeOrder_ = version_;
+    activity_ = engine.activityVersion();
+    active_.clear();
+    for (const Source& s : all) {
+      if (!s.component->isActiveAndEnabled()) continue;
+      if (s.canvas && !s.canvas->isActiveAndEnabled()) continue;
+      active_.push_back(s);
+    }
+    return active_;
+  }
+
  private:
   uint64_t version_ = 0;  // orders count from 1
   std::vector<Source> sources_;
+  uint64_t activeOrder_ = 0, activity_ = 0;
+  std::vector<Source> active_;
 };
 
 }  // namespace
@@ -70,15 +88,13 @@ std::vector<DrawItem> BuildDrawList(Engine& engine) {
   Camera* camera = Camera::Main(engine);
   // Graphics share a few canvases: each one's sort order is looked up once.
   std::unordered_map<const Canvas*, int> orders;
-  for (const DrawSources::Source& s : engine.Service<DrawSources>().Of(engine)) {
+  for (const DrawSources::Source& s : engine.Service<DrawSources>().Active(engine)) {
     Component* c = s.component;
-    if (!c->isActiveAndEnabled()) continue;
     using Kind = DrawItem::Kind;
     switch (s.kind) {
       case Kind::Image:
       case Kind::RawImage:
       case Kind::Text: {
-        if (!s.canvas->isActiveAndEnabled()) continue;
         const bool overlay = s.root->renderMode == Canvas::kScreenSpaceOverlay;
         if (!overlay && !camera) continue;
         auto [order, added] = orders.try_emplace(s.canvas, 0);
