@@ -369,6 +369,20 @@ TEST_F(RasterTest, QuadsDrawnInPiecesAreTheWholeQuadAndStayInsideTheirArea) {
         }
       }
       ASSERT_TRUE(Same(sampled, whole, &where)) << "round " << round << ", from samples; " << where;
+      // Over the background kept elsewhere, into a framebuffer holding something else.
+      Framebuffer over = Background(kW, kH);
+      if (!samples.pixels.empty()) {
+        for (const PixelRect tile : {PixelRect{0, 0, sx, sy}, PixelRect{sx, 0, kW, sy}, PixelRect{0, sy, sx, kH},
+                                     PixelRect{sx, sy, kW, kH}}) {
+          engine::DrawSampledQuadOver(over, background, samples, q, fill, tile);
+        }
+        const PixelRect drawnArea = samples.area.Intersect(over.bounds());
+        for (int y = drawnArea.y0; y < drawnArea.y1; ++y) {
+          for (int x = drawnArea.x0; x < drawnArea.x1; ++x) {
+            ASSERT_EQ(over.At(x, y), whole.At(x, y)) << "round " << round << ", over another framebuffer at " << x << "," << y;
+          }
+        }
+      }
     }
 
     const PixelRect area = engine::QuadArea(whole, clip, q, fill);

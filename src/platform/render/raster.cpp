@@ -297,6 +297,12 @@ inline Lanes8 Shade(Lanes8 p, const TexturedSpan& s, Lanes8 tint, int x, int y) 
 
 inline bool Transparent(Lanes8 p) { return (p[3] | p[7]) == 0; }  // premultiplied: nothing to add
 
+// Copies the pixels of `r` from `from` (of the same size).
+void CopyPixels(Framebuffer& to, const Framebuffer& from, PixelRect r) {
+  const size_t bytes = static_cast<size_t>(r.x1 - r.x0) * sizeof(Color32);
+  for (int y = r.y0; y < r.y1; ++y) std::memcpy(static_cast<void*>(to.row(y) + r.x0), from.row(y) + r.x0, bytes);
+}
+
 // With kStore, the samples go to `store` (rows of the span's area, from the bottom) instead
 // of being shaded and blended; with kAdd they are added as light.
 template <bool kPoint, bool kTinted, bool kRadial, bool kAdd = false, bool kStore = false>
@@ -560,26 +566,59 @@ TexturedSpan SpanOf(const Quad& q, const PreparedTexture& texture, PixelRect are
   return span;
 }
 
-// Shades and blends stored samples, as DrawTextured does with fresh ones.
+// Shades and blends stored samples, as DrawTextured does with fresh ones, over the pixels of
+// `under` (the same framebuffer, or another of the same size to copy from).
 template <bool kTinted, bool kRadial>
-void BlendSamples(Framebuffer& fb, const QuadSamples& samples, const TexturedSpan& s) {
+void BlendSamples(Framebuffer& fb, const Framebuffer& under, const QuadSamples& samples, const TexturedSpan& s) {
   const auto tr = static_cast<uint16_t>(s.tint->r), tg = static_cast<uint16_t>(s.tint->g),
              tb = static_cast<uint16_t>(s.tint->b), ta = static_cast<uint16_t>(s.tint->a);
   const Lanes8 tint{tr, tg, tb, ta, tr, tg, tb, ta};
   const PixelRect& all = samples.area;
   const size_t width = static_cast<size_t>(all.x1 - all.x0);
+  const bool copying = &under != &fb;
   for (int y = s.area.y0; y < s.area.y1; ++y) {
     const Color32* src = samples.pixels.data() + static_cast<size_t>(y - all.y0) * width;
     Color32* row = fb.row(y);
-    int x = s.area.x0;
-    for (; x + 1 < s.area.x1; x += 2) {
-      const Lanes8 p = WidenTwo(src + (x - all.x0));
-      if (Transparent(p)) continue;
-      BlendTwo(row + x, Shade<kTinted, kRadial>(p, s, tint, x, y));
+    const Color32* from = under.row(y);
+    // Only the visible run of the row blends; the rest is what lies under it.
+    const TextureLevel::Span seen = samples.visible[static_cast<size_t>(y - all.y0)];
+    const int v0 = std::clamp(seen.begin, s.area.x0, s.area.x1), v1 = std::clamp(seen.end, v0, s.area.x1);
+    if (copying) {
+      std::memcpy(static_cast<void*>(row + s.area.x0), from + s.area.x0, static_cast<size_t>(v0 - s.area.x0) * sizeof(Color32));
+      std::memcpy(static_cast<void*>(row + v1), from + v1, static_cast<size_t>(s.area.x1 - v1) * sizeof(Color32));
     }
-    if (x < s.area.x1) {
+    int x = v0;
+    for (; x + 1 < v1; x += 2) {
+      const Lanes8 p = WidenTwo(src + (x - all.x0));
+      if (Transparent(p)) {
+        if (copying) std::memcpy(static_cast<void*>(row + x), from + x, 2 * sizeof(Color32));
+        continue;
+      }
+      // As BlendTwo does, reading what lies under from `from`.
+      const Lanes8 shaded = Shade<kTinted, kRadial>(p, s, tint, x, y);
+      const uint16_t a0 = shaded[3], a1 = shaded[7];
+      if ((a0 | a1) == 0) {
+        if (copying) std::memcpy(static_cast<void*>(row + x), from + x, 2 * sizeof(Color32));
+      } else if ((a0 & a1) == 255) {
+        StoreTwo(row + x, shaded);
+      } else {
+        StoreTwo(row + x, Under(WidenTwo(from + x), shaded));
+      }
+    }
+    if (x < v1) {
       const Lanes8 p = WidenOne(src[x - all.x0]);
-      if (!Transparent(p)) BlendOne(row[x], Shade<kTinted, kRadial>(p, s, tint, x, y));
+      if (Transparent(p)) {
+        if (copying) row[x] = from[x];
+      } else {
+        const Lanes8 shaded = Shade<kTinted, kRadial>(p, s, tint, x, y);
+        if (shaded[3] == 0) {
+          if (copying) row[x] = from[x];
+        } else if (shaded[3] == 255) {
+          StoreOne(row[x], shaded);
+        } else {
+          StoreOne(row[x], Under(WidenOne(from[x]), shaded));
+        }
+      }
     }
   }
 }
@@ -599,22 +638,46 @@ bool SampleQuad(const Framebuffer& fb, PixelRect clip, const Quad& q, const Prep
   Framebuffer none;
   if (texture.point) DrawTextured<true, false, false, false, true>(none, span, out.pixels.data());
   else DrawTextured<false, false, false, false, true>(none, span, out.pixels.data());
+  const int width = area.x1 - area.x0;
+  out.visible.assign(static_cast<size_t>(area.y1 - area.y0), {});
+  for (int y = 0; y < area.y1 - area.y0; ++y) {
+    const Color32* row = out.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
+    int begin = 0, end = width;
+    while (begin < end && row[begin].a == 0) ++begin;
+    while (end > begin && row[end - 1].a == 0) --end;
+    if (begin < end) out.visible[static_cast<size_t>(y)] = {area.x0 + begin, area.x0 + end};
+  }
   return true;
 }
 
-void DrawSampledQuad(Framebuffer& fb, const QuadSamples& samples, const Quad& q, const RadialFill* radial,
-                     PixelRect scissor) {
-  if (q.tint.a <= 0 || (radial && radial->amount <= 0)) return;
+namespace {
+void BlendSampledQuad(Framebuffer& fb, const Framebuffer& under, const QuadSamples& samples, const Quad& q,
+                      const RadialFill* radial, PixelRect scissor) {
   const PixelRect drawn = samples.area.Intersect(scissor).Intersect(fb.bounds());
   if (drawn.empty()) return;
+  if (q.tint.a <= 0 || (radial && radial->amount <= 0)) {
+    if (&under != &fb) CopyPixels(fb, under, drawn);
+    return;
+  }
   const Tint tint(q.tint);
   TexturedSpan span{};
   span.tint = &tint;
   span.radial = radial;
   span.area = drawn;
-  if (radial) BlendSamples<true, true>(fb, samples, span);
-  else if (!tint.opaqueWhite()) BlendSamples<true, false>(fb, samples, span);
-  else BlendSamples<false, false>(fb, samples, span);
+  if (radial) BlendSamples<true, true>(fb, under, samples, span);
+  else if (!tint.opaqueWhite()) BlendSamples<true, false>(fb, under, samples, span);
+  else BlendSamples<false, false>(fb, under, samples, span);
+}
+}  // namespace
+
+void DrawSampledQuad(Framebuffer& fb, const QuadSamples& samples, const Quad& q, const RadialFill* radial,
+                     PixelRect scissor) {
+  BlendSampledQuad(fb, fb, samples, q, radial, scissor);
+}
+
+void DrawSampledQuadOver(Framebuffer& fb, const Framebuffer& under, const QuadSamples& samples, const Quad& q,
+                         const RadialFill* radial, PixelRect scissor) {
+  BlendSampledQuad(fb, under, samples, q, radial, scissor);
 }
 
 void DrawQuad(Framebuffer& fb, PixelRect clip, const Quad& q, const PreparedTexture* texture, const RadialFill* radial,

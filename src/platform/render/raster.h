@@ -70,6 +70,8 @@ void DrawQuad(Framebuffer& fb, PixelRect clip, const Quad& quad, const PreparedT
 struct QuadSamples {
   PixelRect area;
   std::vector<Color32> pixels;
+  // Per row of the area, the columns (screen x) outside which every sample is transparent.
+  std::vector<TextureLevel::Span> visible;
 };
 // Samples the whole area of a textured quad (false, and nothing kept, when it has none).
 bool SampleQuad(const Framebuffer& fb, PixelRect clip, const Quad& quad, const PreparedTexture& texture,
@@ -78,6 +80,10 @@ bool SampleQuad(const Framebuffer& fb, PixelRect clip, const Quad& quad, const P
 // coordinates must be those the samples were made with).
 void DrawSampledQuad(Framebuffer& fb, const QuadSamples& samples, const Quad& quad, const RadialFill* radial,
                      PixelRect scissor = kEverywhere);
+// The same drawn over the pixels of `under` instead of those already in `fb`: within the
+// scissor and the samples' area, `fb` ends as `under` copied there and the quad drawn over it.
+void DrawSampledQuadOver(Framebuffer& fb, const Framebuffer& under, const QuadSamples& samples, const Quad& quad,
+                         const RadialFill* radial, PixelRect scissor = kEverywhere);
 
 // The pixels DrawQuad may change (empty when it draws nothing).
 PixelRect QuadArea(const Framebuffer& fb, PixelRect clip, const Quad& quad, const RadialFill* radial);

@@ -160,16 +160,28 @@ void DrawRect(Framebuffer& fb, const std::vector<Op>& ops, const std::vector<siz
       break;
     }
   }
+  auto hiddenIn = [&](size_t i, PixelRect part) {
+    return std::any_of(std::upper_bound(opaque.begin(), opaque.end(), i), opaque.end(),
+                       [&](size_t j) { return ops[j].replaces.Contains(part); });
+  };
   if (base && first < baseCount) {
-    CopyRect(fb, *base, rect);
     first = baseCount;
+    // When the first operation above the layer to draw here is a quad with kept samples over
+    // all of the rectangle (a pulsing glow on the backdrop), it is drawn over the layer's
+    // pixels at once: one pass instead of a copy and a blend.
+    size_t next = first;
+    while (next < ops.size() && ops[next].area.Intersect(rect).empty()) ++next;
+    const Op* over = next < ops.size() ? &ops[next] : nullptr;
+    if (over && over->kind == Op::Kind::Quad && over->samples && over->samples->area.Contains(rect) && !hiddenIn(next, rect)) {
+      DrawSampledQuadOver(fb, *base, *over->samples, over->quad, over->radial ? &over->radialFill : nullptr, rect);
+      first = next + 1;
+    } else {
+      CopyRect(fb, *base, rect);
+    }
   }
   for (size_t i = first; i < ops.size(); ++i) {
     const PixelRect part = ops[i].area.Intersect(rect);
-    if (part.empty()) continue;
-    const bool hidden = std::any_of(std::upper_bound(opaque.begin(), opaque.end(), i), opaque.end(),
-                                    [&](size_t j) { return ops[j].replaces.Contains(part); });
-    if (!hidden) Execute(fb, ops[i], rect);
+    if (!part.empty() && !hiddenIn(i, part)) Execute(fb, ops[i], rect);
   }
 }
 

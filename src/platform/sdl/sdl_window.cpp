@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -18,6 +19,7 @@ namespace engine {
 
 namespace {
 constexpr Uint32 kHiddenWaitMs = 100;  // how long a hidden window sleeps between frames
+constexpr int kTitleBarRoom = 48;      // desktop pixels left above a window shown at full size
 constexpr Uint8 kBarR = 16, kBarG = 16, kBarB = 20;
 
 // The GL implementation's own name, for an OpenGL renderer; empty for any other.
@@ -55,19 +57,36 @@ void ConvertRow(const Color32* src, const int* columns, Uint32* dst, int x0, int
   auto general = [&](const Color32& c) {
     return (static_cast<Uint32>(c.r) << rs) | (static_cast<Uint32>(c.g) << gs) | (static_cast<Uint32>(c.b) << bs) | amask;
   };
-  auto swapped = [amask](const Color32& c) {
-    Uint32 v;
-    std::memcpy(&v, &c, sizeof v);
-    v = SDL_SwapLE32(v);  // r in the low byte
-    return ((v & 0xFFu) << 16) | (v & 0xFF00u) | ((v >> 16) & 0xFFu) | amask;
-  };
-  if (xrgb && sameWidth) {
-    for (int x = x0; x < x1; ++x) dst[x] = swapped(src[x - left]);
-  } else if (xrgb) {
-    for (int x = x0; x < x1; ++x) dst[x] = swapped(src[columns[x - left]]);
-  } else {
-    for (int x = x0; x < x1; ++x) dst[x] = general(src[columns[x - left]]);
+#if SDL_BYTEORDER == SDL_LIL_ENDIAN
+  if (xrgb) {
+    // A picture pixel read as a word is 0xAABBGGRR: red and blue change places, four at a time.
+    using Words4 = uint32_t __attribute__((vector_size(16)));
+    const auto swap = [amask](Words4 v) { return (v & 0xFF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16) | amask; };
+    int x = x0;
+    if (sameWidth) {
+      for (; x + 4 <= x1; x += 4) {
+        Words4 v;
+        std::memcpy(&v, src + (x - left), sizeof v);
+        v = swap(v);
+        std::memcpy(dst + x, &v, sizeof v);
+      }
+    } else {
+      for (; x + 4 <= x1; x += 4) {
+        const int* c = columns + (x - left);
+        Words4 v{std::bit_cast<uint32_t>(src[c[0]]), std::bit_cast<uint32_t>(src[c[1]]),
+                 std::bit_cast<uint32_t>(src[c[2]]), std::bit_cast<uint32_t>(src[c[3]])};
+        v = swap(v);
+        std::memcpy(dst + x, &v, sizeof v);
+      }
+    }
+    for (; x < x1; ++x) {
+      const Words4 v = swap(Words4{std::bit_cast<uint32_t>(src[sameWidth ? x - left : columns[x - left]]), 0, 0, 0});
+      dst[x] = v[0];
+    }
+    return;
   }
+#endif
+  for (int x = x0; x < x1; ++x) dst[x] = general(src[sameWidth ? x - left : columns[x - left]]);
 }
 }  // namespace
 
@@ -94,10 +113,11 @@ double ClampFrameDuration(double measuredSeconds) {
 SdlWindow::SdlWindow(Engine& engine, WindowOptions options) : engine_(engine), options_(std::move(options)) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw std::runtime_error(std::string("no video: ") + SDL_GetError());
   const Display& display = engine_.Service<Display>();
-  // As large as the display's picture, or smaller when the desktop is not that tall.
+  // As large as the display's picture, pixel for pixel, when that fits the desktop with room
+  // for a title bar (crisp, and shown without scaling); else nine tenths of the desktop's height.
   int width = display.width, height = display.height;
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && height > usable.h * 9 / 10) {
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0 && height > usable.h - kTitleBarRoom) {
     height = usable.h * 9 / 10;
     width = std::max(1, display.width * height / std::max(1, display.height));
   }
