@@ -230,11 +230,13 @@ TEST_F(WindowTest, AnOverlayIsComposedOnlyWhereItReaches) {
   ASSERT_TRUE(window_->presentsToSurface());
   std::vector<engine::PixelRect> clips;
   const engine::PixelRect lamp{500, 900, 530, 930};
+  std::string state = "lit";
   window_->OnOverlay({[&](engine::Framebuffer& fb, engine::PixelRect clip) {
                         clips.push_back(clip);
-                        fb.Fill(lamp.Intersect(clip), {0, 255, 0, 255});
+                        fb.Fill(lamp.Intersect(clip), state == "lit" ? engine::Color32{0, 255, 0, 255}
+                                                                     : engine::Color32{40, 40, 40, 255});
                       },
-                      [] { return std::string("lit"); }, [&](int, int) { return lamp; }});
+                      [&] { return state; }, [&](int, int) { return lamp; }});
   Box("Back", 0, 0, 540, 960, {1, 0, 0, 1});
   engine::Image& far = Box("Far", 100, 100, 20, 20, {0, 0, 1, 1});
   engine::Image& near = Box("Near", 480, 880, 30, 30, {0, 0, 1, 1});
@@ -265,6 +267,22 @@ TEST_F(WindowTest, AnOverlayIsComposedOnlyWhereItReaches) {
   EXPECT_EQ(shownAt(520.5f, 920.5f), green) << "the overlay stays on top";
   EXPECT_EQ(shownAt(497.5f, 897.5f), blue);
   EXPECT_EQ(shownAt(485.5f, 885.5f), red);
+
+  state = "dark";
+  window_->Present();
+  ASSERT_EQ(clips.size(), 3u) << "the overlay changed";
+  EXPECT_TRUE(lamp.Contains(clips.back())) << "and only where it reaches is composed again";
+  EXPECT_EQ(shownAt(520.5f, 920.5f), (engine::Color32{40, 40, 40, 255}));
+
+  // The picture moves in the window (a shaking phone): all of it is shown again, the overlay
+  // composed only where it reaches.
+  window_->SetShake({2, 1});
+  window_->Present();
+  ASSERT_EQ(clips.size(), 4u);
+  EXPECT_TRUE(lamp.Contains(clips.back()));
+  EXPECT_EQ(shownAt(520.5f, 920.5f), (engine::Color32{40, 40, 40, 255}));
+  EXPECT_EQ(shownAt(210.5f, 310.5f), blue);
+  EXPECT_EQ(shownAt(110.5f, 110.5f), red);
 }
 
 // Every window pixel shows the picture pixel it falls on (or the bars beside the picture),

@@ -280,11 +280,18 @@ void SdlWindow::Present() {
   const Framebuffer& frame = renderer.Render();
   std::vector<PixelRect> rects = renderer.damage();
   const int pw = frame.width(), ph = frame.height();
+  PixelRect reach{};
   if (!overlays_.empty()) {
     std::string state;
-    for (auto& overlay : overlays_) state += overlay.state ? overlay.state() + '\n' : std::string("\n");
-    if (state != overlayState_ || picture_.width() != pw || picture_.height() != ph) rects = {frame.bounds()};
+    for (auto& overlay : overlays_) {
+      state += overlay.state ? overlay.state() + '\n' : std::string("\n");
+      reach = reach.Union(overlay.reach ? overlay.reach(pw, ph) : frame.bounds());
+    }
+    // What the overlays showed and show now changes only where they reach, then and now.
+    if (state != overlayState_) rects.push_back(reach.Union(overlayReach_));
+    if (picture_.width() != pw || picture_.height() != ph) rects = {frame.bounds()};
     overlayState_ = std::move(state);
+    overlayReach_ = reach;
   }
   const Letterbox box = letterbox();
   const bool moved = box.x != shownBox_.x || box.y != shownBox_.y || box.width != shownBox_.width ||
@@ -296,32 +303,33 @@ void SdlWindow::Present() {
   shownBox_ = box;
   shownWidth_ = pw, shownHeight_ = ph;
   ++framesShown_;
-  const std::vector<Part> parts = Compose(frame, std::move(rects));
+  const std::vector<Part> parts = Compose(frame, rects, reach);
   if (renderer_) ShowWithRenderer(parts, whole);
   else ShowOnSurface(parts, whole);
 }
 
-std::vector<SdlWindow::Part> SdlWindow::Compose(const Framebuffer& frame, std::vector<PixelRect> rects) {
+std::vector<SdlWindow::Part> SdlWindow::Compose(const Framebuffer& frame, const std::vector<PixelRect>& rects,
+                                                PixelRect reach) {
   std::vector<Part> parts;
-  if (overlays_.empty()) {
-    for (const PixelRect& r : rects) parts.push_back({r, &frame});
-    return parts;
-  }
-  PixelRect reach{};
-  for (auto& overlay : overlays_) {
-    reach = reach.Union(overlay.reach ? overlay.reach(frame.width(), frame.height()) : frame.bounds());
-  }
   picture_.Resize(frame.width(), frame.height());
   for (const PixelRect& r : rects) {
-    if (r.Intersect(reach).empty()) {
+    const PixelRect mixed = r.Intersect(reach);
+    if (mixed.empty()) {
       parts.push_back({r, &frame});  // no overlay draws there
       continue;
     }
-    // The game's pixels again, then the overlays over them, only there.
-    const size_t bytes = static_cast<size_t>(r.x1 - r.x0) * sizeof(Color32);
-    for (int y = r.y0; y < r.y1; ++y) std::memcpy(static_cast<void*>(picture_.row(y) + r.x0), frame.row(y) + r.x0, bytes);
-    for (auto& overlay : overlays_) overlay.draw(picture_, r);
-    parts.push_back({r, &picture_});
+    // Around the overlays' reach, the game's picture as it is.
+    for (const PixelRect side : {PixelRect{r.x0, r.y0, r.x1, mixed.y0}, PixelRect{r.x0, mixed.y1, r.x1, r.y1},
+                                 PixelRect{r.x0, mixed.y0, mixed.x0, mixed.y1}, PixelRect{mixed.x1, mixed.y0, r.x1, mixed.y1}}) {
+      if (!side.empty()) parts.push_back({side, &frame});
+    }
+    // Within it, the game's pixels again, then the overlays over them.
+    const size_t bytes = static_cast<size_t>(mixed.x1 - mixed.x0) * sizeof(Color32);
+    for (int y = mixed.y0; y < mixed.y1; ++y) {
+      std::memcpy(static_cast<void*>(picture_.row(y) + mixed.x0), frame.row(y) + mixed.x0, bytes);
+    }
+    for (auto& overlay : overlays_) overlay.draw(picture_, mixed);
+    parts.push_back({mixed, &picture_});
   }
   return parts;
 }

@@ -102,7 +102,8 @@ class SdlWindow {
     PixelRect rect;
     const Framebuffer* from;
   };
-  std::vector<Part> Compose(const Framebuffer& frame, std::vector<PixelRect> rects);
+  // The parts to show for the changed rectangles: the overlays' reach composed with them.
+  std::vector<Part> Compose(const Framebuffer& frame, const std::vector<PixelRect>& rects, PixelRect reach);
   void ShowWithRenderer(const std::vector<Part>& parts, bool whole);
   void ShowOnSurface(const std::vector<Part>& parts, bool whole);
 
@@ -114,6 +115,7 @@ class SdlWindow {
   int textureWidth_ = 0, textureHeight_ = 0;
   Framebuffer picture_;  // the game's picture with the overlays on it, where they reach
   std::string overlayState_;
+  PixelRect overlayReach_{};  // where the overlays reached when last shown
   bool refreshAll_ = true;  // the window itself needs the whole picture again
   Letterbox shownBox_{};
   int shownWidth_ = 0, shownHeight_ = 0;  // the picture's size when it was last shown
