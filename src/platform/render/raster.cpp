@@ -464,12 +464,14 @@ PreparedTexture PrepareTexture(const std::vector<Color32>& straight, int width, 
   if (!point) {
     while (t.levels.back().width > 1 && t.levels.back().height > 1) t.levels.push_back(HalfSize(t.levels.back()));
   }
-  for (TextureLevel& level : t.levels) {
-    FindVisibleSpans(level);
-    FindOpaqueCore(level);
-  }
   const std::vector<Color32>& texels = t.levels.front().pixels;
   t.opaque = std::all_of(texels.begin(), texels.end() - 1, [](Color32 c) { return c.a == 255; });
+  for (TextureLevel& level : t.levels) {
+    FindVisibleSpans(level);
+    // Every level of an opaque texture is opaque throughout (averages of opaque texels).
+    if (t.opaque) level.opaqueCore = {0, 0, level.width, level.height};
+    else FindOpaqueCore(level);
+  }
   return t;
 }
 

@@ -27,9 +27,11 @@ SdlMixerBackend::SdlMixerBackend(Logger& log) : log_(log) {
     log_.Warning(std::string("No sound device (") + SDL_GetError() + "); sounds are silent");
     return;
   }
+  audioStarted_ = true;
   if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
+    // SDL's audio part is let go only at the end: letting it go waits for its device watcher,
+    // a tenth of a second that would otherwise come before the first frame.
     log_.Warning(std::string("No sound device (") + Mix_GetError() + "); sounds are silent");
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
   Mix_QuerySpec(&deviceRate_, &deviceFormat_, &deviceChannels_);
@@ -38,12 +40,13 @@ SdlMixerBackend::SdlMixerBackend(Logger& log) : log_(log) {
 }
 
 SdlMixerBackend::~SdlMixerBackend() {
-  if (!open_) return;
-  Mix_HaltChannel(-1);
-  voices_.clear();
-  chunks_.clear();  // chunks go before the device
-  Mix_CloseAudio();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (open_) {
+    Mix_HaltChannel(-1);
+    voices_.clear();
+    chunks_.clear();  // chunks go before the device
+    Mix_CloseAudio();
+  }
+  if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 Mix_Chunk* SdlMixerBackend::ChunkFor(const std::shared_ptr<const AudioClip>& clip) {

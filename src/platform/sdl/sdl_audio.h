@@ -68,6 +68,7 @@ class SdlMixerBackend : public AudioBackend {
 
   Logger& log_;
   bool open_ = false;
+  bool audioStarted_ = false;  // SDL's audio part is up (with or without a device)
   int deviceRate_ = 0;
   unsigned short deviceFormat_ = 0;
   int deviceChannels_ = 0;
