@@ -23,7 +23,7 @@ namespace {
 constexpr uint64_t kKeepTextureFrames = 120;
 // Damage rectangles closer than this (in extra pixels drawn) are drawn as one.
 constexpr int64_t kMergeSlack = 64 * 64;
-constexpr size_t kMaxDamageRects = 12;
+constexpr size_t kMaxDamageRects = 96;
 // Beyond this many changed operations on both sides, the changed run is not matched up.
 constexpr size_t kMaxMatchCells = 1 << 16;
 // A layer of unchanging operations is kept once it holds at least this many.
@@ -187,18 +187,29 @@ void DrawRect(Framebuffer& fb, const std::vector<Op>& ops, const std::vector<siz
 
 void MergeRects(std::vector<PixelRect>& rects) {
   std::erase_if(rects, [](const PixelRect& r) { return r.empty(); });
+  auto worth = [](const PixelRect& a, const PixelRect& b, const PixelRect& u) {
+    // Overlapping ones always, so that the rectangles can be drawn side by side at once.
+    if (!a.Intersect(b).empty()) return true;
+    // Others when that draws few pixels more, few also next to the smaller of the two (so
+    // that a run of bands along a round shape does not grow into its bounding box).
+    const int64_t waste = u.area() - a.area() - b.area();
+    return waste <= kMergeSlack && waste <= std::min(a.area(), b.area()) / 8;
+  };
   for (bool merged = true; merged;) {
     merged = false;
-    for (size_t i = 0; i < rects.size() && !merged; ++i) {
-      for (size_t j = i + 1; j < rects.size(); ++j) {
-        // Overlapping ones always, so that the rectangles can be drawn side by side at once.
+    for (size_t i = 0; i < rects.size(); ++i) {
+      for (size_t j = i + 1; j < rects.size();) {
         const PixelRect u = rects[i].Union(rects[j]);
-        if (!rects[i].Intersect(rects[j]).empty() || u.area() <= rects[i].area() + rects[j].area() + kMergeSlack) {
-          rects[i] = u;
-          rects.erase(rects.begin() + static_cast<std::ptrdiff_t>(j));
-          merged = true;
-          break;
+        if (!worth(rects[i], rects[j], u)) {
+          ++j;
+          continue;
         }
+        // The grown one is looked at against all the others again.
+        rects[i] = u;
+        rects[j] = rects.back();
+        rects.pop_back();
+        merged = true;
+        j = i + 1;
       }
     }
   }
@@ -260,7 +271,32 @@ void Subtract(PixelRect r, PixelRect hole, std::vector<PixelRect>& out) {
 }
 
 // Beyond this many pieces, the damage is not cut further.
-constexpr size_t kMaxDamagePieces = 64;
+constexpr size_t kMaxDamagePieces = 256;
+// Rows of a quad with kept samples are taken this many at a time for its changed pixels.
+constexpr int kBandRows = 16;
+
+// Where an operation's pixels may differ from what lies under it: its area, or for a quad
+// with kept samples only the visible runs of its rows, in bands (a glow changes nothing
+// where it is clear).
+void AddChanged(const Op& op, std::vector<PixelRect>& out) {
+  if (op.kind != Op::Kind::Quad || !op.samples || op.samples->visible.empty()) {
+    out.push_back(op.area);
+    return;
+  }
+  const QuadSamples& s = *op.samples;
+  for (int y0 = s.area.y0; y0 < s.area.y1; y0 += kBandRows) {
+    const int y1 = std::min(y0 + kBandRows, s.area.y1);
+    int x0 = s.area.x1, x1 = s.area.x0;
+    for (int y = y0; y < y1; ++y) {
+      const TextureLevel::Span seen = s.visible[static_cast<size_t>(y - s.area.y0)];
+      if (seen.begin >= seen.end) continue;
+      x0 = std::min(x0, seen.begin);
+      x1 = std::max(x1, seen.end);
+    }
+    const PixelRect band = PixelRect{x0, y0, x1, y1}.Intersect(op.area);
+    if (!band.empty()) out.push_back(band);
+  }
+}
 
 }  // namespace
 
@@ -302,10 +338,10 @@ void FindDamage(const std::vector<Op>& before, const std::vector<Op>& after, std
   }
   std::vector<PixelRect> changed;
   for (size_t i = 0; i < before.size(); ++i) {
-    if (!keptB[i]) changed.push_back(before[i].area);
+    if (!keptB[i]) AddChanged(before[i], changed);
   }
   for (size_t j = 0; j < after.size(); ++j) {
-    if (matchA[j] == kNone) changed.push_back(after[j].area);
+    if (matchA[j] == kNone) AddChanged(after[j], changed);
   }
   if (changed.empty()) return;
 
@@ -348,6 +384,8 @@ void SoftwareRenderer::Render(Framebuffer& target) {
     op.cover = QuadCover(target, op.clip, op.quad, op.texture, radial);
   }
 
+  // Kept samples first: they also tell where a quad that changed can have changed pixels.
+  if (incremental_) UseSamples(ops, target);
   damage_.clear();
   if (!incremental_ || resized || last_ != &target) {
     damage_.push_back(target.bounds());
@@ -360,7 +398,6 @@ void SoftwareRenderer::Render(Framebuffer& target) {
     if (!ops[i].replaces.empty()) opaque.push_back(i);
   }
   const Framebuffer* base = incremental_ ? UpdateBase(target, ops, opaque) : nullptr;
-  if (incremental_) UseSamples(ops, target);
   const std::vector<PixelRect> bands = Bands(damage_, pool().threads());
   pool().Run(bands.size(), [&](size_t i) { DrawRect(target, ops, opaque, bands[i], base, baseKeys_.size()); });
   previous_ = std::move(ops);
