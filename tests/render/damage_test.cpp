@@ -307,6 +307,34 @@ TEST_F(CoverTest, ChangesUnderAnOpaquePartAreNotDrawnThere) {
   EXPECT_TRUE(damaged(101, 91));
 }
 
+// A pulsing round glow changes nothing where it is clear: its clear corners stay as they were.
+TEST_F(CoverTest, APulsingGlowIsDrawnAgainOnlyWhereItShows) {
+  Box("Backdrop", 0, 0, 240, 200, {0.2f, 0.4f, 0.6f, 1});
+  Image& glow = Box("Glow", 20, 10, 200, 180, {1, 1, 1, 0.5f});
+  glow.sprite = MakeSprite(20, 18, [](int x, int y) {
+    const float dx = (x - 9.5f) / 10, dy = (y - 8.5f) / 9;
+    const float d = dx * dx + dy * dy;
+    return Color{1, 0.9f, 0.6f, d < 1 ? 1 - d : 0.0f};
+  });
+  Draw();
+  auto damaged = [&](int x, int y) {
+    for (const PixelRect& r : renderer_->damage()) {
+      if (x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1) return true;
+    }
+    return false;
+  };
+  for (int frame = 0; frame < 8; ++frame) {
+    glow.color.a = 0.3f + 0.08f * static_cast<float>(frame);
+    Frame();
+    ASSERT_EQ(DrawBoth(), "") << "frame " << frame;
+    EXPECT_TRUE(damaged(120, 100)) << "its middle, frame " << frame;
+    if (frame >= 2) {  // once its samples are kept
+      EXPECT_FALSE(damaged(22, 12)) << "a clear corner, frame " << frame;
+      EXPECT_FALSE(damaged(217, 187)) << "a clear corner, frame " << frame;
+    }
+  }
+}
+
 TEST_F(DamageTest, ATargetThatWasNotDrawnLastIsDrawnWhole) {
   Box("Box", 5, 5, 20, 20, {1, 0, 0, 1});
   Draw();
