@@ -45,6 +45,14 @@ class DamageTest : public RenderTest {
     return FirstDifference(incremental, reference_);
   }
 
+  // Whether the last Render drew pixel (x, y) again.
+  bool Damaged(int x, int y) const {
+    for (const PixelRect& r : renderer_->damage()) {
+      if (x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1) return true;
+    }
+    return false;
+  }
+
   PixelRect DamageBox() const {
     PixelRect box{};
     for (const PixelRect& r : renderer_->damage()) box = box.Union(r);
@@ -280,31 +288,25 @@ TEST_F(CoverTest, ChangesUnderAnOpaquePartAreNotDrawnThere) {
   Image& spark = Box("Spark", 100, 90, 4, 4, {1, 1, 0, 0.5f});
   spark.gameObject().SetActive(false);
   Draw();
-  auto damaged = [&](int x, int y) {
-    for (const PixelRect& r : renderer_->damage()) {
-      if (x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1) return true;
-    }
-    return false;
-  };
   for (int frame = 0; frame < 6; ++frame) {
     halo.color.a = 0.3f + 0.1f * static_cast<float>(frame);
     Frame();
     ASSERT_EQ(DrawBoth(), "") << "frame " << frame;
-    EXPECT_TRUE(damaged(12, 12)) << "the halo's own pixels";
-    EXPECT_FALSE(damaged(105, 96)) << "under the middle of the body";
-    EXPECT_TRUE(damaged(31, 17)) << "under the body's see-through edge";
+    EXPECT_TRUE(Damaged(12, 12)) << "the halo's own pixels";
+    EXPECT_FALSE(Damaged(105, 96)) << "under the middle of the body";
+    EXPECT_TRUE(Damaged(31, 17)) << "under the body's see-through edge";
   }
   // Something that changes above the body there: those pixels are drawn again.
   spark.gameObject().SetActive(true);
   halo.color.a = 0.9f;
   Frame();
   ASSERT_EQ(DrawBoth(), "");
-  EXPECT_TRUE(damaged(101, 91));
+  EXPECT_TRUE(Damaged(101, 91));
   halo.color.a = 0.2f;
   spark.color = {1, 0, 1, 0.5f};
   Frame();
   ASSERT_EQ(DrawBoth(), "");
-  EXPECT_TRUE(damaged(101, 91));
+  EXPECT_TRUE(Damaged(101, 91));
 }
 
 // A pulsing round glow changes nothing where it is clear: its clear corners stay as they were.
@@ -317,20 +319,14 @@ TEST_F(CoverTest, APulsingGlowIsDrawnAgainOnlyWhereItShows) {
     return Color{1, 0.9f, 0.6f, d < 1 ? 1 - d : 0.0f};
   });
   Draw();
-  auto damaged = [&](int x, int y) {
-    for (const PixelRect& r : renderer_->damage()) {
-      if (x >= r.x0 && x < r.x1 && y >= r.y0 && y < r.y1) return true;
-    }
-    return false;
-  };
   for (int frame = 0; frame < 8; ++frame) {
     glow.color.a = 0.3f + 0.08f * static_cast<float>(frame);
     Frame();
     ASSERT_EQ(DrawBoth(), "") << "frame " << frame;
-    EXPECT_TRUE(damaged(120, 100)) << "its middle, frame " << frame;
+    EXPECT_TRUE(Damaged(120, 100)) << "its middle, frame " << frame;
     if (frame >= 2) {  // once its samples are kept
-      EXPECT_FALSE(damaged(22, 12)) << "a clear corner, frame " << frame;
-      EXPECT_FALSE(damaged(217, 187)) << "a clear corner, frame " << frame;
+      EXPECT_FALSE(Damaged(22, 12)) << "a clear corner, frame " << frame;
+      EXPECT_FALSE(Damaged(217, 187)) << "a clear corner, frame " << frame;
     }
   }
 }
