@@ -45,7 +45,7 @@ constexpr unsigned kMaxThreads = 8;
 // up to a few screens' worth in all.
 constexpr int64_t kMinSampledPixels = 64 * 64;
 constexpr uint64_t kKeepSamplesFrames = 6;
-constexpr int64_t kSampleScreens = 3;
+constexpr int64_t kSampleScreens = 4;
 
 void PutBytes(std::string& key, const void* data, size_t size) {
   Put(key, size);
