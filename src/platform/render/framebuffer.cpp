@@ -5,16 +5,6 @@
 
 namespace engine {
 
-PixelRect PixelRect::Intersect(PixelRect o) const {
-  return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
-}
-
-PixelRect PixelRect::Union(PixelRect o) const {
-  if (o.empty()) return *this;
-  if (empty()) return o;
-  return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
-}
-
 void Framebuffer::Resize(int width, int height) {
   width = std::max(0, width);
   height = std::max(0, height);

@@ -5,6 +5,7 @@
 // from the top down, as PNG files and window textures expect, so that neither needs a copy
 // turned upside down.
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -16,8 +17,15 @@ namespace engine {
 struct PixelRect {
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   bool empty() const { return x1 <= x0 || y1 <= y0; }
-  PixelRect Intersect(PixelRect o) const;
-  PixelRect Union(PixelRect o) const;  // the bounding box of both (an empty one adds nothing)
+  PixelRect Intersect(PixelRect o) const {
+    return {std::max(x0, o.x0), std::max(y0, o.y0), std::min(x1, o.x1), std::min(y1, o.y1)};
+  }
+  // The bounding box of both (an empty one adds nothing).
+  PixelRect Union(PixelRect o) const {
+    if (o.empty()) return *this;
+    if (empty()) return o;
+    return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+  }
   bool Contains(PixelRect o) const { return o.empty() || (x0 <= o.x0 && y0 <= o.y0 && o.x1 <= x1 && o.y1 <= y1); }
   int64_t area() const { return empty() ? 0 : int64_t{x1 - x0} * (y1 - y0); }
   friend bool operator==(PixelRect a, PixelRect b) { return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1; }
