@@ -589,38 +589,18 @@ void BlendSamples(Framebuffer& fb, const Framebuffer& under, const QuadSamples& 
       std::memcpy(static_cast<void*>(row + s.area.x0), from + s.area.x0, static_cast<size_t>(v0 - s.area.x0) * sizeof(Color32));
       std::memcpy(static_cast<void*>(row + v1), from + v1, static_cast<size_t>(s.area.x1 - v1) * sizeof(Color32));
     }
+    // Within the run, every pair goes through Under without looking at its alpha: samples
+    // and tint are premultiplied, so a clear one is all zero and leaves what is under it to
+    // the byte, and an opaque one replaces it to the byte, as BlendTwo's shortcuts do; the
+    // same arithmetic for every pixel keeps the loop free of guesses.
     int x = v0;
     for (; x + 1 < v1; x += 2) {
-      const Lanes8 p = WidenTwo(src + (x - all.x0));
-      if (Transparent(p)) {
-        if (copying) std::memcpy(static_cast<void*>(row + x), from + x, 2 * sizeof(Color32));
-        continue;
-      }
-      // As BlendTwo does, reading what lies under from `from`.
-      const Lanes8 shaded = Shade<kTinted, kRadial>(p, s, tint, x, y);
-      const uint16_t a0 = shaded[3], a1 = shaded[7];
-      if ((a0 | a1) == 0) {
-        if (copying) std::memcpy(static_cast<void*>(row + x), from + x, 2 * sizeof(Color32));
-      } else if ((a0 & a1) == 255) {
-        StoreTwo(row + x, shaded);
-      } else {
-        StoreTwo(row + x, Under(WidenTwo(from + x), shaded));
-      }
+      const Lanes8 shaded = Shade<kTinted, kRadial>(WidenTwo(src + (x - all.x0)), s, tint, x, y);
+      StoreTwo(row + x, Under(WidenTwo(from + x), shaded));
     }
     if (x < v1) {
-      const Lanes8 p = WidenOne(src[x - all.x0]);
-      if (Transparent(p)) {
-        if (copying) row[x] = from[x];
-      } else {
-        const Lanes8 shaded = Shade<kTinted, kRadial>(p, s, tint, x, y);
-        if (shaded[3] == 0) {
-          if (copying) row[x] = from[x];
-        } else if (shaded[3] == 255) {
-          StoreOne(row[x], shaded);
-        } else {
-          StoreOne(row[x], Under(WidenOne(from[x]), shaded));
-        }
-      }
+      const Lanes8 shaded = Shade<kTinted, kRadial>(WidenOne(src[x - all.x0]), s, tint, x, y);
+      StoreOne(row[x], Under(WidenOne(from[x]), shaded));
     }
   }
 }
