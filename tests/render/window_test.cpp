@@ -285,16 +285,60 @@ TEST_F(WindowTest, AnOverlayIsComposedOnlyWhereItReaches) {
   EXPECT_EQ(shownAt(110.5f, 110.5f), red);
 }
 
-// Every window pixel shows the picture pixel it falls on (or the bars beside the picture),
-// also where only a part of the picture was shown again, at any window size.
-TEST_F(WindowTest, TheWindowSurfaceShowsThePicturePixelEachPointFallsOn) {
+// Where a scaled window reads the picture: the point each window pixel shows, between two
+// picture pixels and how far along; clamped at the edges.
+TEST(WindowTapsRule, EachWindowPixelReadsAroundThePointItShows) {
+  struct Case {
+    int picture, window, at;
+    engine::WindowTap tap;
+  } cases[] = {
+      {540, 540, 7, {7, 7, 0}},      // the picture's own size: its own pixel
+      {4, 2, 0, {0, 1, 128}},        // halved: half way between two
+      {4, 2, 1, {2, 3, 128}},
+      {960, 691, 0, {0, 1, 50}},     // 0.195 of the way from the first to the second
+      {960, 691, 690, {958, 959, 206}},
+      {2, 4, 0, {0, 0, 0}},          // enlarged: before the first pixel's centre, the first
+      {2, 4, 3, {1, 1, 0}},          // after the last one's, the last
+      {2, 4, 1, {0, 1, 64}},
+  };
+  for (const Case& c : cases) {
+    const auto taps = engine::WindowTaps(c.picture, c.window);
+    ASSERT_EQ(taps.size(), static_cast<size_t>(c.window));
+    const engine::WindowTap& t = taps[static_cast<size_t>(c.at)];
+    EXPECT_EQ(t.first, c.tap.first) << c.picture << " into " << c.window << " at " << c.at;
+    EXPECT_EQ(t.second, c.tap.second) << c.picture << " into " << c.window << " at " << c.at;
+    EXPECT_EQ(t.weight, c.tap.weight) << c.picture << " into " << c.window << " at " << c.at;
+  }
+}
+
+// Every window pixel shows the picture (or the bars beside it): at the picture's own size
+// pixel for pixel; scaled, weighing the picture pixels around the point it shows, so that a
+// one-pixel stroke stays visible. A part of the picture shown again alone comes out as the
+// whole shown again, at any window size.
+TEST_F(WindowTest, TheWindowSurfaceShowsThePictureAndAPartShownAloneMatchesTheWhole) {
   if (!window_) GTEST_SKIP() << skip_;
   ASSERT_TRUE(window_->presentsToSurface());
   struct Case {
     int width, height;  // 0: as opened
-  } cases[] = {{0, 0}, {540, 960}, {300, 700}, {800, 600}};
-  Box("Back", 0, 0, 540, 960, {0.2f, 0.5f, 0.9f, 1});
+  } cases[] = {{0, 0}, {540, 960}, {300, 700}, {800, 600}, {388, 691}};
+  Box("Back", 0, 0, 540, 960, {0.05f, 0.05f, 0.1f, 1});
+  Box("Stroke", 0, 400, 540, 1, {1, 1, 1, 1});  // one pixel tall, like a letter's bar
   engine::Image& dot = Box("Dot", 100, 100, 40, 30, {0.9f, 0.1f, 0.3f, 1});
+  auto surfacePixels = [&] {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_->sdlWindow());
+    std::vector<Uint32> out;
+    for (int y = 0; y < surface->h; ++y) {
+      const auto* row = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
+      out.insert(out.end(), row, row + surface->w);
+    }
+    return out;
+  };
+  auto refreshWhole = [&] {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_EXPOSED;
+    Send(e);
+  };
   int step = 0;
   for (const Case& c : cases) {
     if (c.width > 0) {
@@ -309,26 +353,45 @@ TEST_F(WindowTest, TheWindowSurfaceShowsThePicturePixelEachPointFallsOn) {
     const uint64_t shown = window_->framesShown();
     window_->Present();
     ASSERT_EQ(window_->framesShown(), shown + 1);
+    const std::vector<Uint32> partly = surfacePixels();
+    refreshWhole();
+    window_->Present();
     SDL_Surface* surface = SDL_GetWindowSurface(window_->sdlWindow());
     ASSERT_NE(surface, nullptr);
     ASSERT_EQ(surface->format->BytesPerPixel, 4);
+    const std::vector<Uint32> whole = surfacePixels();
+    ASSERT_EQ(partly.size(), whole.size());
+    int differ = 0;
+    for (size_t i = 0; i < whole.size(); ++i) differ += partly[i] != whole[i];
+    EXPECT_EQ(differ, 0) << "window " << surface->w << "x" << surface->h << ": the part shown alone";
+
     const Letterbox box = window_->letterbox();
     const engine::Framebuffer& picture = renderer_->framebuffer();
-    int wrong = 0;
-    for (int y = 0; y < surface->h; ++y) {
-      const auto* row = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
-      for (int x = 0; x < surface->w; ++x) {
-        engine::Color32 want{16, 16, 20, 255};
-        if (x >= box.x && x < box.x + box.width && y >= box.y && y < box.y + box.height) {
-          const int px = (x - box.x) * 540 / box.width, fromTop = (y - box.y) * 960 / box.height;
-          want = picture.At(px, 959 - fromTop);
+    auto windowPixel = [&](int x, int y) {
+      Uint8 r, g, b;
+      SDL_GetRGB(whole[static_cast<size_t>(y) * static_cast<size_t>(surface->w) + static_cast<size_t>(x)], surface->format, &r, &g, &b);
+      return engine::Color32{r, g, b, 255};
+    };
+    int wrong = 0, strokeColumns = 0, strokeSeen = 0;
+    for (int x = 0; x < surface->w; ++x) {
+      int brightest = 0;
+      for (int y = 0; y < surface->h; ++y) {
+        const engine::Color32 got = windowPixel(x, y);
+        const bool inside = x >= box.x && x < box.x + box.width && y >= box.y && y < box.y + box.height;
+        if (!inside) {
+          wrong += !(got == engine::Color32{16, 16, 20, 255});
+          continue;
         }
-        Uint8 r, g, b;
-        SDL_GetRGB(row[x], surface->format, &r, &g, &b);
-        if (r != want.r || g != want.g || b != want.b) ++wrong;
+        if (box.width == 540 && box.height == 960) wrong += !(got == picture.At(x - box.x, 959 - (y - box.y)));
+        brightest = std::max<int>(brightest, got.g);
+      }
+      if (x >= box.x + 2 && x < box.x + box.width - 2) {
+        ++strokeColumns;
+        strokeSeen += brightest >= 80;  // the stroke is white on near black
       }
     }
     EXPECT_EQ(wrong, 0) << "window " << surface->w << "x" << surface->h;
+    EXPECT_EQ(strokeSeen, strokeColumns) << "window " << surface->w << "x" << surface->h << ": the thin stroke shows everywhere";
   }
 }
 

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <tuple>
+#include <utility>
 
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
@@ -50,45 +52,92 @@ bool IsSoftwareRasteriser(const std::string& glName) {
   return false;
 }
 
-// Window pixels [x0, x1) of one row from the picture row `src`; window column x shows picture
-// column columns[x - left], which is x - left itself when the widths match.
-void ConvertRow(const Color32* src, const int* columns, Uint32* dst, int x0, int x1, int left, bool sameWidth,
-                bool xrgb, Uint32 rs, Uint32 gs, Uint32 bs, Uint32 amask) {
-  auto general = [&](const Color32& c) {
-    return (static_cast<Uint32>(c.r) << rs) | (static_cast<Uint32>(c.g) << gs) | (static_cast<Uint32>(c.b) << bs) | amask;
-  };
+// Window pixels [x0, x1) of one row from the picture row `src`, at the picture's own size
+// (window column x shows picture column x - left).
+void ConvertRow(const Color32* src, Uint32* dst, int x0, int x1, int left, bool xrgb, Uint32 rs, Uint32 gs, Uint32 bs,
+                Uint32 amask) {
 #if SDL_BYTEORDER == SDL_LIL_ENDIAN
   if (xrgb) {
     // A picture pixel read as a word is 0xAABBGGRR: red and blue change places, four at a time.
     using Words4 = uint32_t __attribute__((vector_size(16)));
     const auto swap = [amask](Words4 v) { return (v & 0xFF00u) | ((v >> 16) & 0xFFu) | ((v & 0xFFu) << 16) | amask; };
     int x = x0;
-    if (sameWidth) {
-      for (; x + 4 <= x1; x += 4) {
-        Words4 v;
-        std::memcpy(&v, src + (x - left), sizeof v);
-        v = swap(v);
-        std::memcpy(dst + x, &v, sizeof v);
-      }
-    } else {
-      for (; x + 4 <= x1; x += 4) {
-        const int* c = columns + (x - left);
-        Words4 v{std::bit_cast<uint32_t>(src[c[0]]), std::bit_cast<uint32_t>(src[c[1]]),
-                 std::bit_cast<uint32_t>(src[c[2]]), std::bit_cast<uint32_t>(src[c[3]])};
-        v = swap(v);
-        std::memcpy(dst + x, &v, sizeof v);
-      }
+    for (; x + 4 <= x1; x += 4) {
+      Words4 v;
+      std::memcpy(&v, src + (x - left), sizeof v);
+      v = swap(v);
+      std::memcpy(dst + x, &v, sizeof v);
     }
-    for (; x < x1; ++x) {
-      const Words4 v = swap(Words4{std::bit_cast<uint32_t>(src[sameWidth ? x - left : columns[x - left]]), 0, 0, 0});
-      dst[x] = v[0];
-    }
+    for (; x < x1; ++x) dst[x] = swap(Words4{std::bit_cast<uint32_t>(src[x - left]), 0, 0, 0})[0];
     return;
   }
 #endif
-  for (int x = x0; x < x1; ++x) dst[x] = general(src[sameWidth ? x - left : columns[x - left]]);
+  for (int x = x0; x < x1; ++x) {
+    const Color32& c = src[x - left];
+    dst[x] = (static_cast<Uint32>(c.r) << rs) | (static_cast<Uint32>(c.g) << gs) | (static_cast<Uint32>(c.b) << bs) | amask;
+  }
+}
+
+// One window row of a scaled picture: each window pixel weighs the 2x2 picture pixels
+// around the point it shows (rows `upper` and `lower`, `wy`/256 of the way down), so that
+// thin strokes stay visible when the picture is shrunk. A pixel's pair of neighbours in a row
+// is read at once and weighed in 16-bit lanes, a channel each.
+void ScaledRow(const Color32* upper, const Color32* lower, int wy, const WindowTap* columns, Uint32* dst, int x0,
+               int x1, int left, Uint32 rs, Uint32 gs, Uint32 bs, Uint32 amask) {
+  using Lanes8 = uint16_t __attribute__((vector_size(16)));
+  using Bytes16 = uint8_t __attribute__((vector_size(16)));
+  using Words2 = uint64_t __attribute__((vector_size(16)));
+  auto widen = [](const Color32* p, bool pair) {  // p[0] in the low lanes, p[1] (or nothing) in the high
+    uint64_t bits = 0;
+    std::memcpy(&bits, p, pair ? 8 : 4);  // never past the row's last pixel
+    const auto b = std::bit_cast<Bytes16>(Words2{bits, 0});
+    return std::bit_cast<Lanes8>(__builtin_shufflevector(b, Bytes16{}, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
+  };
+  const auto down = static_cast<uint16_t>(wy), up = static_cast<uint16_t>(256 - wy);
+  for (int x = x0; x < x1; ++x) {
+    const WindowTap& t = columns[x - left];
+    const bool pair = t.second != t.first;
+    const auto w = static_cast<uint16_t>(t.weight), k = static_cast<uint16_t>(256 - t.weight);
+    const Lanes8 across{k, k, k, k, w, w, w, w};
+    const Lanes8 a = widen(upper + t.first, pair) * across, b = widen(lower + t.first, pair) * across;
+    // Each row's two pixels weighed across (first half plus second half), then the rows down.
+    const Lanes8 rows = (__builtin_shufflevector(a, b, 0, 1, 2, 3, 8, 9, 10, 11) +
+                         __builtin_shufflevector(a, b, 4, 5, 6, 7, 12, 13, 14, 15)) >> 8;
+    // Both weighed rows fit a lane together (the weights add up to 256).
+    const Lanes8 weighed = rows * Lanes8{up, up, up, up, down, down, down, down};
+    const Lanes8 mixed = (weighed + __builtin_shufflevector(weighed, weighed, 4, 5, 6, 7, 0, 1, 2, 3)) >> 8;
+    const uint32_t r = mixed[0], g = mixed[1], bl = mixed[2];
+    dst[x] = (r << rs) | (g << gs) | (bl << bs) | amask;
+  }
+}
+
+// The window positions [lo, hi) whose taps read any of picture positions [p0, p1) (both run
+// the same way, so they are one run).
+std::pair<int, int> TapsReading(const std::vector<WindowTap>& taps, int p0, int p1) {
+  const int n = static_cast<int>(taps.size());
+  int lo = 0;
+  while (lo < n && taps[static_cast<size_t>(lo)].second < p0) ++lo;
+  int hi = lo;
+  while (hi < n && taps[static_cast<size_t>(hi)].first < p1) ++hi;
+  return {lo, hi};
 }
 }  // namespace
+
+std::vector<WindowTap> WindowTaps(int pictureSize, int windowSize) {
+  std::vector<WindowTap> taps(static_cast<size_t>(std::max(0, windowSize)));
+  for (int i = 0; i < windowSize; ++i) {
+    // The picture position at the window pixel's centre, pixel centres at .5.
+    const double at = (i + 0.5) * pictureSize / windowSize - 0.5;
+    const double below = std::floor(at);
+    int first = static_cast<int>(below);
+    int weight = static_cast<int>(std::lround((at - below) * 256));
+    if (weight >= 256) ++first, weight = 0;
+    if (first < 0) first = 0, weight = 0;
+    if (first >= pictureSize - 1) first = std::max(0, pictureSize - 1), weight = 0;
+    taps[static_cast<size_t>(i)] = {first, weight ? first + 1 : first, weight};
+  }
+  return taps;
+}
 
 Letterbox FitLetterbox(int outputWidth, int outputHeight, int pictureWidth, int pictureHeight) {
   if (outputWidth <= 0 || outputHeight <= 0 || pictureWidth <= 0 || pictureHeight <= 0) return {};
@@ -379,13 +428,15 @@ void SdlWindow::ShowOnSurface(const std::vector<Part>& parts, bool whole) {
     SDL_UpdateWindowSurface(window_);
     return;
   }
-  // Each window pixel shows the picture pixel it falls on (nearest), so any part of the
-  // picture can be copied alone and comes out as in a copy of the whole.
-  if (static_cast<int>(columns_.size()) != box.width || whole) {
-    columns_.resize(static_cast<size_t>(std::max(0, box.width)));
-    for (int i = 0; i < box.width; ++i) {
-      columns_[static_cast<size_t>(i)] = static_cast<int>(static_cast<int64_t>(i) * pw / box.width);
-    }
+  // At the picture's own size each window pixel shows its picture pixel; scaled, it weighs
+  // the picture pixels around the point it shows. Either way a window pixel depends only on
+  // picture pixels near it, so any part of the picture can be shown again alone and comes out
+  // as in a copy of the whole.
+  const bool scaled = box.width != pw || box.height != ph;
+  if (scaled && (static_cast<int>(columnTaps_.size()) != box.width || static_cast<int>(rowTaps_.size()) != box.height ||
+                 whole)) {
+    columnTaps_ = WindowTaps(pw, box.width);
+    rowTaps_ = WindowTaps(ph, box.height);
   }
   // The format in locals: stores into the surface could otherwise alias it, and it would be
   // read again for every pixel.
@@ -394,32 +445,34 @@ void SdlWindow::ShowOnSurface(const std::vector<Part>& parts, bool whole) {
   // The usual desktop surface holds 0x00RRGGBB words: a picture pixel (bytes r, g, b, a) only
   // swaps its red and blue.
   const bool xrgb = rs == 16 && gs == 8 && bs == 0;
-  const bool sameWidth = box.width == pw;
-  const int* columns = columns_.data();
   if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, kBarR, kBarG, kBarB));
   SDL_LockSurface(surface);
   std::vector<SDL_Rect> updated;
   for (const Part& part : parts) {  // rects in picture pixels, origin lower left
     const PixelRect r = part.rect;
     const Color32* pixels = reinterpret_cast<const Color32*>(part.from->bytes());
-    // Window rows and columns whose picture pixel lies in r (rounded up, as the nearest
-    // lookup rounds down).
-    auto first = [](int64_t picturePos, int pictureSize, int windowSize) {
-      return static_cast<int>((picturePos * windowSize + pictureSize - 1) / pictureSize);
-    };
-    const int top = ph - r.y1, bottom = ph - r.y0;  // rows from the top
-    int x0 = box.x + first(r.x0, pw, box.width), x1 = box.x + first(r.x1, pw, box.width);
-    int y0 = box.y + first(top, ph, box.height), y1 = box.y + first(bottom, ph, box.height);
-    const int cx0 = std::max(x0, 0), cx1 = std::min(x1, surface->w);
-    y0 = std::max(y0, 0), y1 = std::min(y1, surface->h);
-    if (cx0 >= cx1 || y0 >= y1) continue;
-    for (int y = y0; y < y1; ++y) {
-      const int sy = static_cast<int>(static_cast<int64_t>(y - box.y) * ph / box.height);
-      const Color32* src = pixels + static_cast<size_t>(sy) * static_cast<size_t>(pw);
-      auto* dst = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * static_cast<size_t>(surface->pitch));
-      ConvertRow(src, columns, dst, cx0, cx1, box.x, sameWidth, xrgb, rs, gs, bs, amask);
+    const int top = ph - r.y1, bottom = ph - r.y0;  // picture rows from the top
+    int x0 = r.x0, x1 = r.x1, y0 = top, y1 = bottom;  // window positions in the letterbox
+    if (scaled) {
+      std::tie(x0, x1) = TapsReading(columnTaps_, r.x0, r.x1);
+      std::tie(y0, y1) = TapsReading(rowTaps_, top, bottom);
     }
-    updated.push_back({cx0, y0, cx1 - cx0, y1 - y0});
+    const int cx0 = std::max(box.x + x0, 0), cx1 = std::min(box.x + x1, surface->w);
+    const int cy0 = std::max(box.y + y0, 0), cy1 = std::min(box.y + y1, surface->h);
+    if (cx0 >= cx1 || cy0 >= cy1) continue;
+    for (int y = cy0; y < cy1; ++y) {
+      auto* dst = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * static_cast<size_t>(surface->pitch));
+      if (scaled) {
+        const WindowTap& t = rowTaps_[static_cast<size_t>(y - box.y)];
+        ScaledRow(pixels + static_cast<size_t>(t.first) * static_cast<size_t>(pw),
+                  pixels + static_cast<size_t>(t.second) * static_cast<size_t>(pw), t.weight, columnTaps_.data(), dst, cx0,
+                  cx1, box.x, rs, gs, bs, amask);
+      } else {
+        const Color32* src = pixels + static_cast<size_t>(y - box.y) * static_cast<size_t>(pw);
+        ConvertRow(src, dst, cx0, cx1, box.x, xrgb, rs, gs, bs, amask);
+      }
+    }
+    updated.push_back({cx0, cy0, cx1 - cx0, cy1 - cy0});
   }
   SDL_UnlockSurface(surface);
   if (whole) SDL_UpdateWindowSurface(window_);

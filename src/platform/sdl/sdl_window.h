@@ -8,6 +8,7 @@
 //   F1                   the app loses / regains focus
 //   F2                   the app pauses / resumes
 //
+// Shrunk or enlarged, each window pixel weighs the picture pixels around the point it shows.
 // Frames follow vsync and a frame cap; while the window is hidden or minimised the loop
 // sleeps in the event queue, so an idle app does not keep a core busy. Only the parts of the
 // picture that changed are handed on, and a frame where nothing changed is not shown again.
@@ -40,6 +41,12 @@ struct Letterbox {
 Letterbox FitLetterbox(int outputWidth, int outputHeight, int pictureWidth, int pictureHeight);
 // A point of the drawable area to the picture's screen pixels (origin lower left).
 Vec2 DrawableToScreen(const Letterbox& box, int pictureWidth, int pictureHeight, float x, float y);
+// Where one window column (or row) of a scaled picture reads it: between picture pixels
+// `first` and `second` (from the left, or from the top), `weight`/256 of the way.
+struct WindowTap {
+  int first = 0, second = 0, weight = 0;
+};
+std::vector<WindowTap> WindowTaps(int pictureSize, int windowSize);
 // The frame duration handed to the engine for a measured one: at most 0.1 s, never negative.
 double ClampFrameDuration(double measuredSeconds);
 
@@ -120,7 +127,7 @@ class SdlWindow {
   Letterbox shownBox_{};
   int shownWidth_ = 0, shownHeight_ = 0;  // the picture's size when it was last shown
   uint64_t framesShown_ = 0;
-  std::vector<int> columns_;  // picture column of each window column in the letterbox
+  std::vector<WindowTap> columnTaps_, rowTaps_;  // for each letterbox column and row of a scaled picture
   bool vsync_ = false;
   bool closed_ = false;
   bool mouseDown_ = false;
