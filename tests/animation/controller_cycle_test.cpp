@@ -16,10 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-void Write(const fs::path& file, const std::string& text) {
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << text;
-}
+using storage_test::WriteFile;
 
 struct Cycle {
   const char* name;
@@ -33,13 +30,13 @@ class ControllerCycles : public ::testing::TestWithParam<Cycle> {
  protected:
   void SetUp() override {
     const fs::path a = dir_.path() / "animations";
-    Write(a / "self.controller", R"({"states": {"Loop": "self.controller"}})");
-    Write(a / "a.controller", R"({"states": {"Go": "b.controller"}})");
-    Write(a / "b.controller", R"({"states": {"Back": "a.controller"}})");
-    Write(a / "x.controller", R"({"states": {"Via": "animations/y.controller"}})");
-    Write(a / "y.controller", R"({"states": {"Back": "x.controller"}})");
-    Write(dir_.path() / "scenes" / "Old.json", R"({"objects": [{"name": "Keep"}]})");
-    Write(dir_.path() / "scenes" / "Cycle.json",
+    WriteFile(a / "self.controller", R"({"states": {"Loop": "self.controller"}})");
+    WriteFile(a / "a.controller", R"({"states": {"Go": "b.controller"}})");
+    WriteFile(a / "b.controller", R"({"states": {"Back": "a.controller"}})");
+    WriteFile(a / "x.controller", R"({"states": {"Via": "animations/y.controller"}})");
+    WriteFile(a / "y.controller", R"({"states": {"Back": "x.controller"}})");
+    WriteFile(dir_.path() / "scenes" / "Old.json", R"({"objects": [{"name": "Keep"}]})");
+    WriteFile(dir_.path() / "scenes" / "Cycle.json",
           std::string(R"({"objects": [{"name": "Door", "components": [{"class": "Animator", "fields": {"controller": ")") +
               GetParam().controller + R"("}}]}]})");
     engine::EngineOptions options;

@@ -20,10 +20,7 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-void Write(const fs::path& file, const std::string& text) {
-  fs::create_directories(file.parent_path());
-  std::ofstream(file, std::ios::binary) << text;
-}
+using storage_test::WriteFile;
 
 std::string Repeat(const std::string& part, size_t n) {
   std::string out;
@@ -54,10 +51,10 @@ void PrintTo(const BadScene& c, std::ostream* out) { *out << c.name; }
 class HostileScenes : public EngineTest, public ::testing::WithParamInterface<BadScene> {
  protected:
   void SetUp() override {
-    Write(dir_.path() / "scenes" / "Old.json", R"({"objects": [{"name": "Keep", "components": [{"class": "JournalProbe"}]}]})");
-    Write(dir_.path() / "prefabs" / "self.json", R"({"object": {"name": "S", "children": [{"name": "in", "prefab": "self.json"}]}})");
-    Write(dir_.path() / "prefabs" / "good.json", R"({"object": {"name": "G"}})");
-    Write(outside_.path() / "stolen.json", R"({"object": {"name": "Stolen"}})");
+    WriteFile(dir_.path() / "scenes" / "Old.json", R"({"objects": [{"name": "Keep", "components": [{"class": "JournalProbe"}]}]})");
+    WriteFile(dir_.path() / "prefabs" / "self.json", R"({"object": {"name": "S", "children": [{"name": "in", "prefab": "self.json"}]}})");
+    WriteFile(dir_.path() / "prefabs" / "good.json", R"({"object": {"name": "G"}})");
+    WriteFile(outside_.path() / "stolen.json", R"({"object": {"name": "Stolen"}})");
     fs::create_symlink(outside_.path() / "stolen.json", dir_.path() / "prefabs" / "link.json");
     GetParam().make(dir_.path() / "scenes" / "Bad.json");
     StartEngine(dir_.path());
@@ -99,76 +96,76 @@ TEST_P(HostileScenes, AreRefusedWithOneShortErrorAndTheOldSceneKeepsRunning) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, HostileScenes,
     ::testing::Values(
-        BadScene{"ChildrenTenThousandDeep", [](const fs::path& f) { Write(f, DeepChildren(10000)); }, "nested deeper than"},
+        BadScene{"ChildrenTenThousandDeep", [](const fs::path& f) { WriteFile(f, DeepChildren(10000)); }, "nested deeper than"},
         BadScene{"ChainOfPrefabsPastTheObjectBound",
                  [](const fs::path& f) {
                    // Each file is shallow; together they nest 120 objects deep.
                    const fs::path prefabs = f.parent_path().parent_path() / "prefabs";
                    for (int i = 0; i < 120; ++i) {
-                     Write(prefabs / ("chain" + std::to_string(i) + ".json"),
+                     WriteFile(prefabs / ("chain" + std::to_string(i) + ".json"),
                            R"({"object": {"name": "c", "children": [{"name": "next", "prefab": "chain)" + std::to_string(i + 1) +
                                R"(.json"}]}})");
                    }
-                   Write(prefabs / "chain120.json", R"({"object": {"name": "end"}})");
-                   Write(f, R"({"objects": [{"name": "A", "prefab": "chain0.json"}]})");
+                   WriteFile(prefabs / "chain120.json", R"({"object": {"name": "end"}})");
+                   WriteFile(f, R"({"objects": [{"name": "A", "prefab": "chain0.json"}]})");
                  },
                  "objects nest deeper than 100"},
         BadScene{"FieldValueHundredThousandDeep",
-                 [](const fs::path& f) { Write(f, Scene(R"({"label": )" + Repeat("[", 100000) + Repeat("]", 100000) + "}")); },
+                 [](const fs::path& f) { WriteFile(f, Scene(R"({"label": )" + Repeat("[", 100000) + Repeat("]", 100000) + "}")); },
                  "nested deeper than"},
         BadScene{"FieldValueDeepButAllowed",
-                 [](const fs::path& f) { Write(f, Scene(R"({"label": )" + Repeat("[", 150) + Repeat("]", 150) + "}")); },
+                 [](const fs::path& f) { WriteFile(f, Scene(R"({"label": )" + Repeat("[", 150) + Repeat("]", 150) + "}")); },
                  "expected a text"},
-        BadScene{"HugeUnknownKey", [](const fs::path& f) { Write(f, "{\"" + std::string(1 << 20, 'k') + "\": 1}"); },
+        BadScene{"HugeUnknownKey", [](const fs::path& f) { WriteFile(f, "{\"" + std::string(1 << 20, 'k') + "\": 1}"); },
                  "unknown key"},
         BadScene{"LongNamesNestedDeep",
                  [](const fs::path& f) {
                    // Each object's path would hold all the names above it.
                    const std::string name(100000, 'n');
-                   Write(f, R"({"objects": [)" + Repeat(R"({"name": ")" + name + R"(", "children": [)", 90) + R"({"name": "leaf"})" +
+                   WriteFile(f, R"({"objects": [)" + Repeat(R"({"name": ")" + name + R"(", "children": [)", 90) + R"({"name": "leaf"})" +
                                 Repeat("]}", 90) + "]}");
                  },
                  "an object name is longer than 1024 bytes"},
-        BadScene{"HugeFieldName", [](const fs::path& f) { Write(f, Scene("{\"" + std::string(1 << 20, 'f') + "\": 1}")); },
+        BadScene{"HugeFieldName", [](const fs::path& f) { WriteFile(f, Scene("{\"" + std::string(1 << 20, 'f') + "\": 1}")); },
                  "unknown field"},
-        BadScene{"HugeWrongValue", [](const fs::path& f) { Write(f, Scene("{\"count\": \"" + std::string(1 << 20, 'v') + "\"}")); },
+        BadScene{"HugeWrongValue", [](const fs::path& f) { WriteFile(f, Scene("{\"count\": \"" + std::string(1 << 20, 'v') + "\"}")); },
                  "expected an integer"},
-        BadScene{"HugeBadJson", [](const fs::path& f) { Write(f, "{\"" + std::string(1 << 20, 's') + "\x01\"}"); },
+        BadScene{"HugeBadJson", [](const fs::path& f) { WriteFile(f, "{\"" + std::string(1 << 20, 's') + "\x01\"}"); },
                  "not valid JSON"},
-        BadScene{"IntegerPastUnsigned64", [](const fs::path& f) { Write(f, Scene(R"({"count": 18446744073709551615})")); },
+        BadScene{"IntegerPastUnsigned64", [](const fs::path& f) { WriteFile(f, Scene(R"({"count": 18446744073709551615})")); },
                  "integer out of range"},
-        BadScene{"IntegerPastInt64", [](const fs::path& f) { Write(f, Scene(R"({"count": 9223372036854775808})")); },
+        BadScene{"IntegerPastInt64", [](const fs::path& f) { WriteFile(f, Scene(R"({"count": 9223372036854775808})")); },
                  "integer out of range"},
-        BadScene{"IntegerPastInt32", [](const fs::path& f) { Write(f, Scene(R"({"count": 2147483648})")); },
+        BadScene{"IntegerPastInt32", [](const fs::path& f) { WriteFile(f, Scene(R"({"count": 2147483648})")); },
                  "integer out of range"},
-        BadScene{"FloatPastFloat", [](const fs::path& f) { Write(f, Scene(R"({"speed": 1e39})")); }, "out of range"},
-        BadScene{"VectorPastFloat", [](const fs::path& f) { Write(f, Scene(R"({"offset": [0, -1e300, 0]})")); },
+        BadScene{"FloatPastFloat", [](const fs::path& f) { WriteFile(f, Scene(R"({"speed": 1e39})")); }, "out of range"},
+        BadScene{"VectorPastFloat", [](const fs::path& f) { WriteFile(f, Scene(R"({"offset": [0, -1e300, 0]})")); },
                  "out of range"},
         BadScene{"PositionPastFloat",
-                 [](const fs::path& f) { Write(f, R"({"objects": [{"name": "P", "position": [1e39, 0]}]})"); }, "out of range"},
+                 [](const fs::path& f) { WriteFile(f, R"({"objects": [{"name": "P", "position": [1e39, 0]}]})"); }, "out of range"},
         BadScene{"TooLargeFile",
                  [](const fs::path& f) {
-                   Write(f, "");
+                   WriteFile(f, "");
                    fs::resize_file(f, engine::kMaxDataFileBytes + 1);
                  },
                  "larger than the limit"},
         BadScene{"PrefabThatNamesItself",
-                 [](const fs::path& f) { Write(f, R"({"objects": [{"name": "A", "prefab": "self.json"}]})"); },
+                 [](const fs::path& f) { WriteFile(f, R"({"objects": [{"name": "A", "prefab": "self.json"}]})"); },
                  "a cycle of prefabs"},
         BadScene{"PrefabByAbsolutePath",
-                 [](const fs::path& f) { Write(f, R"({"objects": [{"name": "A", "prefab": "/etc/hostname"}]})"); },
+                 [](const fs::path& f) { WriteFile(f, R"({"objects": [{"name": "A", "prefab": "/etc/hostname"}]})"); },
                  "no prefab named \"/etc/hostname\""},
         BadScene{"PrefabClimbingOut",
-                 [](const fs::path& f) { Write(f, R"({"objects": [{"name": "A", "prefab": "../../../../etc/hostname"}]})"); },
+                 [](const fs::path& f) { WriteFile(f, R"({"objects": [{"name": "A", "prefab": "../../../../etc/hostname"}]})"); },
                  "no prefab named"},
         BadScene{"PrefabWithNul",
-                 [](const fs::path& f) { Write(f, R"({"objects": [{"name": "A", "prefab": "good.json\u0000x"}]})"); },
+                 [](const fs::path& f) { WriteFile(f, R"({"objects": [{"name": "A", "prefab": "good.json\u0000x"}]})"); },
                  "no prefab named"},
         BadScene{"PrefabWithBackslash",
-                 [](const fs::path& f) { Write(f, R"({"objects": [{"name": "A", "prefab": "..\\good.json"}]})"); },
+                 [](const fs::path& f) { WriteFile(f, R"({"objects": [{"name": "A", "prefab": "..\\good.json"}]})"); },
                  "no prefab named"},
         BadScene{"PrefabThroughALinkOut",
-                 [](const fs::path& f) { Write(f, R"({"objects": [{"name": "A", "prefab": "link.json"}]})"); },
+                 [](const fs::path& f) { WriteFile(f, R"({"objects": [{"name": "A", "prefab": "link.json"}]})"); },
                  "no prefab named \"link.json\""}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -34,37 +34,26 @@ KEYS = {
                              'de': 'WARTE AUF VERBINDUNG...', 'pt': 'AGUARDANDO CONEXÃO...'},
 }
 
+# The scene builders are scene.py's own (imported when first used: scene.py imports this
+# module); only the defaults this module's panels use are set here.
+def _scene():
+    import scene
+    return scene
+
 def obj(name, rect=None, comps=None, children=None, active=None):
-    o = {'name': name}
-    if active is not None: o['active'] = active
-    if rect is not None: o['rect'] = rect
-    if comps: o['components'] = comps
-    if children: o['children'] = children
-    return o
+    return _scene().obj(name, rect, comps, children, active)
 
 def c(cls, **fields):
-    d = {'class': cls}
-    if fields: d['fields'] = fields
-    return d
+    return _scene().c(cls, **fields)
 
 def rect(pos, size, anchor=None):
-    r = {}
-    if anchor is not None:
-        r['anchorMin'] = list(anchor)
-        r['anchorMax'] = list(anchor)
-    r['anchoredPosition'] = list(pos)
-    r['sizeDelta'] = list(size)
-    return r
+    return _scene().rect(pos, size, amin=anchor)
 
 def image(sprite=None, color=None, raycast=None):
-    f = {}
-    if sprite: f['sprite'] = sprite
-    if color: f['color'] = color
-    if raycast is not None: f['raycastTarget'] = raycast
-    return c('Image', **f)
+    return _scene().image(sprite, color, raycast)
 
 def text(t, size, color=WHITE, align=4, bold=True):
-    return c('Text', text=t, fontSize=size, color=list(color), alignment=align, bold=bold)
+    return _scene().text(t, size, color, align, bold)
 
 # Keys this module uses that the language files already have, with their English texts.
 SHARED_KEYS = {'Ok': 'OK', 'NoConnection': 'NO CONNECTION'}
@@ -75,9 +64,7 @@ def label(key, size, color=WHITE, align=4):
     return [text(english, size, color, align), c('tx_LOC', STRING=key)]
 
 def bind(target, cls, op, arg=None):
-    b = {'target': target, 'class': cls, 'op': op}
-    if arg is not None: b['arg'] = arg
-    return b
+    return _scene().bind(target, cls, op, arg)
 
 def canvas(order):
     return c('Canvas', referenceResolution=[1080, 1920], matchWidthOrHeight=0.5, sortingOrder=order)

@@ -135,7 +135,7 @@ void Engine::RunFrame(double realDelta) {
   for (auto& stage : inputStage_) stage();
 
   // Only an activation, an enabling or a new order can make a component ready to start.
-  if (std::exchange(startDue_, false) || unstartedVersion_ != orderVersion()) {
+  if (std::exchange(startDue_, false) || unstarted_.version != orderVersion()) {
     auto unstarted = Unstarted();
     for (Component* c : *unstarted) {
       if (c->IsAlive() && !c->started_ && c->isActiveAndEnabled()) {
@@ -144,7 +144,7 @@ void Engine::RunFrame(double realDelta) {
       }
     }
     // Those started now need not be looked at again (unless the order was built anew meanwhile).
-    if (unstarted == unstarted_) std::erase_if(*unstarted, [](Component* c) { return c->started_; });
+    if (unstarted == unstarted_.list) std::erase_if(*unstarted, [](Component* c) { return c->started_; });
   }
   {
     auto updaters = Updaters();
@@ -178,30 +178,25 @@ void Engine::LogCallbackError(Component& c, const char* what, const std::excepti
 
 // ---------------------------------------------------------------- hierarchy order
 
-std::shared_ptr<std::vector<Component*>> Engine::Unstarted() {
+std::shared_ptr<std::vector<Component*>> Engine::Filtered(OrderFilter& filter, bool (*keep)(const Component&)) {
   auto snapshot = OrderedSnapshot();
-  if (!unstarted_ || unstartedVersion_ != orderVersion_) {
+  if (!filter.list || filter.version != orderVersion_) {
     auto list = std::make_shared<std::vector<Component*>>();
     for (Component* c : *snapshot) {
-      if (!c->started_) list->push_back(c);
+      if (keep(*c)) list->push_back(c);
     }
-    unstarted_ = std::move(list);
-    unstartedVersion_ = orderVersion_;
+    filter.list = std::move(list);
+    filter.version = orderVersion_;
   }
-  return unstarted_;
+  return filter.list;
+}
+
+std::shared_ptr<std::vector<Component*>> Engine::Unstarted() {
+  return Filtered(unstarted_, [](const Component& c) { return !c.started_; });
 }
 
 std::shared_ptr<const std::vector<Component*>> Engine::Updaters() {
-  auto snapshot = OrderedSnapshot();
-  if (!updaters_ || updatersVersion_ != orderVersion_) {
-    auto list = std::make_shared<std::vector<Component*>>();
-    for (Component* c : *snapshot) {
-      if (c->updates_) list->push_back(c);
-    }
-    updaters_ = std::move(list);
-    updatersVersion_ = orderVersion_;
-  }
-  return updaters_;
+  return Filtered(updaters_, [](const Component& c) { return c.updates_; });
 }
 
 std::shared_ptr<const std::vector<Component*>> Engine::OrderedSnapshot() {

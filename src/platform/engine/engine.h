@@ -224,6 +224,13 @@ class Engine {
   void DeliverNotices();
   void LogCallbackError(Component& c, const char* what, const std::exception& e);
   void FreeGraveyard();
+  // Lists filtered out of the current order, made again with it: the components not started
+  // yet, and those with an Update.
+  struct OrderFilter {
+    uint64_t version = 0;
+    std::shared_ptr<std::vector<Component*>> list;
+  };
+  std::shared_ptr<std::vector<Component*>> Filtered(OrderFilter& filter, bool (*keep)(const Component&));
   std::shared_ptr<std::vector<Component*>> Unstarted();
   std::shared_ptr<const std::vector<Component*>> Updaters();
 
@@ -260,12 +267,8 @@ class Engine {
     std::shared_ptr<const void> list;  // a std::vector<T*> of the slot's T
   };
   std::unordered_map<std::type_index, TypedList> typed_;
-  // Of the current order: the components not started yet, and those with an Update.
-  std::shared_ptr<std::vector<Component*>> unstarted_;
-  uint64_t unstartedVersion_ = 0;
+  OrderFilter unstarted_, updaters_;  // the components not started yet, and those with an Update
   bool startDue_ = true;  // something may be ready to start since the last look
-  std::shared_ptr<const std::vector<Component*>> updaters_;
-  uint64_t updatersVersion_ = 0;
   bool inFrame_ = false;
   bool sceneReplaced_ = false;  // assets the old scene alone held are let go at the frame's end
 };

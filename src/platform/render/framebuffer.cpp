@@ -5,6 +5,18 @@
 
 namespace engine {
 
+void SubtractRect(PixelRect r, PixelRect hole, std::vector<PixelRect>& out) {
+  const PixelRect cut = r.Intersect(hole);
+  if (cut.empty()) {
+    if (!r.empty()) out.push_back(r);
+    return;
+  }
+  for (const PixelRect part : {PixelRect{r.x0, r.y0, r.x1, cut.y0}, PixelRect{r.x0, cut.y1, r.x1, r.y1},
+                               PixelRect{r.x0, cut.y0, cut.x0, cut.y1}, PixelRect{cut.x1, cut.y0, r.x1, cut.y1}}) {
+    if (!part.empty()) out.push_back(part);
+  }
+}
+
 void Framebuffer::Resize(int width, int height) {
   width = std::max(0, width);
   height = std::max(0, height);

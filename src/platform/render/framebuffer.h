@@ -31,6 +31,10 @@ struct PixelRect {
   friend bool operator==(PixelRect a, PixelRect b) { return a.x0 == b.x0 && a.y0 == b.y0 && a.x1 == b.x1 && a.y1 == b.y1; }
 };
 
+// The parts of `r` outside `hole`, as up to four rectangles added to `out` (`r` itself when
+// they do not meet): the rows above and below the hole, then the columns beside it.
+void SubtractRect(PixelRect r, PixelRect hole, std::vector<PixelRect>& out);
+
 // No limit at all, for scissors.
 inline constexpr PixelRect kEverywhere{-(1 << 30), -(1 << 30), 1 << 30, 1 << 30};
 

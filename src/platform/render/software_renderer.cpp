@@ -257,19 +257,6 @@ PixelRect LargestOutside(PixelRect r, PixelRect hole) {
   return best;
 }
 
-// `r` less `hole`, as up to four rectangles.
-void Subtract(PixelRect r, PixelRect hole, std::vector<PixelRect>& out) {
-  const PixelRect cut = r.Intersect(hole);
-  if (cut.empty()) {
-    out.push_back(r);
-    return;
-  }
-  for (const PixelRect part : {PixelRect{r.x0, r.y0, r.x1, cut.y0}, PixelRect{r.x0, cut.y1, r.x1, r.y1},
-                               PixelRect{r.x0, cut.y0, cut.x0, cut.y1}, PixelRect{cut.x1, cut.y0, r.x1, cut.y1}}) {
-    if (!part.empty()) out.push_back(part);
-  }
-}
-
 // Beyond this many pieces, the damage is not cut further.
 constexpr size_t kMaxDamagePieces = 256;
 // Rows of a quad with kept samples are taken this many at a time for its changed pixels.
@@ -363,7 +350,7 @@ void FindDamage(const std::vector<Op>& before, const std::vector<Op>& after, std
   for (const PixelRect& cover : covers) {
     if (changed.size() > kMaxDamagePieces) break;
     pieces.clear();
-    for (const PixelRect& r : changed) Subtract(r, cover, pieces);
+    for (const PixelRect& r : changed) SubtractRect(r, cover, pieces);
     changed.swap(pieces);
   }
   damage.insert(damage.end(), changed.begin(), changed.end());
@@ -379,9 +366,8 @@ void SoftwareRenderer::Render(Framebuffer& target) {
   PreparePending();
   for (Op& op : ops) {
     if (op.kind != Op::Kind::Quad) continue;
-    const RadialFill* radial = op.radial ? &op.radialFill : nullptr;
-    if (QuadReplaces(op.quad, op.texture, radial)) op.replaces = op.area;
-    op.cover = QuadCover(target, op.clip, op.quad, op.texture, radial);
+    op.cover = QuadCover(target, op.clip, op.quad, op.texture, op.radial ? &op.radialFill : nullptr);
+    if (op.cover == op.area) op.replaces = op.area;
   }
 
   // Kept samples first: they also tell where a quad that changed can have changed pixels.

@@ -360,6 +360,7 @@ void SdlWindow::Present() {
 std::vector<SdlWindow::Part> SdlWindow::Compose(const Framebuffer& frame, const std::vector<PixelRect>& rects,
                                                 PixelRect reach) {
   std::vector<Part> parts;
+  std::vector<PixelRect> sides;
   picture_.Resize(frame.width(), frame.height());
   for (const PixelRect& r : rects) {
     const PixelRect mixed = r.Intersect(reach);
@@ -368,10 +369,9 @@ std::vector<SdlWindow::Part> SdlWindow::Compose(const Framebuffer& frame, const 
       continue;
     }
     // Around the overlays' reach, the game's picture as it is.
-    for (const PixelRect side : {PixelRect{r.x0, r.y0, r.x1, mixed.y0}, PixelRect{r.x0, mixed.y1, r.x1, r.y1},
-                                 PixelRect{r.x0, mixed.y0, mixed.x0, mixed.y1}, PixelRect{mixed.x1, mixed.y0, r.x1, mixed.y1}}) {
-      if (!side.empty()) parts.push_back({side, &frame});
-    }
+    sides.clear();
+    SubtractRect(r, mixed, sides);
+    for (const PixelRect& side : sides) parts.push_back({side, &frame});
     // Within it, the game's pixels again, then the overlays over them.
     const size_t bytes = static_cast<size_t>(mixed.x1 - mixed.x0) * sizeof(Color32);
     for (int y = mixed.y0; y < mixed.y1; ++y) {
