@@ -78,10 +78,23 @@ void CheckJsonDepth(std::string_view text, int maxDepth) {
 
 nlohmann::json ParseJson(std::string_view text, int maxDepth) {
   CheckJsonDepth(text, maxDepth);
+  // The last key read, so that a number the parser refuses (one too large for a double) is
+  // named by its field.
+  std::string lastKey;
+  bool anyKey = false;
+  auto noteKey = [&](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+    if (event == nlohmann::json::parse_event_t::key) {
+      lastKey = parsed.get<std::string>();
+      anyKey = true;
+    }
+    return true;
+  };
   try {
-    return nlohmann::json::parse(text);
+    return nlohmann::json::parse(text, noteKey);
   } catch (const nlohmann::json::parse_error& e) {
     throw InputError("not valid JSON: " + Excerpt(e.what(), 2 * kMaxQuotedBytes));
+  } catch (const nlohmann::json::exception& e) {
+    throw InputError((anyKey ? "field " + Quote(lastKey) + ": " : std::string()) + Excerpt(e.what(), 2 * kMaxQuotedBytes));
   }
 }
 

@@ -36,7 +36,8 @@ std::string ReadInputFile(const std::filesystem::path& file, std::size_t maxByte
 void CheckJsonDepth(std::string_view text, int maxDepth = kMaxJsonDepth);
 
 // Parses JSON after CheckJsonDepth. Throws InputError for too deep a text ("nested deeper
-// than ...") and for bad JSON ("not valid JSON: ...", the parser's message shortened).
+// than ...") and for bad JSON ("not valid JSON: ...", the parser's message shortened); a
+// number too large for a double is named with the key read last before it.
 nlohmann::json ParseJson(std::string_view text, int maxDepth = kMaxJsonDepth);
 
 // At most maxBytes of text, cut at a character boundary, with "..." and the full size added
