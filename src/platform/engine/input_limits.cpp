@@ -21,7 +21,10 @@ struct Fd {
 
 }  // namespace
 
-std::string ReadInputFile(const std::filesystem::path& file, std::size_t maxBytes) {
+std::string ReadInputFile(const std::filesystem::path& file, std::size_t maxBytes) { return ReadInputFile(file, maxBytes, {}); }
+
+std::string ReadInputFile(const std::filesystem::path& file, std::size_t maxBytes,
+                          const std::function<void(int fd)>& checkOpened) {
   // O_NONBLOCK so that opening a pipe with no writer cannot hang; the type is checked on
   // the open descriptor, so what is read is what was checked.
   Fd in{::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
@@ -29,6 +32,7 @@ std::string ReadInputFile(const std::filesystem::path& file, std::size_t maxByte
   struct stat info {};
   if (::fstat(in.fd, &info) != 0) throw InputError(std::string("cannot be read (") + std::strerror(errno) + ")");
   if (!S_ISREG(info.st_mode)) throw InputError("not a regular file");
+  if (checkOpened) checkOpened(in.fd);
   if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
     throw InputError("larger than the limit of " + std::to_string(maxBytes) + " bytes");
   }

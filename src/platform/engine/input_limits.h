@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -30,6 +31,10 @@ struct InputError : std::runtime_error {
 // The whole of a regular file of at most maxBytes. Anything else (a folder, a device such as
 // /dev/zero, a pipe, a larger file) is refused before more than maxBytes + 1 bytes are read.
 std::string ReadInputFile(const std::filesystem::path& file, std::size_t maxBytes = kMaxDataFileBytes);
+// The same, with `checkOpened` called on the open descriptor before anything is read (it
+// throws InputError to refuse the file).
+std::string ReadInputFile(const std::filesystem::path& file, std::size_t maxBytes,
+                          const std::function<void(int fd)>& checkOpened);
 
 // Throws InputError when arrays and objects nest deeper than maxDepth. Looks only at the
 // brackets outside strings and recurses into nothing, so it is safe on any text.
