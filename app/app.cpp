@@ -141,26 +141,14 @@ int RunScript(engine::Engine& engine, std::istream& script, engine::LogCapture& 
   return status;
 }
 
-int RunApp(const AppOptions& options) {
-  const std::optional<fs::path> dataDir = PrepareDataDir(options);
-  if (!dataDir) return 2;
-
-  engine::Logger log;
-  auto capture = std::make_shared<engine::LogCapture>();
-  AddLogSinks(log, *dataDir, capture);
-
-  auto store = engine::SqlitePreferences::Open(engine::PrefsFile(*dataDir), log);
-  // Changes a failed save kept get one more try on every way out, after the engine (whose
-  // objects may still write) is gone.
-  struct SaveAtExit {
-    engine::SqlitePreferences& store;
-    ~SaveAtExit() { store.SaveAtExit(); }
-  } saveAtExit{*store};
+// Everything of a run that the engine takes part in; the exit status.
+int RunWithStore(const AppOptions& options, engine::Logger& log, const std::shared_ptr<engine::LogCapture>& capture,
+                 engine::SqlitePreferences* store) {
   // The sound device outlives the engine; headless runs keep the same state without one.
   std::unique_ptr<engine::SdlMixerBackend> mixer;
   if (!options.headless) mixer = std::make_unique<engine::SdlMixerBackend>(log);
 
-  engine::Engine engine(EngineOptionsFor(options, store.get(), &log));
+  engine::Engine engine(EngineOptionsFor(options, store, &log));
   if (!EquipEngine(engine, options, mixer.get())) return 2;
 
   std::unique_ptr<std::ifstream> file;
@@ -197,6 +185,25 @@ int RunApp(const AppOptions& options) {
     return 0;
   }
   return RunScript(engine, *script, *capture, *store, window.get(), overlay);
+}
+
+int RunApp(const AppOptions& options) {
+  const std::optional<fs::path> dataDir = PrepareDataDir(options);
+  if (!dataDir) return 2;
+
+  engine::Logger log;
+  auto capture = std::make_shared<engine::LogCapture>();
+  AddLogSinks(log, *dataDir, capture);
+
+  auto store = engine::SqlitePreferences::Open(engine::PrefsFile(*dataDir), log);
+  int status = RunWithStore(options, log, capture, store.get());
+  // Changes a failed save kept get one more try on every way out, after the engine (whose
+  // objects may still write) is gone.
+  store->SaveAtExit();
+  // A save that failed was reported as it happened; the run as a whole failed too, even when
+  // a later save wrote what it had kept.
+  if (status == 0 && store->FailedSaves() > 0) status = 1;
+  return status;
 }
 
 }  // namespace

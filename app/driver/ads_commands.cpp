@@ -17,6 +17,10 @@ namespace driver {
 
 namespace {
 
+// 100 years of 365.25 days, for one step of the clock, and ten times that for all of them.
+constexpr double kMaxClockStepSeconds = 100 * 365.25 * 86400;
+constexpr long long kMaxClockShiftMs = 10 * static_cast<long long>(kMaxClockStepSeconds) * 1000;
+
 sim::AdSimulator& AdsOf(Driver& d) {
   auto* ads = d.engine().FindService<sim::AdSimulator>();
   if (!ads) throw CommandError("this run has no simulated ad networks");
@@ -157,9 +161,21 @@ void AddAdsCommands(Driver& d) {
     c.ExpectArgs(2, 2);
     if (c.args[0].text != "advance") throw CommandError("clock takes advance S");
     const double seconds = ParseSeconds(c.args[1].text, "the clock's step");
+    // Steps and the shift they add up to stay within bounds that keep the clock a calendar
+    // date with a four-digit year, far inside what milliseconds in 64 bits can hold.
+    if (seconds > kMaxClockStepSeconds) {
+      throw CommandError("the clock's step must be at most " + Number(kMaxClockStepSeconds).dump() +
+                         " s (100 years), not " + Number(seconds).dump());
+    }
     auto* app = d.engine().FindService<application::SwitchableAppServices>();
     if (!app) throw CommandError("this run has no switchable app services");
-    app->ShiftClock(std::chrono::milliseconds(std::llround(seconds * 1000)));
+    const std::chrono::milliseconds step(std::llround(seconds * 1000));
+    if (app->clockShift().count() + step.count() > kMaxClockShiftMs) {
+      throw CommandError("the clock may be moved at most " + std::to_string(kMaxClockShiftMs / 1000) +
+                         " s (1000 years) ahead in all; it is " + std::to_string(app->clockShift().count() / 1000) +
+                         " s ahead already");
+    }
+    app->ShiftClock(step);
     c.Print(Json{{"clock", ClockText(app->Now())}});
   });
 

@@ -98,6 +98,10 @@ void AddTimeCommands(Driver& d) {
   d.AddCommand("until-scene", [&d](Command& c) {
     c.ExpectArgs(1, 2);
     const std::string& name = c.args[0].text;
+    // A name with no scene file would only run into the limit; it is refused before any frame.
+    if (!d.engine().scenes().IsLoaded(name) && d.engine().scenes().SceneFile(name).empty()) {
+      throw CommandError("there is no scene \"" + name + "\"");
+    }
     // A limit is only a limit: a scene that comes early ends the wait, so a long one is not
     // refused up front; the frame bound still ends it.
     double limit = c.args.size() > 1 ? ParseSeconds(c.args[1].text, "the time limit") : 30.0;

@@ -63,12 +63,21 @@ bool IsShippedLanguageFile(std::string_view fileName) {
 // - A key that comes again replaces the text the earlier entry gave it.
 // - A key or text line that is only its prefix gives the empty key or text.
 // None of these can stop the parse half way, so a language switch always completes.
+//
+// Separator lines extend the last key's text line by line. The table takes that text once the
+// run ends (`lastKeyBehind`), not at every line, so that a long run costs its length and not
+// its length squared.
 void ParseLanguageFile(std::string_view text, TextTable& table) {
   if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   LineReader lines(text);
   std::optional<std::string> pendingKey;
   std::string lastKey;
   std::optional<std::string> pendingText;
+  bool lastKeyBehind = false;  // the table's text for lastKey is still to be set to pendingText
+  auto catchUp = [&] {
+    if (lastKeyBehind) table.insert_or_assign(lastKey, *pendingText);
+    lastKeyBehind = false;
+  };
 
   std::optional<std::string_view> r = lines.Next();
   while (r && !IsKeyLine(*r)) r = lines.Next();
@@ -81,27 +90,29 @@ void ParseLanguageFile(std::string_view text, TextTable& table) {
         r = lines.Next();
       } while (r && IsKeyLine(*r));
       if (!r) break;
+      catchUp();
       lastKey = *pendingKey;
     }
 
-    std::optional<std::string> w;
     if (IsTextLine(*r)) {
-      w = Inner(*r, kTextPrefix.size());
+      catchUp();
+      pendingText = Inner(*r, kTextPrefix.size());
     } else if (pendingKey && pendingText) {
+      catchUp();
       table.insert_or_assign(std::move(*pendingKey), std::move(*pendingText));
       pendingKey.reset();
+      pendingText.reset();
     } else if (pendingText) {
-      w = std::move(*pendingText);
-      w->push_back('\n');
-      w->append(*r);
-      table.insert_or_assign(lastKey, *w);
+      pendingText->push_back('\n');
+      pendingText->append(*r);
+      lastKeyBehind = true;
     } else {
-      w = std::string(*r);
-      table.insert_or_assign(lastKey, *w);
+      pendingText = std::string(*r);
+      lastKeyBehind = true;
     }
-    pendingText = std::move(w);
     r = lines.Next();
   }
+  catchUp();
 }
 
 }  // namespace localization

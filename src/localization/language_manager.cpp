@@ -83,7 +83,9 @@ void LanguageManager::TurnOnOffLanguages(int num) {
   Row(lastTurnedON).transform().setLocalPosition(endPosition);
   Row(num).transform().setLocalPosition(startPosition);
 
-  SetLanguageString();
+  // The code and the row are saved together, once both are set: a save between them could be
+  // the last thing a killed run did, leaving the next start with the two out of step.
+  StoreLanguageCode();
 
   engine::Preferences& store = prefs();
   const std::string code = store.GetString(std::string(prefs::kLanguage), std::string(prefs::kLanguageDefault));
@@ -94,11 +96,15 @@ void LanguageManager::TurnOnOffLanguages(int num) {
   store.Save();
 }
 
+void LanguageManager::StoreLanguageCode() {
+  if (!IsLanguageNumber(numberToSet)) return;
+  prefs().SetString(std::string(prefs::kLanguage), std::string(kLanguageCodes[static_cast<size_t>(numberToSet)]));
+}
+
 void LanguageManager::SetLanguageString() {
   if (!IsLanguageNumber(numberToSet)) return;
-  engine::Preferences& store = prefs();
-  store.SetString(std::string(prefs::kLanguage), std::string(kLanguageCodes[static_cast<size_t>(numberToSet)]));
-  store.Save();
+  StoreLanguageCode();
+  prefs().Save();
 }
 
 void LanguageManager::Register(engine::ClassBuilder<LanguageManager>& c) {

@@ -36,4 +36,6 @@ class LanguageManager : public engine::Component {
   engine::GameObject& Row(int num) const;
   engine::GameObject& Check(int num) const;
   void SetLook(int num, int look) const;
+  // SetLanguageString without the save.
+  void StoreLanguageCode();
 };

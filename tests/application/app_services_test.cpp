@@ -68,6 +68,32 @@ TEST_F(AppServicesTest, TextResourcesAreFoundBelowResourcesAndNowhereElse) {
   for (const auto& c : cases) EXPECT_EQ(app.LoadTextResource(c.path), c.text) << c.path;
 }
 
+// The check that a resource lies inside the asset folders is made at every read, on the file
+// actually opened: one swapped for a link out (or for a file behind a folder link out) while
+// the app runs is refused, with an error, and the same name reads again once it is back.
+TEST_F(AppServicesTest, AResourceSwappedForALinkOutWhileRunningIsNotRead) {
+  application::SwitchableAppServices app(*engine_, settings_);
+  const fs::path file = root_ / "second/Resources/Languages/local_pt.txt";
+  ASSERT_EQ(app.LoadTextResource("Languages/local_pt"), "segunda");  // the index is built
+
+  Write("outside/stolen.txt", "stolen");
+  fs::remove(file);
+  fs::create_symlink(root_ / "outside/stolen.txt", file);
+  EXPECT_EQ(app.LoadTextResource("Languages/local_pt"), std::nullopt);
+
+  fs::remove(file);
+  fs::rename(root_ / "second/Resources/Languages", root_ / "second/Resources/Kept");
+  fs::create_directories(root_ / "outside/Languages");
+  Write("outside/Languages/local_pt.txt", "stolen too");
+  fs::create_directory_symlink(root_ / "outside/Languages", root_ / "second/Resources/Languages");
+  EXPECT_EQ(app.LoadTextResource("Languages/local_pt"), std::nullopt);
+
+  fs::remove(root_ / "second/Resources/Languages");
+  fs::rename(root_ / "second/Resources/Kept", root_ / "second/Resources/Languages");
+  Write("second/Resources/Languages/local_pt.txt", "segunda again");
+  EXPECT_EQ(app.LoadTextResource("Languages/local_pt"), "segunda again");
+}
+
 TEST_F(AppServicesTest, TheClockCanBeMovedByHours) {
   const application::LocalTime start{std::chrono::milliseconds(1'700'000'000'000)};
   auto clock = std::make_shared<application::ManualClock>(start);

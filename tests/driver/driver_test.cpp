@@ -73,6 +73,17 @@ TEST_F(DriverTest, WaitWithStoppedGameTimeFailsInsteadOfHanging) {
   EXPECT_EQ(status_, 1);
 }
 
+TEST_F(DriverTest, UntilSceneRefusesANameThatIsNoSceneBeforeAnyFrame) {
+  const uint64_t before = engine_.frameCount();
+  auto lines = Run("until-scene NoSuchScene 1e6\nuntil-scene DriverScene\n");
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0]["line"], 1);
+  EXPECT_NE(lines[0]["error"].get<std::string>().find("no scene \"NoSuchScene\""), std::string::npos) << lines[0];
+  EXPECT_EQ(engine_.frameCount(), before);
+  EXPECT_EQ(lines[1], Json::parse(R"({"scene": "DriverScene", "frames": 0})")) << "the loaded scene is a scene";
+  EXPECT_EQ(status_, 1);
+}
+
 TEST_F(DriverTest, UntilSceneFollowsTheDeferredSceneChange) {
   auto lines = Run(
       "call DriverProbe.GoTo \"DriverScene2\"\n"
@@ -475,7 +486,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         QuitCase{"frames", 4, "frames 10\nframes 5\necho after\n", {R"({"frames": 4, "time": 0.066666667})"}, 4, 0},
         QuitCase{"wait", 3, "dt 0.5\nwait 10\necho after\n", {R"({"dt": 0.5})", R"({"frames": 3, "time": 1.5})"}, 3, 0},
-        QuitCase{"until_scene", 2, "until-scene Elsewhere\necho after\n", {R"({"error": "", "line": 1})"}, 2, 1},
+        QuitCase{"until_scene", 2, "until-scene DriverScene2\necho after\n", {R"({"error": "", "line": 1})"}, 2, 1},
         QuitCase{"call", 0, "frames 2\ncall QuitProbe.Quit\nframes 3\necho after\n",
                  {R"({"frames": 2, "time": 0.033333333})", R"({"call": "QuitProbe.Quit", "ok": true})"}, 2, 0},
         QuitCase{"after_a_failure", 1, "call DriverProbe.Fail\nframes 3\necho after\n",

@@ -103,11 +103,11 @@ TEST_F(HostileLines, TheLargestAllowedValuesStillWork) {
 }
 
 // A wait whose scene never comes ends at the frame bound even when its time limit is huge
-// (over an empty world, so that the million frames are quick).
+// (over an empty world that never loads the scene, so that the million frames are quick).
 TEST(UntilScene, StopsAtTheFrameBound) {
   testsupport::TestApp app;
   engine::Engine& e = app.MakeEngine({{SHOCKER_TEST_DATA_DIR}, 7, false});
-  ScriptLines r = app.Run("dt 1e-9\nuntil-scene NoSuchScene 1e308\n");
+  ScriptLines r = app.Run("dt 1e-9\nuntil-scene DriverScene 1e308\n");
   ASSERT_EQ(r.lines.size(), 2u);
   ASSERT_TRUE(r.lines[1].contains("error")) << r.lines[1].dump();
   EXPECT_NE(r.lines[1]["error"].get<std::string>().find(std::to_string(driver::kMaxCommandFrames)), std::string::npos);

@@ -139,6 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadScene{"IntegerPastInt32", [](const fs::path& f) { WriteFile(f, Scene(R"({"count": 2147483648})")); },
                  "integer out of range"},
         BadScene{"FloatPastFloat", [](const fs::path& f) { WriteFile(f, Scene(R"({"speed": 1e39})")); }, "out of range"},
+        BadScene{"NumberPastDouble", [](const fs::path& f) { WriteFile(f, Scene(R"({"count": 1, "speed": -1e999})")); },
+                 "field \"speed\": "},
         BadScene{"VectorPastFloat", [](const fs::path& f) { WriteFile(f, Scene(R"({"offset": [0, -1e300, 0]})")); },
                  "out of range"},
         BadScene{"PositionPastFloat",

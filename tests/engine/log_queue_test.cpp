@@ -80,6 +80,46 @@ TEST(Log, FileSinkAppendsOneLinePerEntryWithItsLevel) {
   EXPECT_EQ(text.str(), "log: started\nerror: broke\nwarning: again\n");
 }
 
+// The file stops at its cap: the full one becomes the older file (replacing the one before)
+// and a new one starts, so that a long run or many runs cannot fill the disk; no line is split.
+TEST(Log, FileSinkRotatesAtItsCapKeepingOneOlderFile) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("shocker-engine-logs-" + std::to_string(getpid()) + "-" +
+                                                    std::to_string(std::random_device{}()));
+  fs::create_directories(dir);
+  const fs::path file = dir / "log.txt";
+  auto read = [](const fs::path& f) {
+    std::ifstream in(f);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  };
+  constexpr std::uintmax_t kCap = 100;
+  {
+    engine::FileSink sink(file, kCap);
+    for (int i = 0; i < 5; ++i) sink.Write(engine::LogLevel::Log, std::string(14, 'x'));  // 20 bytes a line
+    EXPECT_FALSE(fs::exists(engine::FileSink::OlderFile(file))) << "exactly at the cap: no rotation yet";
+  }
+  {
+    engine::FileSink sink(file, kCap);  // a later run counts what the file holds
+    sink.Write(engine::LogLevel::Error, "next");
+  }
+  EXPECT_EQ(fs::file_size(engine::FileSink::OlderFile(file)), kCap);
+  EXPECT_EQ(read(file), "error: next\n");
+  {
+    engine::FileSink sink(file, kCap);
+    for (int i = 0; i < 100; ++i) sink.Write(engine::LogLevel::Log, "line " + std::to_string(i));
+    sink.Write(engine::LogLevel::Log, std::string(300, 'y'));  // longer than the cap: one file of its own
+    sink.Write(engine::LogLevel::Log, "last");
+  }
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(dir)) files.push_back(entry.path().filename());
+  EXPECT_EQ(files.size(), 2u) << "one file and one older one";
+  EXPECT_EQ(read(engine::FileSink::OlderFile(file)), "log: " + std::string(300, 'y') + "\n");
+  EXPECT_EQ(read(file), "log: last\n");
+  fs::remove_all(dir);
+}
+
 TEST(Log, LinesFromManyThreadsAreAllKept) {
   engine::Logger log;
   auto capture = std::make_shared<engine::LogCapture>();

@@ -97,6 +97,16 @@ INSTANTIATE_TEST_SUITE_P(Rows, ChoosingFromEnglish,
                                            Choice{3, "pt", "CONFIGURAÇÕES"}),
                          [](const ::testing::TestParamInfo<Choice>& info) { return std::string(info.param.code); });
 
+// A kill between two saves would leave the code and the row out of step; one save makes them
+// durable together.
+TEST_F(LanguagePanelTest, AChoiceSavesTheCodeAndTheRowTogether) {
+  Open();
+  prefs_->saves.clear();
+  Choose(2);
+  ASSERT_EQ(prefs_->saves.size(), 1u);
+  EXPECT_EQ(prefs_->saves[0], (std::map<std::string, V>{{"Language", V("de")}, {"LanguageNumber", V(2)}}));
+}
+
 TEST_F(LanguagePanelTest, ChoosingTheSelectedRowOnlyClicks) {
   Open();
   store_->SetString("Language", "xx");  // would be rewritten if the choice went on

@@ -53,9 +53,12 @@ class SaveTrackingPrefs : public engine::Preferences {
   void Save() override {
     inner_.Save();
     for (auto& [k, v] : unsaved_) saved[k] = v;
+    if (!unsaved_.empty()) saves.push_back(std::move(unsaved_));
     unsaved_.clear();
   }
   std::map<std::string, std::variant<int, std::string>> saved;
+  // What each Save that had changes wrote, in order.
+  std::vector<std::map<std::string, std::variant<int, std::string>>> saves;
 
  private:
   engine::Preferences& inner_;

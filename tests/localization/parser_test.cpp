@@ -2,10 +2,29 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
+#include <new>
 #include <string>
 
 #include "localization/language_file.h"
+
+// Bytes allocated on this thread, for the test that the parser's work grows with its input
+// only (a count of bytes, so it cannot depend on the machine's speed).
+namespace {
+thread_local size_t allocatedBytes = 0;
+// Out of line, so that the compiler does not take a free of what operator new returned for a
+// mismatch.
+[[gnu::noinline]] void Release(void* p) noexcept { std::free(p); }
+}  // namespace
+
+void* operator new(size_t size) {
+  allocatedBytes += size;
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete(void* p, size_t) noexcept { Release(p); }
 
 namespace {
 
@@ -73,6 +92,34 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"lines_that_are_only_prefixes", "msgid \"\nmsgstr \"\n\nmsgid \"Back\"\nmsgstr \"\n\n",
                   {{"", ""}, {"Back", ""}}}),
     [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
+
+// Long runs of separator lines (inside the file size cap) cost their length, not its square:
+// the text each run builds is handed to the table once.
+TEST(ParserTest, LongRunsOfSeparatorsCostTheirLengthOnly) {
+  constexpr size_t kLines = 100000;
+  struct Run {
+    const char* name;
+    std::string text;
+    std::string expected;  // the first entry's text
+  };
+  std::string comments;
+  for (size_t i = 0; i < kLines; ++i) comments += "#\n";
+  const Run runs[] = {
+      {"blank lines", "msgid \"Play\"\nmsgstr \"TOCAR\"\n" + std::string(kLines, '\n'), std::string(kLines - 2, '\n')},
+      {"text lines", "msgid \"Play\"\nmsgstr \"TOCAR\"\n\n" + comments,
+       comments.substr(0, comments.size() - 1)},
+  };
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.name);
+    localization::TextTable table;
+    const size_t before = allocatedBytes;
+    localization::ParseLanguageFile(run.text, table);
+    const size_t used = allocatedBytes - before;
+    EXPECT_LT(used, 16 * run.text.size()) << "bytes allocated for a file of " << run.text.size();
+    ASSERT_EQ(table.size(), 1u);
+    EXPECT_EQ(table.begin()->second, run.expected);
+  }
+}
 
 TEST(ParserTest, AddsToWhatTheTableHolds) {
   localization::TextTable table{{"Old", "kept"}, {"Play", "old"}};

@@ -3,7 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <filesystem>
 #include <fstream>
@@ -77,6 +80,41 @@ TEST_F(ImageFileTest, ScreenshotsAreWrittenTopRowFirstAndReadBackTheSame) {
 TEST_F(ImageFileTest, WritingWhereNoFileCanBeMadeFails) {
   EXPECT_THROW(engine::SavePng(Pattern(2, 2), dir_ / "missing" / "shot.png"), std::runtime_error);
   EXPECT_THROW(engine::SavePng(engine::Framebuffer(), dir_ / "empty.png"), std::runtime_error);
+}
+
+// A write that fails part way (the file size limit stands in for a full disk: the same short
+// write, on any machine) is reported, leaves the earlier picture whole and no part file; a
+// device in the file's place is refused rather than replaced.
+TEST_F(ImageFileTest, AFailedWriteIsReportedAndLeavesNoPartialFile) {
+  const fs::path file = dir_ / "shot.png";
+  engine::SavePng(Pattern(2, 2), file);
+  const auto before = fs::file_size(file);
+  {
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    struct rlimit small = old;
+    small.rlim_cur = 64;
+    void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    try {
+      engine::SavePng(Pattern(64, 64), file);
+      ADD_FAILURE() << "a cut-short picture was reported written";
+    } catch (const std::runtime_error& e) {
+      EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    signal(SIGXFSZ, oldHandler);
+  }
+  EXPECT_EQ(fs::file_size(file), before) << "the earlier picture stays whole";
+  EXPECT_EQ(engine::LoadTexture(file, "shot.png")->width(), 2);
+  for (const auto& entry : fs::directory_iterator(dir_)) {
+    EXPECT_TRUE(entry.is_directory() || entry.path() == file) << "left behind: " << entry.path();
+  }
+
+  if (fs::exists("/dev/full")) {
+    EXPECT_THROW(engine::SavePng(Pattern(2, 2), "/dev/full"), std::runtime_error);
+    EXPECT_TRUE(fs::is_character_file("/dev/full"));
+  }
 }
 
 TEST_F(ImageFileTest, AssetsLoadSpritesByFileNameAndTexturesFromTheirFolder) {

@@ -109,6 +109,29 @@ TEST(AppFlow, AdsCommandsAndTheirErrors) {
   EXPECT_EQ(r.status, 1) << "failed commands make the run fail";
 }
 
+// The clock moves by at most 100 years a step and 1000 years in all, so that it stays a date
+// with a four-digit year and its milliseconds never overflow (2 x 1e18 s once did).
+TEST(AppFlow, ClockStepsAreBoundedAndTheDateStaysSane) {
+  AppDir dir;
+  std::string script = "clock advance 1e12\nclock advance 1e18\nclock advance 0\n";
+  for (int i = 0; i < 11; ++i) script += "clock advance 3.15576e9\n";  // 100 years of 365.25 days
+  const AppRun r = dir.Run(script);
+  ASSERT_EQ(r.lines.size(), 14u) << r.out << r.err;
+  auto year = [&](size_t i) { return std::stoi(r.lines[i]["clock"].get<std::string>().substr(0, 4)); };
+  for (size_t i : {0u, 1u}) {
+    ASSERT_TRUE(r.lines[i].contains("error")) << r.lines[i];
+    EXPECT_NE(r.lines[i]["error"].get<std::string>().find("at most"), std::string::npos) << r.lines[i];
+  }
+  const int now = year(2);
+  for (size_t i = 3; i < 13; ++i) {
+    // Julian years run a few days ahead of the calendar's: at the end of December, one more.
+    const int expected = now + 100 * static_cast<int>(i - 2);
+    EXPECT_TRUE(year(i) == expected || year(i) == expected + 1) << r.lines[i];
+  }
+  ASSERT_TRUE(r.lines[13].contains("error")) << "the eleventh step passes 1000 years: " << r.lines[13];
+  EXPECT_EQ(r.status, 1);
+}
+
 // ---------------------------------------------------------------- the SDK's views, through the showcase
 
 AppRun Showcase(const AppDir& dir, const std::string& script) {

@@ -116,27 +116,39 @@ TEST_F(FullDisk, ChangesNeverSavedStayOutOfTheFileAtExit) {
   EXPECT_EQ(Open()->GetInt("Sound", -1), -1);
 }
 
-TEST_F(FullDisk, AStoreThatCannotBeCreatedIsNotCalledCorruptAndLeavesNothingBehind) {
+// A store that cannot be made is reported as that and leaves nothing behind; the run keeps
+// its changes, each save that fails says so, and the first one with room makes the store and
+// writes them.
+TEST_F(FullDisk, AStoreThatCannotBeCreatedIsNotCalledCorruptAndIsMadeOnceThereIsRoom) {
   disk_.SetFull(true);
-  {
-    auto store = Open();
-    EXPECT_TRUE(store->IsInMemory());
-    store->SetInt("Sound", 1);
-    store->Save();
-    EXPECT_EQ(store->GetInt("Sound", 0), 1);
-  }
-  const auto errors = Errors();
+  auto store = Open();
+  EXPECT_TRUE(store->IsInMemory());
+  auto errors = Errors();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_THAT(errors[0], HasSubstr("Cannot create the preferences store"));
   EXPECT_THAT(errors[0], ::testing::Not(HasSubstr("unusable")));
   EXPECT_THAT(FilesInFolder(), ::testing::IsEmpty());
 
-  // Once there is room, the next start makes the store as on any first run.
+  store->SetInt("Sound", 1);
+  store->Save();
+  EXPECT_EQ(store->GetInt("Sound", 0), 1);
+  EXPECT_THAT(store->LastSaveError(), HasSubstr("full"));
+  errors = Errors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_THAT(errors[0], HasSubstr("Could not save"));
+  EXPECT_THAT(FilesInFolder(), ::testing::IsEmpty()) << "a failed try leaves nothing either";
+
   disk_.SetFull(false);
-  auto store = Open();
+  store->SetString("Language", "pt");
+  store->Save();
+  EXPECT_EQ(store->LastSaveError(), "");
   EXPECT_FALSE(store->IsInMemory());
   EXPECT_THAT(Errors(), ::testing::IsEmpty());
   EXPECT_THAT(FilesInFolder(), ::testing::ElementsAre("prefs.sqlite"));
+  store.reset();
+  auto reopened = Open();
+  EXPECT_EQ(reopened->GetInt("Sound", 0), 1);
+  EXPECT_EQ(reopened->GetString("Language", ""), "pt");
 }
 
 }  // namespace

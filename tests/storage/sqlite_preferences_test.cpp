@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/storage/data_dir.h"
+#include "other_process.h"
 #include "temp_dir.h"
 
 namespace {
@@ -405,34 +406,105 @@ TEST_F(StoreTest, ASecondBadFileDoesNotClobberTheFirstMovedAside) {
   EXPECT_EQ(Errors().size(), 2u);
 }
 
-TEST_F(StoreTest, AStoreLockedByAnotherProgramIsLeftAloneAndTheGameRunsInMemory) {
-  MakeStore(file_, [](SqlitePreferences& s) { s.SetInt("Sound", 1); });
-  const std::string before = ReadBytes(file_);
-  {
-    RawDb other(file_);
-    other.Exec("BEGIN EXCLUSIVE");
-    auto store = Open();
-    EXPECT_TRUE(store->IsInMemory());
-    store->SetInt("Vibration", 1);
-    EXPECT_EQ(store->GetInt("Vibration", 0), 1);
-    store->Save();
-    other.Exec("ROLLBACK");
+// ---- A store the game cannot use at start-up ----
+
+// Another process takes the store's write lock (which also keeps readers out) and answers the
+// test through `step`: it signals once the lock is held, and lets it go when `release` returns.
+void HoldTheLock(const fs::path& file, const storage_test::Step& step, const std::function<void()>& release) {
+  sqlite3* db = nullptr;
+  if (sqlite3_open(file.c_str(), &db) != SQLITE_OK || sqlite3_exec(db, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    _exit(5);
   }
-  const auto errors = Errors();
+  step.Signal();
+  release();
+  sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(db);
+}
+
+TEST_F(StoreTest, ALockAnotherProcessHoldsForASecondAtStartIsWaitedOut) {
+  MakeStore(file_, [](SqlitePreferences& s) { s.SetInt("Sound", 1); });
+  storage_test::OtherProcess other(false, [&](const storage_test::Step& step) {
+    HoldTheLock(file_, step, [] { usleep(1000 * 1000); });
+  });
+  ASSERT_TRUE(other.step().Wait());
+  auto store = Open();
+  EXPECT_FALSE(store->IsInMemory());
+  EXPECT_EQ(store->GetInt("Sound", 0), 1);
+  EXPECT_THAT(Errors(), ::testing::IsEmpty());
+  EXPECT_EQ(other.Join(), 0);
+}
+
+// While the lock stays, every change is kept and every save says it failed; the first save
+// after the lock is gone writes them all, beside what the file held.
+TEST_F(StoreTest, ALockHeldPastTheStartLosesNothingAndEachFailedSaveIsReported) {
+  MakeStore(file_, [](SqlitePreferences& s) {
+    s.SetInt("Sound", 1);
+    s.SetString("Language", "de");
+  });
+  const std::string before = ReadBytes(file_);
+  storage_test::OtherProcess other(false, [&](const storage_test::Step& step) {
+    HoldTheLock(file_, step, [&] { step.Wait(); });
+  });
+  ASSERT_TRUE(other.step().Wait());
+
+  auto store = Open();
+  EXPECT_TRUE(store->IsInMemory());
+  auto errors = Errors();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_THAT(errors[0], HasSubstr("locked"));
   EXPECT_THAT(errors[0], HasSubstr("memory"));
+  for (int i = 0; i < 3; ++i) {
+    store->SetInt("Value" + std::to_string(i), i);
+    store->Save();
+    EXPECT_THAT(store->LastSaveError(), HasSubstr("locked"));
+  }
+  EXPECT_EQ(store->FailedSaves(), 3);
+  EXPECT_EQ(Errors().size(), 4u) << "one error for each failed save";
   EXPECT_THAT(MovedAside(), ::testing::IsEmpty());
-  EXPECT_EQ(ReadBytes(file_), before);
-  EXPECT_EQ(Open()->GetInt("Sound", 0), 1);
+
+  other.step().Signal();
+  ASSERT_EQ(other.Join(), 0);
+  EXPECT_EQ(ReadBytes(file_), before) << "nothing reached the file while it was locked";
+  store->SetInt("Vibration", 1);
+  store->Save();
+  EXPECT_EQ(store->LastSaveError(), "");
+  EXPECT_FALSE(store->IsInMemory());
+  EXPECT_FALSE(store->HasUnsavedChanges());
+  EXPECT_EQ(store->GetString("Language", ""), "de") << "the file's values come in once it can be read";
+
+  auto reopened = Open();
+  EXPECT_EQ(reopened->Dump(), (std::vector<PreferenceEntry>{{"Language", std::string("de")},
+                                                            {"Sound", 1},
+                                                            {"Value0", 0},
+                                                            {"Value1", 1},
+                                                            {"Value2", 2},
+                                                            {"Vibration", 1}}));
 }
 
-TEST_F(StoreTest, WithoutAPlaceForTheFileTheGameRunsInMemory) {
+// Changes kept in memory get their last try at exit.
+TEST_F(StoreTest, AStoreLockedUntilTheEndIsWrittenAtExitOnceTheLockIsGone) {
+  MakeStore(file_, [](SqlitePreferences& s) { s.SetInt("Sound", 1); });
+  storage_test::OtherProcess other(false, [&](const storage_test::Step& step) {
+    HoldTheLock(file_, step, [&] { step.Wait(); });
+  });
+  ASSERT_TRUE(other.step().Wait());
+  auto store = Open();
+  store->SetInt("Sound", 0);
+  store->Save();
+  EXPECT_FALSE(store->LastSaveError().empty());
+  other.step().Signal();
+  ASSERT_EQ(other.Join(), 0);
+  store->SaveAtExit();
+  EXPECT_FALSE(store->HasUnsavedChanges());
+  EXPECT_EQ(Open()->GetInt("Sound", -1), 0);
+}
+
+TEST_F(StoreTest, WithoutAPlaceForTheFileEverySaveIsReportedUntilThereIsOne) {
   // A plain file where the data folder should be: no folder, no store file (works as root too).
   WriteBytes(dir_.path() / "data", "not a folder");
   auto store = Open();
   EXPECT_TRUE(store->IsInMemory());
-  const auto errors = Errors();
+  auto errors = Errors();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_THAT(errors[0], HasSubstr(file_.string()));
   EXPECT_THAT(errors[0], HasSubstr("memory"));
@@ -440,8 +512,133 @@ TEST_F(StoreTest, WithoutAPlaceForTheFileTheGameRunsInMemory) {
   store->SetString("Language", "de");
   store->Save();
   EXPECT_EQ(store->GetString("Language", "en"), "de");
-  EXPECT_EQ(Errors().size(), 1u);
+  EXPECT_THAT(store->LastSaveError(), HasSubstr("folder"));
+  EXPECT_EQ(Errors().size(), 2u);
+
+  fs::remove(dir_.path() / "data");
+  store->SetInt("Sound", 1);
+  store->Save();
+  EXPECT_EQ(store->LastSaveError(), "");
+  auto reopened = Open();
+  EXPECT_EQ(reopened->GetString("Language", "en"), "de");
+  EXPECT_EQ(reopened->GetInt("Sound", 0), 1);
 }
+
+// A store the user may not read or write is the system's refusal, not damage: it stays where
+// it is, untouched; the error names the permission; changes are kept and each save says it
+// failed until the permission is fixed, and then they are written. Played by a user without
+// root's rights, as root may read anything.
+struct PermissionCase {
+  const char* name;
+  fs::perms mode;      // of the store file, owned by root
+  int soundWhileDenied;  // what the game reads meanwhile
+};
+void PrintTo(const PermissionCase& c, std::ostream* out) { *out << c.name; }
+
+class StoreWithoutPermission : public StoreTest, public ::testing::WithParamInterface<PermissionCase> {};
+
+TEST_P(StoreWithoutPermission, IsLeftUntouchedAndItsSavesAreReportedUntilThePermissionIsFixed) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to play another user";
+  MakeStore(file_, [](SqlitePreferences& s) { s.SetInt("Sound", 1); });
+  const std::string before = ReadBytes(file_);
+  fs::permissions(dir_.path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  fs::permissions(file_.parent_path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+  fs::permissions(file_, GetParam().mode);
+
+  storage_test::OtherProcess other(true, [&](const storage_test::Step& step) {
+    engine::Logger log;
+    auto capture = std::make_shared<LogCapture>();
+    log.AddSink(capture);
+    auto store = SqlitePreferences::Open(file_, log);
+    EXPECT_TRUE(store->IsInMemory());
+    EXPECT_EQ(store->GetInt("Sound", 0), GetParam().soundWhileDenied);
+    ASSERT_EQ(capture->Count(LogLevel::Error), 1u);
+    const std::string error = capture->Entries()[0].text;
+    EXPECT_THAT(error, HasSubstr(file_.string()));
+    EXPECT_THAT(error, HasSubstr("Permission denied"));
+    EXPECT_THAT(error, ::testing::Not(HasSubstr("unusable")));
+    store->SetInt("Vibration", 1);
+    store->Save();
+    EXPECT_THAT(store->LastSaveError(), HasSubstr("Permission denied"));
+    step.Signal();
+    step.Wait();  // the permission is fixed
+    store->Save();
+    EXPECT_EQ(store->LastSaveError(), "");
+    EXPECT_EQ(store->GetInt("Sound", 0), 1);
+  });
+  ASSERT_TRUE(other.step().Wait());
+  EXPECT_EQ(ReadBytes(file_), before);
+  EXPECT_THAT(MovedAside(), ::testing::IsEmpty());
+  fs::permissions(file_.parent_path(), fs::perms::all);
+  fs::permissions(file_, fs::perms::all);
+  other.step().Signal();
+  ASSERT_EQ(other.Join(), 0);
+
+  EXPECT_THAT(MovedAside(), ::testing::IsEmpty());
+  auto store = Open();
+  EXPECT_EQ(store->GetInt("Sound", 0), 1);
+  EXPECT_EQ(store->GetInt("Vibration", 0), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, StoreWithoutPermission,
+                         ::testing::Values(PermissionCase{"Unreadable", fs::perms::owner_read | fs::perms::owner_write, 0},
+                                           PermissionCase{"ReadOnly", fs::perms::owner_read | fs::perms::owner_write |
+                                                                          fs::perms::group_read | fs::perms::others_read,
+                                                          1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Objects the game never makes, beside its own table, could act on every write (a trigger that
+// deletes rows) or stand for anything (a view). The store is not written through them: its
+// rows move into a clean store, and the old file is kept beside it as it was.
+struct ForeignObjectCase {
+  const char* name;
+  const char* sql;
+  const char* named;  // how the error names the object
+};
+void PrintTo(const ForeignObjectCase& c, std::ostream* out) { *out << c.name; }
+
+class ForeignObject : public StoreTest, public ::testing::WithParamInterface<ForeignObjectCase> {};
+
+TEST_P(ForeignObject, IsNeverWrittenThroughAndNoRowIsLost) {
+  MakeStore(file_, [](SqlitePreferences& s) {
+    s.SetInt("Sound", 1);
+    s.SetString("Language", "de");
+  });
+  RawDb(file_).Exec(GetParam().sql);
+  const std::string before = ReadBytes(file_);
+  {
+    auto store = Open();
+    EXPECT_FALSE(store->IsInMemory());
+    EXPECT_EQ(store->GetInt("Sound", 0), 1);
+    store->SetInt("Vibration", 1);
+    store->Save();
+    EXPECT_EQ(store->LastSaveError(), "");
+  }
+  const auto errors = Errors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_THAT(errors[0], HasSubstr(GetParam().named));
+  const auto moved = MovedAside();
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_EQ(ReadBytes(moved[0]), before) << "the old file is kept as it was";
+  EXPECT_THAT(errors[0], HasSubstr(moved[0].string()));
+
+  EXPECT_EQ(RawDb(file_).Count("SELECT count(*) FROM sqlite_master WHERE name <> 'prefs' AND name NOT LIKE 'sqlite%'"), 0);
+  auto store = Open();
+  EXPECT_EQ(store->Dump(), (std::vector<PreferenceEntry>{{"Language", std::string("de")}, {"Sound", 1}, {"Vibration", 1}}));
+  EXPECT_EQ(Errors().size(), 1u) << "the clean store opens without a word";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ForeignObject,
+    ::testing::Values(
+        ForeignObjectCase{"TriggerThatDeletesRows",
+                          "CREATE TRIGGER wipe AFTER INSERT ON prefs BEGIN DELETE FROM prefs WHERE key <> NEW.key; END;",
+                          "trigger wipe"},
+        ForeignObjectCase{"TriggerOnUpdate", "CREATE TRIGGER keep BEFORE UPDATE ON prefs BEGIN SELECT RAISE(IGNORE); END;",
+                          "trigger keep"},
+        ForeignObjectCase{"View", "CREATE VIEW everything AS SELECT * FROM prefs;", "view everything"},
+        ForeignObjectCase{"Index", "CREATE INDEX by_value ON prefs (value);", "index by_value"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Failing saves ----
 

@@ -117,6 +117,11 @@ TEST_F(SceneDataTest, BadDataIsRefusedWholeWithWhereItIs) {
        "C: Button.onClick[0]"},
       {"a cycle of prefabs", R"([{"name": "Top", "children": [{"name": "A", "prefab": "Loop1.json"}]}])", "cycle of prefabs"},
       {"unknown class", R"([{"name": "X", "components": [{"class": "NoSuchWidget"}]}])", "X: NoSuchWidget"},
+      // A zero or negative size would scale the interface out of sight.
+      {"zero reference resolution", R"([{"name": "Z", "components": [{"class": "Canvas", "fields": {"referenceResolution": [0, 0]}}]}])",
+       "Z: Canvas.referenceResolution: the reference resolution must be positive"},
+      {"negative reference resolution", R"([{"name": "N", "components": [{"class": "Canvas", "fields": {"referenceResolution": [1080, -1]}}]}])",
+       "N: Canvas.referenceResolution: the reference resolution must be positive"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

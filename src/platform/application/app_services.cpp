@@ -42,7 +42,7 @@ std::optional<std::string> SwitchableAppServices::LoadTextResource(const std::st
   std::filesystem::path file = FindTextResource(engine_.assets(), path);
   if (file.empty()) return std::nullopt;
   try {
-    return engine::ReadInputFile(file, kMaxTextResourceBytes);
+    return engine_.assets().ReadConfined(file, kMaxTextResourceBytes);
   } catch (const engine::InputError& e) {
     engine_.log().Error("Resource " + engine::Quote(path) + ": " + e.what());
     return std::nullopt;

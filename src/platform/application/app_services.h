@@ -112,6 +112,7 @@ class SwitchableAppServices : public AppServices {
   void SetEditor(bool editor) { editor_ = editor; }
   // Moves the clock the game sees by `by`, on top of whatever the clock says.
   void ShiftClock(std::chrono::milliseconds by) { shift_ += by; }
+  std::chrono::milliseconds clockShift() const { return shift_; }
   void SetUrlOpener(UrlOpener opener) { opener_ = std::move(opener); }
   // Told after each address that opened (the window shows a toast).
   void AddUrlListener(UrlListener listener) { listeners_.push_back(std::move(listener)); }

@@ -49,7 +49,8 @@ void Assets::Index() const {
   if (indexed_) return;
   byPath_.clear();
   byName_.clear();
-  std::vector<fs::path> realFolders;  // where the folders really are
+  std::vector<fs::path>& realFolders = realFolders_;  // where the folders really are
+  realFolders.clear();
   std::vector<fs::path> named;        // the folders as named, and where they really are
   for (const auto& folder : folders_) {
     std::error_code ec;
@@ -102,6 +103,18 @@ void Assets::Index() const {
     }
   }
   indexed_ = true;
+}
+
+std::string Assets::ReadConfined(const fs::path& file, std::size_t maxBytes) const {
+  Index();
+  return ReadInputFile(file, maxBytes, [this](int fd) {
+    // The kernel's name for the open file is where it really is, whatever links led there.
+    std::error_code ec;
+    const fs::path opened = fs::read_symlink("/proc/self/fd/" + std::to_string(fd), ec);
+    if (ec || std::none_of(realFolders_.begin(), realFolders_.end(), [&](const fs::path& f) { return Inside(opened, f); })) {
+      throw InputError("lies outside the asset folders");
+    }
+  });
 }
 
 fs::path Assets::Locate(const std::string& relative) const {

@@ -44,6 +44,11 @@ class Assets {
   // them while running, which the game itself never does).
   void Rescan() { indexed_ = false; }
 
+  // Reads a file that Locate or Search gave, as ReadInputFile does, after making sure on the
+  // opened descriptor that what was opened lies inside an asset folder: a file swapped for a
+  // link out after the index was built is refused (InputError), never read.
+  std::string ReadConfined(const std::filesystem::path& file, std::size_t maxBytes) const;
+
   // The message for a name that finds nothing.
   static std::string NoSuchAsset(const std::string& name);
   // Non-empty, relative, no "." or ".." or empty part, no NUL, no backslash.
@@ -68,6 +73,7 @@ class Assets {
   std::vector<Loading> loading_;  // assets being loaded, outermost first
 
   mutable bool indexed_ = false;
+  mutable std::vector<std::filesystem::path> realFolders_;  // where the folders really are
   mutable std::map<std::string, std::filesystem::path> byPath_;  // "sprites/battery.png" -> file
   mutable std::map<std::string, std::filesystem::path> byName_;  // "battery.png" -> file
 };

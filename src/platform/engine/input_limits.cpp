@@ -21,7 +21,10 @@ struct Fd {
 
 }  // namespace
 
-std::string ReadInputFile(const std::filesystem::path& file, std::size_t maxBytes) {
+std::string ReadInputFile(const std::filesystem::path& file, std::size_t maxBytes) { return ReadInputFile(file, maxBytes, {}); }
+
+std::string ReadInputFile(const std::filesystem::path& file, std::size_t maxBytes,
+                          const std::function<void(int fd)>& checkOpened) {
   // O_NONBLOCK so that opening a pipe with no writer cannot hang; the type is checked on
   // the open descriptor, so what is read is what was checked.
   Fd in{::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
@@ -29,6 +32,7 @@ std::string ReadInputFile(const std::filesystem::path& file, std::size_t maxByte
   struct stat info {};
   if (::fstat(in.fd, &info) != 0) throw InputError(std::string("cannot be read (") + std::strerror(errno) + ")");
   if (!S_ISREG(info.st_mode)) throw InputError("not a regular file");
+  if (checkOpened) checkOpened(in.fd);
   if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
     throw InputError("larger than the limit of " + std::to_string(maxBytes) + " bytes");
   }
@@ -78,10 +82,23 @@ void CheckJsonDepth(std::string_view text, int maxDepth) {
 
 nlohmann::json ParseJson(std::string_view text, int maxDepth) {
   CheckJsonDepth(text, maxDepth);
+  // The last key read, so that a number the parser refuses (one too large for a double) is
+  // named by its field.
+  std::string lastKey;
+  bool anyKey = false;
+  auto noteKey = [&](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
+    if (event == nlohmann::json::parse_event_t::key) {
+      lastKey = parsed.get<std::string>();
+      anyKey = true;
+    }
+    return true;
+  };
   try {
-    return nlohmann::json::parse(text);
+    return nlohmann::json::parse(text, noteKey);
   } catch (const nlohmann::json::parse_error& e) {
     throw InputError("not valid JSON: " + Excerpt(e.what(), 2 * kMaxQuotedBytes));
+  } catch (const nlohmann::json::exception& e) {
+    throw InputError((anyKey ? "field " + Quote(lastKey) + ": " : std::string()) + Excerpt(e.what(), 2 * kMaxQuotedBytes));
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -30,13 +31,18 @@ struct InputError : std::runtime_error {
 // The whole of a regular file of at most maxBytes. Anything else (a folder, a device such as
 // /dev/zero, a pipe, a larger file) is refused before more than maxBytes + 1 bytes are read.
 std::string ReadInputFile(const std::filesystem::path& file, std::size_t maxBytes = kMaxDataFileBytes);
+// The same, with `checkOpened` called on the open descriptor before anything is read (it
+// throws InputError to refuse the file).
+std::string ReadInputFile(const std::filesystem::path& file, std::size_t maxBytes,
+                          const std::function<void(int fd)>& checkOpened);
 
 // Throws InputError when arrays and objects nest deeper than maxDepth. Looks only at the
 // brackets outside strings and recurses into nothing, so it is safe on any text.
 void CheckJsonDepth(std::string_view text, int maxDepth = kMaxJsonDepth);
 
 // Parses JSON after CheckJsonDepth. Throws InputError for too deep a text ("nested deeper
-// than ...") and for bad JSON ("not valid JSON: ...", the parser's message shortened).
+// than ...") and for bad JSON ("not valid JSON: ...", the parser's message shortened); a
+// number too large for a double is named with the key read last before it.
 nlohmann::json ParseJson(std::string_view text, int maxDepth = kMaxJsonDepth);
 
 // At most maxBytes of text, cut at a character boundary, with "..." and the full size added

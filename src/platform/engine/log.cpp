@@ -66,12 +66,39 @@ void TerminalSink::Write(LogLevel level, std::string_view text) {
   }
 }
 
-FileSink::FileSink(const std::filesystem::path& file) : out_(file, std::ios::app) {}
+FileSink::FileSink(const std::filesystem::path& file, std::uintmax_t maxBytes)
+    : file_(file), maxBytes_(maxBytes), out_(file, std::ios::app) {
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(file_, ec);
+  size_ = ec ? 0 : size;
+}
+
+std::filesystem::path FileSink::OlderFile(const std::filesystem::path& file) {
+  std::filesystem::path older = file;
+  older += ".1";
+  return older;
+}
+
+void FileSink::Rotate() {
+  out_.close();
+  std::error_code ec;
+  std::filesystem::rename(file_, OlderFile(file_), ec);
+  // When the rename fails the file is started over instead: the cap holds either way.
+  out_.open(file_, std::ios::trunc);
+  size_ = 0;
+}
 
 void FileSink::Write(LogLevel level, std::string_view text) {
   if (!out_.is_open()) return;
-  out_ << LogLevelName(level) << ": " << text << '\n';
+  const char* name = LogLevelName(level);
+  const std::uintmax_t bytes = std::char_traits<char>::length(name) + 2 + text.size() + 1;
+  if (size_ > 0 && size_ + bytes > maxBytes_) {
+    Rotate();
+    if (!out_.is_open()) return;
+  }
+  out_ << name << ": " << text << '\n';
   out_.flush();
+  size_ += bytes;
 }
 
 }  // namespace engine

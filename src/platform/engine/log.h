@@ -2,6 +2,7 @@
 // The log: three levels, any number of sinks (terminal, file, capture).
 // Safe to call from any thread; sinks are called under the logger's lock.
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -62,14 +63,27 @@ class TerminalSink : public LogSink {
   void Write(LogLevel level, std::string_view text) override;
 };
 
-// Appends to a file in the data folder; flushed per line so a crash keeps the tail.
+// Appends to a file in the data folder; flushed per line so a crash keeps the tail. A file
+// that has reached maxBytes is renamed to the same name with ".1" added (replacing the older
+// one there) before the next line, which starts a new file: the log takes at most about twice
+// maxBytes of the disk, however long the app runs or however often it starts. A line is never
+// split across the two files.
+inline constexpr std::uintmax_t kLogFileMaxBytes = 4u << 20;
+
 class FileSink : public LogSink {
  public:
-  explicit FileSink(const std::filesystem::path& file);
+  explicit FileSink(const std::filesystem::path& file, std::uintmax_t maxBytes = kLogFileMaxBytes);
   void Write(LogLevel level, std::string_view text) override;
   bool IsOpen() const { return out_.is_open(); }
+  // The name the previous file is kept under.
+  static std::filesystem::path OlderFile(const std::filesystem::path& file);
 
  private:
+  void Rotate();
+
+  std::filesystem::path file_;
+  std::uintmax_t maxBytes_;
+  std::uintmax_t size_ = 0;  // bytes in the file now
   std::ofstream out_;
 };
 

@@ -178,7 +178,7 @@ class Loader {
     if (file.empty()) Fail(path + ": prefab", "no prefab named " + Quote(name));
     json doc;
     try {
-      doc = ParseJson(ReadInputFile(file));
+      doc = ParseJson(engine_.assets().ReadConfined(file, kMaxDataFileBytes));
     } catch (const InputError& e) {
       Fail(path + ": prefab", "prefab " + Quote(name) + ": " + e.what());
     }
@@ -422,7 +422,7 @@ std::vector<std::unique_ptr<GameObject>> LoadSceneFile(Engine& engine, const std
   if (file.has_parent_path()) label = file.parent_path().filename().string() + "/" + label;
   json doc;
   try {
-    doc = ParseJson(ReadInputFile(file));
+    doc = ParseJson(engine.assets().ReadConfined(file, kMaxDataFileBytes));
   } catch (const InputError& e) {
     throw SceneError(label + ": " + e.what());
   }

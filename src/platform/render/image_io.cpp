@@ -3,7 +3,13 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <stdexcept>
@@ -12,15 +18,92 @@
 
 namespace engine {
 
+namespace {
+
+// An SDL stream that collects what is written to it, so that the encoder's output can be
+// checked and written out as a whole.
+SDL_RWops* OpenCollector(std::string& bytes) {
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) return nullptr;
+  rw->type = SDL_RWOPS_UNKNOWN;
+  rw->hidden.unknown.data1 = &bytes;
+  rw->size = [](SDL_RWops* self) -> Sint64 {
+    return static_cast<Sint64>(static_cast<std::string*>(self->hidden.unknown.data1)->size());
+  };
+  rw->seek = [](SDL_RWops* self, Sint64 offset, int whence) -> Sint64 {
+    // Only asked where it stands; an encoder that goes back is told it cannot.
+    const auto size = static_cast<Sint64>(static_cast<std::string*>(self->hidden.unknown.data1)->size());
+    if ((whence == RW_SEEK_CUR || whence == RW_SEEK_END) && offset == 0) return size;
+    if (whence == RW_SEEK_SET && offset == size) return size;
+    return SDL_SetError("the picture's stream only goes forward");
+  };
+  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+  rw->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
+    static_cast<std::string*>(self->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+    return count;
+  };
+  rw->close = [](SDL_RWops* self) -> int {
+    SDL_FreeRW(self);
+    return 0;
+  };
+  return rw;
+}
+
+// Writes `bytes` to a new file beside `file`, makes it durable and renames it into place, so
+// that `file` is either what it was or the whole new picture. Throws, leaving nothing behind,
+// when any step fails.
+void WriteWhole(const std::filesystem::path& file, const std::string& bytes) {
+  auto fail = [&](const std::string& what, int error) {
+    throw std::runtime_error("cannot write " + file.string() + ": " + what + " (" + std::strerror(error) + ")");
+  };
+  struct stat existing {};
+  if (::stat(file.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+    // A device, a folder or a pipe would be replaced by the rename, not written.
+    throw std::runtime_error("cannot write " + file.string() + ": it is not a regular file");
+  }
+  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+  std::string temp = (folder / ("." + file.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) fail("cannot create a file in " + folder.string(), errno);
+  auto abandon = [&](const std::string& what, int error) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    fail(what, error);
+  };
+  for (size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) abandon("the picture was cut short", n < 0 ? errno : EIO);
+    done += static_cast<size_t>(n);
+  }
+  if (::fchmod(fd, 0644) != 0) abandon("cannot set its permissions", errno);
+  if (::fsync(fd) != 0) abandon("the picture could not be made durable", errno);
+  if (::close(fd) != 0) {
+    const int error = errno;
+    ::unlink(temp.c_str());
+    fail("the picture could not be closed", error);
+  }
+  if (::rename(temp.c_str(), file.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temp.c_str());
+    fail("cannot move it into place", error);
+  }
+}
+
+}  // namespace
+
 void SavePng(const Framebuffer& fb, const std::filesystem::path& file) {
   if (fb.width() <= 0 || fb.height() <= 0) throw std::runtime_error("an empty picture cannot be saved");
   // The framebuffer's rows already run from the top down, as PNG wants them.
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(fb.bytes()), fb.width(), fb.height(),
                                                             32, fb.width() * 4, SDL_PIXELFORMAT_RGBA32);
   if (!surface) throw std::runtime_error(std::string("cannot wrap the picture: ") + SDL_GetError());
-  const int rc = IMG_SavePNG(surface, file.string().c_str());
+  std::string bytes;
+  SDL_RWops* out = OpenCollector(bytes);
+  const int rc = out ? IMG_SavePNG_RW(surface, out, 1) : -1;
   SDL_FreeSurface(surface);
-  if (rc != 0) throw std::runtime_error("cannot write " + file.string() + ": " + IMG_GetError());
+  if (rc != 0) throw std::runtime_error("cannot encode " + file.string() + ": " + IMG_GetError());
+  WriteWhole(file, bytes);
 }
 
 namespace {

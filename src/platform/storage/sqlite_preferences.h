@@ -6,13 +6,18 @@
 // transaction with full syncing, so a saved value survives the process being killed
 // straight after, and an unsaved one never reaches the file.
 //
-// A store file that cannot be used is moved aside (never deleted) and the game starts
-// from defaults; if no file can be created at all the store lives in memory only, and
-// nothing of the attempt is left behind. A file that a full disk or a device fault keeps
-// from opening stays where it is, and the store lives in memory only for this run.
-// Either way one error is logged and opening does not throw. A row of a kind the game never
-// writes (another program's) is read as absent with a warning naming its key; the file stays
-// and a copy of it is kept once beside it.
+// A store file whose contents are damaged, or not ours, is moved aside (never deleted) and the
+// game starts from defaults. A file that the system or another program keeps us from (a lock,
+// a full disk, a device fault, a missing permission) stays where it is, untouched; so does a
+// file that can be read but not written, whose values are used. Then, and when no file can be
+// created at all (nothing of the attempt is left behind), the store keeps every change in
+// memory and each later save, and the save at exit, tries the file again: a failed one is
+// reported (LastSaveError, one error logged), and once the file can be used everything
+// changed is written to it. Our table alongside objects we never make (a trigger, a view) is
+// never written through: its rows move into a clean store and the old file is kept beside it.
+// One error is logged and opening does not throw. A row of a kind the game never writes
+// (another program's) is read as absent with a warning naming its key; the file stays and a
+// copy of it is kept once beside it.
 //
 // Used from the game thread only; not safe to share between threads.
 
@@ -82,18 +87,25 @@ class SqlitePreferences : public Preferences {
   // For the end of the run: retries the changes a failed Save kept, logging an error when
   // that fails too. Changes that were never saved at all stay out of the file, as always.
   void SaveAtExit();
-  // True when nothing reaches a file: made by OpenInMemory, or the fallback of Open.
+  // True while nothing reaches a file: made by OpenInMemory, or a file that Open could not
+  // use (yet).
   bool IsInMemory() const { return inMemory_; }
+  // How many saves (the one at exit included) have failed this run, later retried or not.
+  int FailedSaves() const { return failedSaves_; }
 
  private:
-  SqlitePreferences(Logger& log, std::string location, bool inMemory, storage_detail::Db db,
+  // `file` is empty for a store made to live in memory.
+  SqlitePreferences(Logger& log, std::filesystem::path file, bool inMemory, storage_detail::Db db,
                     storage_detail::Stmt upsert, storage_detail::ValueTable values);
 
   void Set(const std::string& key, storage_detail::Value value);
-  // Empty on success, else SQLite's message for the step that failed.
-  std::string WriteChanged();
+  // Connects to the file Open could not use; false, with the reason, while it still cannot.
+  bool Attach(std::string& failure);
+  // Writes the changed keys, connecting first when needed. Empty on success, else the reason.
+  std::string TryWrite();
 
   Logger& log_;
+  std::filesystem::path file_;
   std::string location_;
   bool inMemory_;
   storage_detail::Db db_;      // null only if even an in-memory database could not be made
@@ -101,6 +113,7 @@ class SqlitePreferences : public Preferences {
   storage_detail::ValueTable values_;
   std::set<std::string, std::less<>> changed_;
   std::string lastSaveError_;
+  int failedSaves_ = 0;
 };
 
 }  // namespace engine

@@ -1,6 +1,9 @@
 #include "platform/ui/canvas.h"
 
 #include <cmath>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
 
 #include "platform/engine/engine.h"
 #include "platform/ui/display.h"
@@ -61,7 +64,18 @@ void Canvas::Register(ClassBuilder<Canvas>& c) {
   c.field("renderMode", &Canvas::renderMode)
       .field("sortingOrder", &Canvas::sortingOrder)
       .field("overrideSorting", &Canvas::overrideSorting)
-      .field("referenceResolution", &Canvas::referenceResolution)
+      .property<Vec2>(
+          "referenceResolution", [](const Canvas& canvas) { return canvas.referenceResolution; },
+          [](Canvas& canvas, Vec2 size) {
+            // Scene data and scripts both come through here; a size of zero or less would scale
+            // the whole interface out of sight without a word.
+            if (!(size.x > 0 && size.y > 0) || !std::isfinite(size.x) || !std::isfinite(size.y)) {
+              char given[64];
+              std::snprintf(given, sizeof given, "[%g, %g]", static_cast<double>(size.x), static_cast<double>(size.y));
+              throw std::invalid_argument(std::string("the reference resolution must be positive, not ") + given);
+            }
+            canvas.referenceResolution = size;
+          })
       .field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
       .summary({"sortingOrder", "enabled"});
 }
