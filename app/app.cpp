@@ -213,5 +213,9 @@ int RunShocker(int argc, char** argv) {
     std::fputs(UsageText(), stdout);
     return 0;
   }
+  if (options.version) {
+    std::printf("%s\n", VersionText());
+    return 0;
+  }
   return RunApp(options);
 }
