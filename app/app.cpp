@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "asset_folders.h"
 #include "driver/driver.h"
 #include "options.h"
 #include "platform/engine/engine.h"
@@ -29,6 +30,9 @@
 #endif
 #ifndef SHOCKER_COOKED_DIR
 #error "SHOCKER_COOKED_DIR must name the folder of assets cooked at build time"
+#endif
+#ifndef SHOCKER_INSTALLED_ASSETS
+#error "SHOCKER_INSTALLED_ASSETS must name the installed asset folder relative to the installed program's folder"
 #endif
 
 namespace {
@@ -55,9 +59,9 @@ void AddLogSinks(engine::Logger& log, const fs::path& dataDir, std::shared_ptr<e
 
 engine::EngineOptions EngineOptionsFor(const AppOptions& options, engine::Preferences* store, engine::Logger* log) {
   engine::EngineOptions engineOptions;
-  engineOptions.assetFolders = options.assetFolders;
-  engineOptions.assetFolders.emplace_back(SHOCKER_ASSETS_DIR);
-  engineOptions.assetFolders.emplace_back(SHOCKER_COOKED_DIR);  // sprites and sounds made by the build
+  engineOptions.assetFolders = AssetFolders(options.assetFolders, InstalledAssetFolder(RunningExecutable(), SHOCKER_INSTALLED_ASSETS),
+                                            // not installed: the sources' assets, then the sprites and sounds the build made
+                                            {SHOCKER_ASSETS_DIR, SHOCKER_COOKED_DIR});
   engineOptions.seed = options.seed;
   engineOptions.prefs = store;
   engineOptions.log = log;
