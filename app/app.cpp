@@ -31,6 +31,9 @@
 #ifndef SHOCKER_COOKED_DIR
 #error "SHOCKER_COOKED_DIR must name the folder of assets cooked at build time"
 #endif
+#ifndef SHOCKER_APP_ID
+#error "SHOCKER_APP_ID must give the app id that names the installed menu entry"
+#endif
 #ifndef SHOCKER_INSTALLED_ASSETS
 #error "SHOCKER_INSTALLED_ASSETS must name the installed asset folder relative to the installed program's folder"
 #endif
@@ -180,6 +183,7 @@ int RunApp(const AppOptions& options) {
   }
 
   engine::WindowOptions windowOptions;
+  windowOptions.appId = SHOCKER_APP_ID;  // the installed menu entry's name
   if (script) {
     // A script runs as fast as it can; the window only shows where it is.
     windowOptions.vsync = false;
