@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "asset_folders.h"
 #include "driver/driver.h"
 #include "options.h"
 #include "platform/engine/engine.h"
@@ -29,6 +30,12 @@
 #endif
 #ifndef SHOCKER_COOKED_DIR
 #error "SHOCKER_COOKED_DIR must name the folder of assets cooked at build time"
+#endif
+#ifndef SHOCKER_APP_ID
+#error "SHOCKER_APP_ID must give the app id that names the installed menu entry"
+#endif
+#ifndef SHOCKER_INSTALLED_ASSETS
+#error "SHOCKER_INSTALLED_ASSETS must name the installed asset folder relative to the installed program's folder"
 #endif
 
 namespace {
@@ -55,9 +62,9 @@ void AddLogSinks(engine::Logger& log, const fs::path& dataDir, std::shared_ptr<e
 
 engine::EngineOptions EngineOptionsFor(const AppOptions& options, engine::Preferences* store, engine::Logger* log) {
   engine::EngineOptions engineOptions;
-  engineOptions.assetFolders = options.assetFolders;
-  engineOptions.assetFolders.emplace_back(SHOCKER_ASSETS_DIR);
-  engineOptions.assetFolders.emplace_back(SHOCKER_COOKED_DIR);  // sprites and sounds made by the build
+  engineOptions.assetFolders = AssetFolders(options.assetFolders, InstalledAssetFolder(RunningExecutable(), SHOCKER_INSTALLED_ASSETS),
+                                            // not installed: the sources' assets, then the sprites and sounds the build made
+                                            {SHOCKER_ASSETS_DIR, SHOCKER_COOKED_DIR});
   engineOptions.seed = options.seed;
   engineOptions.prefs = store;
   engineOptions.log = log;
@@ -164,6 +171,7 @@ int RunWithStore(const AppOptions& options, engine::Logger& log, const std::shar
   }
 
   engine::WindowOptions windowOptions;
+  windowOptions.appId = SHOCKER_APP_ID;  // the installed menu entry's name
   if (script) {
     // A script runs as fast as it can; the window only shows where it is.
     windowOptions.vsync = false;
@@ -218,6 +226,10 @@ int RunShocker(int argc, char** argv) {
   }
   if (options.help) {
     std::fputs(UsageText(), stdout);
+    return 0;
+  }
+  if (options.version) {
+    std::printf("%s\n", VersionText());
     return 0;
   }
   return RunApp(options);

@@ -2,6 +2,10 @@
 
 #include <charconv>
 
+#ifndef SHOCKER_VERSION
+#error "SHOCKER_VERSION must give the version the build makes"
+#endif
+
 AppOptions ParseOptions(const std::vector<std::string>& args) {
   AppOptions o;
   auto value = [&](size_t& i, const std::string& flag) -> const std::string& {
@@ -35,17 +39,19 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
       o.editor = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else {
       throw UsageError("unknown argument \"" + a + "\"");
     }
   }
-  if (o.headless && !o.script) throw UsageError("--headless needs --script FILE (or --script - for standard input)");
+  if (o.headless && !o.script && !o.help && !o.version) throw UsageError("--headless needs --script FILE (or --script - for standard input)");
   return o;
 }
 
 const char* UsageText() {
   return "usage: shocker [--headless] [--script FILE|-] [--data-dir DIR] [--seed N] [--scene NAME] [--assets DIR]\n"
-         "               [--settings FILE] [--editor]\n"
+         "               [--settings FILE] [--editor] [--version]\n"
          "  --headless      run without a window (needs --script)\n"
          "  --script FILE   run an automation script (- reads standard input)\n"
          "  --data-dir DIR  where preferences and logs live (default: $XDG_DATA_HOME/shocker)\n"
@@ -53,5 +59,8 @@ const char* UsageText() {
          "  --scene NAME    start in this scene instead of LoadingScene\n"
          "  --assets DIR    an extra asset folder, searched before the built-in one\n"
          "  --settings FILE deployment settings over the built-in assets/settings.json\n"
-         "  --editor        behave as inside the development editor (no device calls)\n";
+         "  --editor        behave as inside the development editor (no device calls)\n"
+         "  --version       print the version and quit\n";
 }
+
+const char* VersionText() { return "shocker " SHOCKER_VERSION; }

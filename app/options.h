@@ -23,7 +23,9 @@ struct AppOptions {
   std::optional<std::filesystem::path> settingsFile;  // deployment settings over the built-in ones
   bool editor = false;                                // behave as inside the development editor
   bool help = false;
+  bool version = false;
 };
 
 AppOptions ParseOptions(const std::vector<std::string>& args);  // throws UsageError
 const char* UsageText();
+const char* VersionText();  // "shocker VERSION", the version the build was made as

@@ -36,6 +36,23 @@ TEST(Readme, TheUsageLinesListEveryOption) {
   EXPECT_GE(seen, 8);
 }
 
+TEST(Readme, TheManualPageListsEveryOption) {
+  std::ifstream in(fs::path(SHOCKER_ASSETS_DIR).parent_path() / "packaging" / "shocker.6.in");
+  const std::string page(std::istreambuf_iterator<char>(in), {});
+  ASSERT_FALSE(page.empty()) << "no manual page source";
+  const std::string text = UsageText();
+  const std::regex option("--[a-z-]+");
+  int seen = 0;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), option); it != std::sregex_iterator(); ++it) {
+    // An entry: ".TP", then the option in bold on the next line; roff writes each hyphen as \-.
+    const std::string roff = std::regex_replace(it->str(), std::regex("-"), "\\\\-");
+    const std::regex entry("\\.TP\n\\.B[IR]? [^\n]*" + roff + "(?![a-z\\\\])");
+    ++seen;
+    EXPECT_TRUE(std::regex_search(page, entry)) << it->str() << " has no entry among the manual page's options";
+  }
+  EXPECT_GE(seen, 9);
+}
+
 TEST(Readme, NamesEveryShippedSceneAndTheOneRunOpens) {
   const std::string readme = Readme();
   for (const auto& entry : fs::directory_iterator(fs::path(SHOCKER_ASSETS_DIR) / "scenes")) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <stdexcept>
@@ -160,6 +161,12 @@ double ClampFrameDuration(double measuredSeconds) {
 }
 
 SdlWindow::SdlWindow(Engine& engine, WindowOptions options) : engine_(engine), options_(std::move(options)) {
+  if (!options_.appId.empty()) {
+    // SDL 2.26 reads these from the environment alone, when its video starts; values already
+    // there are kept.
+    setenv("SDL_VIDEO_X11_WMCLASS", options_.appId.c_str(), 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", options_.appId.c_str(), 0);
+  }
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw std::runtime_error(std::string("no video: ") + SDL_GetError());
   const Display& display = engine_.Service<Display>();
   // As large as the display's picture, pixel for pixel, when that fits the desktop with room

@@ -52,6 +52,11 @@ double ClampFrameDuration(double measuredSeconds);
 
 struct WindowOptions {
   std::string title = "Shocker";
+  // The desktop's name for the app, that of its menu entry: the window's X11 class and its
+  // Wayland app id, so that the desktop shows the entry's icon and name for it. Empty: SDL's
+  // own choice (the program's file name). SDL_VIDEO_X11_WMCLASS and SDL_VIDEO_WAYLAND_WMCLASS
+  // already in the environment win.
+  std::string appId;
   bool vsync = true;
   int frameCap = 60;  // frames per second at most (0: no cap), for displays without vsync
 };
