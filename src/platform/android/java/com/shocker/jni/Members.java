@@ -53,7 +53,16 @@ public final class Members {
                 bestScore = score;
             }
         }
-        if (best == null) throw new NoSuchMethodError(missing(owner, kind, name, kinds, candidates));
+        if (best == null) {
+            // Methods of the name on the other side of static, for a call made on the wrong one.
+            List<Executable> others = new ArrayList<>();
+            if (kind != CONSTRUCTOR) {
+                for (Method m : owner.getMethods()) {
+                    if (m.getName().equals(name) && Modifier.isStatic(m.getModifiers()) != (kind == STATIC_METHOD)) others.add(m);
+                }
+            }
+            throw new NoSuchMethodError(missing(owner, kind, name, kinds, objects, candidates, others));
+        }
         StringBuilder sig = new StringBuilder("(");
         for (Class<?> p : best.getParameterTypes()) sig.append(descriptor(p));
         sig.append(')');
@@ -121,23 +130,31 @@ public final class Members {
         }
     }
 
-    private static String missing(Class<?> owner, int kind, String name, String[] kinds, List<Executable> candidates) {
+    private static String missing(Class<?> owner, int kind, String name, String[] kinds, Object[] objects,
+                                  List<Executable> candidates, List<Executable> others) {
         StringBuilder b = new StringBuilder("no ");
         b.append(kind == CONSTRUCTOR ? "constructor " : kind == STATIC_METHOD ? "static method " : "method ");
         String shown = kind == CONSTRUCTOR ? owner.getSimpleName() : name;
         b.append(shown).append('(');
-        for (int i = 0; i < kinds.length; ++i) b.append(i == 0 ? "" : ", ").append(spell(kinds[i], null));
+        for (int i = 0; i < kinds.length; ++i) b.append(i == 0 ? "" : ", ").append(spell(kinds[i], objects[i]));
         b.append(") in ").append(owner.getName());
         if (!candidates.isEmpty()) {
             b.append("; it has ");
-            for (int i = 0; i < candidates.size(); ++i) {
-                b.append(i == 0 ? "" : ", ").append(shown).append('(');
-                Class<?>[] ps = candidates.get(i).getParameterTypes();
-                for (int j = 0; j < ps.length; ++j) b.append(j == 0 ? "" : ", ").append(ps[j].getSimpleName());
-                b.append(')');
-            }
+            list(b, shown, candidates);
+        } else if (!others.isEmpty()) {
+            b.append(kind == STATIC_METHOD ? "; it has the instance method " : "; it has the static method ");
+            list(b, shown, others);
         }
         return b.toString();
+    }
+
+    private static void list(StringBuilder b, String shown, List<Executable> members) {
+        for (int i = 0; i < members.size(); ++i) {
+            b.append(i == 0 ? "" : ", ").append(shown).append('(');
+            Class<?>[] ps = members.get(i).getParameterTypes();
+            for (int j = 0; j < ps.length; ++j) b.append(j == 0 ? "" : ", ").append(ps[j].getSimpleName());
+            b.append(')');
+        }
     }
 
     private static String descriptor(Class<?> c) {
