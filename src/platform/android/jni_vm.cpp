@@ -13,6 +13,21 @@
 #error "SHOCKER_JAVA_CLASSES must name the folder of the compiled Java classes"
 #endif
 
+// ThreadSanitizer and the VM (see docs/phone.md): the VM synchronises where the sanitizer
+// cannot see it, so the memory functions it calls on its own data would look like races.
+// Its own calls are left out; the bridge's code stays checked.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define SHOCKER_TSAN 1
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__)
+#define SHOCKER_TSAN 1
+#endif
+#if defined(SHOCKER_TSAN)
+extern "C" const char* __tsan_default_suppressions() { return "called_from_lib:libjvm.so\n"; }
+#endif
+
 namespace android {
 
 namespace {
