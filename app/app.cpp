@@ -13,6 +13,9 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/android/permissions.h"
+#if SHOCKER_HAVE_JNI
+#include "platform/android/jni_platform.h"
+#endif
 #include "platform/input/input.h"
 #include "platform/audio/wav.h"
 #include "platform/render/image_io.h"
@@ -93,6 +96,19 @@ bool EquipEngine(engine::Engine& engine, const AppOptions& options, engine::SdlM
     // A person at the window answers the camera dialog; scripts keep the headless default so
     // that they run the same with and without a window.
     platform->device().SetPermissionMode(std::string(android::kCameraPermission), sim::PermissionMode::Ask);
+  }
+  if (options.platform == "jni") {
+#if SHOCKER_HAVE_JNI
+    try {
+      android::InstallJniPlatform(engine);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "shocker: the JVM's phone: %s\n", e.what());
+      return false;
+    }
+#else
+    std::fprintf(stderr, "shocker: this build has no JNI backend (no JDK was found when it was configured)\n");
+    return false;
+#endif
   }
   return true;
 }

@@ -35,6 +35,9 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
       o.assetFolders.emplace_back(value(i, a));
     } else if (a == "--settings") {
       o.settingsFile = std::filesystem::path(value(i, a));
+    } else if (a == "--platform") {
+      o.platform = value(i, a);
+      if (o.platform != "sim" && o.platform != "jni") throw UsageError("--platform takes sim or jni, not \"" + o.platform + "\"");
     } else if (a == "--editor") {
       o.editor = true;
     } else if (a == "--help" || a == "-h") {
@@ -51,7 +54,7 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
 
 const char* UsageText() {
   return "usage: shocker [--headless] [--script FILE|-] [--data-dir DIR] [--seed N] [--scene NAME] [--assets DIR]\n"
-         "               [--settings FILE] [--editor] [--version]\n"
+         "               [--settings FILE] [--editor] [--platform sim|jni] [--version]\n"
          "  --headless      run without a window (needs --script)\n"
          "  --script FILE   run an automation script (- reads standard input)\n"
          "  --data-dir DIR  where preferences and logs live (default: $XDG_DATA_HOME/shocker)\n"
@@ -60,6 +63,8 @@ const char* UsageText() {
          "  --assets DIR    an extra asset folder, searched before the built-in one\n"
          "  --settings FILE deployment settings over the built-in assets/settings.json\n"
          "  --editor        behave as inside the development editor (no device calls)\n"
+         "  --platform P    the phone's Java side: sim (default, simulated) or jni (the project's\n"
+         "                  Java classes in a JVM, reached over JNI)\n"
          "  --version       print the version and quit\n";
 }
 

@@ -22,6 +22,7 @@ struct AppOptions {
   std::vector<std::filesystem::path> assetFolders;  // searched before the built-in assets
   std::optional<std::filesystem::path> settingsFile;  // deployment settings over the built-in ones
   bool editor = false;                                // behave as inside the development editor
+  std::string platform = "sim";                       // the phone's Java side: "sim" or "jni" (a JVM)
   bool help = false;
   bool version = false;
 };

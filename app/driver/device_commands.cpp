@@ -10,14 +10,26 @@
 #include "platform/application/app_services.h"
 #include "platform/engine/engine.h"
 #include "platform/sim/device.h"
+#if SHOCKER_HAVE_JNI
+#include "platform/android/jni_platform.h"
+#endif
 
 namespace driver {
 
 namespace {
 
+// On the JVM's phone the device shows the Java side's record and hands its faults over:
+// both are brought up to date before a command reads them and after one sets a fault.
+void SyncJavaSide([[maybe_unused]] Driver& d) {
+#if SHOCKER_HAVE_JNI
+  if (auto* jni = d.engine().FindService<android::JniPlatform>()) jni->Sync();
+#endif
+}
+
 sim::Device& DeviceOf(Driver& d) {
   auto* device = d.engine().FindService<sim::Device>();
   if (!device) throw CommandError("this run has no simulated device");
+  SyncJavaSide(d);
   return *device;
 }
 
@@ -101,6 +113,11 @@ void AddDeviceCommands(Driver& d) {
       device.SetIntentHandlers(Choice(c, 1, "handlers", {"yes", "no"}) == 0);
     } else if (verb == "old-android") {
       c.ExpectArgs(2, 2);
+#if SHOCKER_HAVE_JNI
+      if (d.engine().FindService<android::JniPlatform>()) {
+        throw CommandError("the JVM's phone has every class it was built with; old-android is the simulated phone's");
+      }
+#endif
       device.SetOldAndroid(Choice(c, 1, "old-android", {"yes", "no"}) == 0);
     } else if (verb == "platform") {
       c.ExpectArgs(2, 2);
@@ -110,6 +127,7 @@ void AddDeviceCommands(Driver& d) {
       throw CommandError("device takes permission, answer, torch-fault, store-app, handlers, old-android or platform, not \"" +
                          verb + "\"");
     }
+    SyncJavaSide(d);
     c.Print(Done(c));
   });
 

@@ -12,6 +12,7 @@ const char* JavaTypeName(JavaType type) {
     case JavaType::Text: return "String";
     case JavaType::TextArray: return "String[]";
     case JavaType::Object: return "Object";
+    case JavaType::Float: return "float";
   }
   return "?";
 }

@@ -12,7 +12,8 @@
 // are live, so a leak shows. Failures on the Java side (a missing class, method or field, an
 // exception thrown by the method) arrive as BridgeError with the Java exception's text.
 //
-// A bridge is used on the main thread only, and it outlives every reference it handed out.
+// The simulated phone's bridge is used on the main thread only; the JNI backend takes calls
+// from any thread (see jni_bridge.h). A bridge outlives every reference it handed out.
 
 #include <cstddef>
 #include <cstdint>
@@ -69,7 +70,7 @@ class JavaRef {
 };
 
 // The kinds of value that cross the bridge.
-enum class JavaType { Void, Bool, Int, Long, LongArray, Text, TextArray, Object };
+enum class JavaType { Void, Bool, Int, Long, LongArray, Text, TextArray, Object, Float };
 const char* JavaTypeName(JavaType type);  // Java's spelling: "boolean", "long[]", "String"...
 
 // An object as it crosses the bridge: in an argument it is borrowed (the caller keeps its
@@ -79,7 +80,7 @@ struct ObjectHandle {
 };
 
 using JavaValue = std::variant<std::monostate, bool, int32_t, int64_t, std::vector<int64_t>, std::string,
-                               std::vector<std::string>, ObjectHandle>;
+                               std::vector<std::string>, ObjectHandle, float>;
 JavaType TypeOf(const JavaValue& value);
 // "(String, boolean)": argument kinds for messages.
 std::string DescribeArgs(const std::vector<JavaValue>& args);
@@ -90,9 +91,9 @@ class JavaBridge {
 
   JavaRef FindClass(std::string_view className) { return Adopt(DoFindClass(className)); }
 
-  // An instance method. R is void (any result dropped), bool, int32_t, int64_t, std::string,
+  // An instance method. R is void (any result dropped), bool, int32_t, int64_t, float, std::string,
   // std::vector<std::string>, std::vector<int64_t> or JavaRef; a result of another kind is
-  // a BridgeError. Arguments: bool, int32_t, int64_t, texts, std::vector<int64_t>,
+  // a BridgeError. Arguments: bool, int32_t, int64_t, float, texts, std::vector<int64_t>,
   // std::vector<std::string>, JavaRef (borrowed) or nullptr (a null object).
   template <class R = void, class... A>
   R Call(const JavaRef& object, std::string_view method, const A&... args) {
@@ -153,13 +154,14 @@ class JavaBridge {
     if constexpr (std::is_same_v<B, bool>) return JavaValue(std::in_place_type<bool>, value);
     else if constexpr (std::is_same_v<B, int32_t>) return JavaValue(std::in_place_type<int32_t>, value);
     else if constexpr (std::is_same_v<B, int64_t>) return JavaValue(std::in_place_type<int64_t>, value);
+    else if constexpr (std::is_same_v<B, float>) return JavaValue(std::in_place_type<float>, value);
     else if constexpr (std::is_same_v<B, std::vector<int64_t>>) return JavaValue(std::in_place_type<std::vector<int64_t>>, value);
     else if constexpr (std::is_same_v<B, std::vector<std::string>>) return JavaValue(std::in_place_type<std::vector<std::string>>, value);
     else if constexpr (std::is_same_v<B, JavaRef>) return JavaValue(std::in_place_type<ObjectHandle>, ObjectHandle{value.id()});
     else if constexpr (std::is_same_v<B, std::nullptr_t>) return JavaValue(std::in_place_type<ObjectHandle>);
     else if constexpr (std::is_convertible_v<const T&, std::string_view>)
       return JavaValue(std::in_place_type<std::string>, std::string_view(value));
-    else static_assert(kUnsupported<B>, "the bridge passes bool, int32_t, int64_t, long[], texts, String[] and objects");
+    else static_assert(kUnsupported<B>, "the bridge passes bool, int32_t, int64_t, float, long[], texts, String[] and objects");
   }
 
   template <class R>
@@ -167,6 +169,7 @@ class JavaBridge {
     if constexpr (std::is_same_v<R, bool>) return JavaType::Bool;
     else if constexpr (std::is_same_v<R, int32_t>) return JavaType::Int;
     else if constexpr (std::is_same_v<R, int64_t>) return JavaType::Long;
+    else if constexpr (std::is_same_v<R, float>) return JavaType::Float;
     else if constexpr (std::is_same_v<R, std::vector<int64_t>>) return JavaType::LongArray;
     else if constexpr (std::is_same_v<R, std::string>) return JavaType::Text;
     else if constexpr (std::is_same_v<R, std::vector<std::string>>) return JavaType::TextArray;

@@ -1,5 +1,6 @@
 #include "platform/sim/device.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstddef>
 #include <numeric>
@@ -458,6 +459,20 @@ void Device::Advance(double seconds) {
     vibrating_ = false;
     oneShotLeft_ = 0;
   }
+}
+
+void Device::Mirror(Mirrored record) {
+  torch_ = std::move(record.torch);
+  torchSwitches_ = record.torchSwitches;
+  vibrating_ = record.vibrating;
+  oneShotLeft_ = 0;
+  lastWaveform_ = std::move(record.lastWaveform);
+  vibrateCalls_ = record.vibrateCalls;
+  cancelCalls_ = record.cancelCalls;
+  activities_ = std::move(record.activities);
+  hostCalls_ = std::move(record.hostCalls);
+  hostCallsTaken_ = std::min(hostCallsTaken_, hostCalls_.size());
+  mirroredRefs_ = record.liveRefs;
 }
 
 std::vector<HostCall> Device::TakeHostCalls() {

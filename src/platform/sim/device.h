@@ -98,11 +98,30 @@ class Device : public android::JavaBridge, public android::Permissions {
   std::optional<std::string> permissionDialog() const;  // the permission it asks for, while open
   const std::vector<Intent>& activities() const { return activities_; }  // started, as they were then
   const std::vector<std::string>& urls() const { return urls_; }          // opened addresses
-  size_t LiveRefs() const override { return refs_.size(); }
+  size_t LiveRefs() const override { return mirroredRefs_ ? *mirroredRefs_ : refs_.size(); }
   size_t badReleases() const { return badReleases_; }  // references given back twice or never handed out
   uint64_t methodCalls() const { return methodCalls_; }  // method calls on objects over the bridge
   const std::vector<HostCall>& hostCalls() const { return hostCalls_; }
   std::vector<HostCall> TakeHostCalls();  // the host calls since the previous take
+
+  // ---- another backend's phone shown through this one (the JVM's, on `--platform jni`):
+  // what there is to see comes from its record from then on; the faults set here are for it
+  // to read, and the permissions stay this device's.
+  struct Mirrored {
+    std::map<std::string, bool> torch;
+    int torchSwitches = 0;
+    bool vibrating = false;
+    std::optional<Waveform> lastWaveform;
+    int vibrateCalls = 0;
+    int cancelCalls = 0;
+    std::vector<Intent> activities;  // every one so far, in order
+    std::vector<HostCall> hostCalls;  // every one so far, in order
+    size_t liveRefs = 0;
+  };
+  void Mirror(Mirrored record);
+  TorchFault torchFault() const { return torchFault_; }
+  bool storeApp() const { return storeApp_; }
+  bool intentHandlers() const { return intentHandlers_; }
 
   // ---- how it fails
   void SetTorchFault(TorchFault fault) { torchFault_ = fault; }
@@ -200,6 +219,7 @@ class Device : public android::JavaBridge, public android::Permissions {
   bool intentHandlers_ = true;
   bool oldAndroid_ = false;
   std::set<std::string, std::less<>> removedHostMethods_;
+  std::optional<size_t> mirroredRefs_;
 };
 
 }  // namespace sim
