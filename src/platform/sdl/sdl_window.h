@@ -128,6 +128,8 @@ class SdlWindow {
   int shownWidth_ = 0, shownHeight_ = 0;  // the picture's size when it was last shown
   uint64_t framesShown_ = 0;
   std::vector<WindowTap> columnTaps_, rowTaps_;  // for each letterbox column and row of a scaled picture
+  bool columnsTwice_ = false;                   // the columns are twice the picture's, in one pattern
+  std::vector<uint16_t> across_[2];             // picture rows weighed across for the window's columns
   bool vsync_ = false;
   bool closed_ = false;
   bool mouseDown_ = false;
