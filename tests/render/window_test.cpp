@@ -324,7 +324,12 @@ TEST_F(WindowTest, TheWindowSurfaceShowsThePictureAndAPartShownAloneMatchesTheWh
   Box("Back", 0, 0, 540, 960, {0.05f, 0.05f, 0.1f, 1});
   Box("Stroke", 0, 400, 540, 1, {1, 1, 1, 1});  // one pixel tall, like a letter's bar
   engine::Image& dot = Box("Dot", 100, 100, 40, 30, {0.9f, 0.1f, 0.3f, 1});
-
+  // A lamp drawn over the picture where it reaches, and a box moving beside it.
+  const engine::PixelRect lamp{500, 900, 530, 930};
+  const engine::Color32 lit{0, 255, 0, 255};
+  window_->OnOverlay({[&](engine::Framebuffer& fb, engine::PixelRect clip) { fb.Fill(lamp.Intersect(clip), lit); },
+                      [] { return std::string("lit"); }, [&](int, int) { return lamp; }});
+  engine::Image& near = Box("Near", 470, 880, 30, 20, {0.2f, 0.6f, 0.9f, 1});
   auto surfacePixels = [&] {
     SDL_Surface* surface = SDL_GetWindowSurface(window_->sdlWindow());
     std::vector<Uint32> out;
@@ -351,6 +356,7 @@ TEST_F(WindowTest, TheWindowSurfaceShowsThePictureAndAPartShownAloneMatchesTheWh
     }
     window_->Present();
     dot.transform().rect().anchoredPosition = {100.0f + 7 * static_cast<float>(++step), 105};
+    near.transform().rect().anchoredPosition = {470.0f, 878.0f + static_cast<float>(step % 3)};
     const uint64_t shown = window_->framesShown();
     window_->Present();
     ASSERT_EQ(window_->framesShown(), shown + 1);
@@ -367,9 +373,10 @@ TEST_F(WindowTest, TheWindowSurfaceShowsThePictureAndAPartShownAloneMatchesTheWh
     EXPECT_EQ(differ, 0) << "window " << surface->w << "x" << surface->h << ": the part shown alone";
 
     const Letterbox box = window_->letterbox();
-    // What the window shows: each window pixel weighing the picture pixels around the point
-    // it shows (rows counted from the top).
-    const engine::Framebuffer& picture = renderer_->framebuffer();
+    // What the window shows: the game's picture with the lamp on it, each window pixel
+    // weighing the picture pixels around the point it shows (rows counted from the top).
+    engine::Framebuffer picture = renderer_->framebuffer();
+    picture.Fill(lamp, lit);
     const auto columns = engine::WindowTaps(540, box.width), rows = engine::WindowTaps(960, box.height);
     auto expected = [&](int x, int y) {
       const engine::WindowTap& tx = columns[static_cast<size_t>(x)];

@@ -413,18 +413,30 @@ void SdlWindow::Present() {
   shownBox_ = box;
   shownWidth_ = pw, shownHeight_ = ph;
   ++framesShown_;
-  const std::vector<Part> parts = Compose(frame, rects, reach);
+  const bool scaled = box.width != pw || box.height != ph;
+  const std::vector<Part> parts = Compose(frame, rects, reach, scaled);
   if (renderer_) ShowWithRenderer(parts, whole);
   else ShowOnSurface(parts, whole);
 }
 
 std::vector<SdlWindow::Part> SdlWindow::Compose(const Framebuffer& frame, const std::vector<PixelRect>& rects,
-                                                PixelRect reach) {
+                                                PixelRect reach, bool scaled) {
   std::vector<Part> parts;
   std::vector<PixelRect> sides;
   picture_.Resize(frame.width(), frame.height());
   for (const PixelRect& r : rects) {
     const PixelRect mixed = r.Intersect(reach);
+    if (!overlays_.empty() && scaled) {
+      // A scaled window pixel weighs picture pixels on both sides of a part's edge: all of
+      // them come from one picture, the game's with the overlays on it, kept whole.
+      const size_t bytes = static_cast<size_t>(r.x1 - r.x0) * sizeof(Color32);
+      for (int y = r.y0; y < r.y1; ++y) std::memcpy(static_cast<void*>(picture_.row(y) + r.x0), frame.row(y) + r.x0, bytes);
+      if (!mixed.empty()) {
+        for (auto& overlay : overlays_) overlay.draw(picture_, mixed);
+      }
+      parts.push_back({r, &picture_});
+      continue;
+    }
     if (mixed.empty()) {
       parts.push_back({r, &frame});  // no overlay draws there
       continue;

@@ -110,7 +110,8 @@ class SdlWindow {
     const Framebuffer* from;
   };
   // The parts to show for the changed rectangles: the overlays' reach composed with them.
-  std::vector<Part> Compose(const Framebuffer& frame, const std::vector<PixelRect>& rects, PixelRect reach);
+  // For a scaled window every part comes from the composed picture, kept whole.
+  std::vector<Part> Compose(const Framebuffer& frame, const std::vector<PixelRect>& rects, PixelRect reach, bool scaled);
   void ShowWithRenderer(const std::vector<Part>& parts, bool whole);
   void ShowOnSurface(const std::vector<Part>& parts, bool whole);
 
