@@ -27,10 +27,12 @@ struct Child {
   int status = -1;
 };
 
-Child RunApp(bool headless, const fs::path& dataDir, const fs::path& script) {
+// The app (or, with `floor`, the bare SDL2 program) started with the script.
+Child RunApp(bool headless, const fs::path& dataDir, const fs::path& script, bool floor = false) {
   std::vector<std::string> args = {SHOCKER_APP, "--script", script.string(), "--data-dir", dataDir.string(),
                                    "--seed", "1"};
   if (headless) args.insert(args.begin() + 1, "--headless");
+  if (floor) args = {SDL_FLOOR};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -65,7 +67,9 @@ Child RunApp(bool headless, const fs::path& dataDir, const fs::path& script) {
   return c;
 }
 
-void StartToFirstFrame(benchmark::State& state, bool headless) {
+// With `frames` 2 and `toExit`, the time taken is to the end of the process (a window run
+// that shows two frames and quits); else to the first frame's answer.
+void StartToFirstFrame(benchmark::State& state, bool headless, int frames = 1, bool toExit = false, bool floor = false) {
   if (!headless && !std::getenv("DISPLAY")) {
     state.SkipWithError("no display (run it under xvfb-run)");
     return;
@@ -73,19 +77,19 @@ void StartToFirstFrame(benchmark::State& state, bool headless) {
   const fs::path dir = fs::temp_directory_path() / ("shocker-start-bench-" + std::to_string(getpid()));
   fs::create_directories(dir);
   const fs::path script = dir / "quit.txt";
-  std::ofstream(script) << "frames 1\nquit\n";
+  std::ofstream(script) << "frames " << frames << "\nquit\n";
   double peak = 0, exitTotal = 0;
   for (auto _ : state) {
     // A fresh data folder each time: a first start, as after installing.
     state.PauseTiming();
     fs::remove_all(dir / "data");
     state.ResumeTiming();
-    const Child c = RunApp(headless, dir / "data", script);
+    const Child c = RunApp(headless, dir / "data", script, floor);
     if (!WIFEXITED(c.status) || WEXITSTATUS(c.status) != 0) {
       state.SkipWithError("the app did not start and quit cleanly");
       break;
     }
-    state.SetIterationTime(c.seconds);
+    state.SetIterationTime(toExit ? c.exitSeconds : c.seconds);
     peak = std::max(peak, c.peakMiB);
     exitTotal += c.exitSeconds;
   }
@@ -99,5 +103,12 @@ BENCHMARK(BM_StartHeadless)->UseManualTime()->Unit(benchmark::kMillisecond)->Ite
 
 void BM_StartWindow(benchmark::State& state) { StartToFirstFrame(state, false); }
 BENCHMARK(BM_StartWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A window run of two frames from the start to the end of the process, and the same for the
+// bare SDL2 program with SDL's software renderer (the floor).
+void BM_WindowRunTwoFrames(benchmark::State& state) { StartToFirstFrame(state, false, 2, true); }
+BENCHMARK(BM_WindowRunTwoFrames)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+void BM_SdlFloorTwoFrames(benchmark::State& state) { StartToFirstFrame(state, false, 2, true, true); }
+BENCHMARK(BM_SdlFloorTwoFrames)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace

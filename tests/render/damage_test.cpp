@@ -243,6 +243,38 @@ INSTANTIATE_TEST_SUITE_P(Flashes, FlashRunTest,
                                            FlashCase{"Everything", 16, 2, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Hundreds of images, opaque ones overlapping and see-through ones, many changing in one
+// frame (more changed rectangles than are merged pair by pair) or one changing among them:
+// every frame is a full redraw's bytes, and the rectangles drawn do not overlap.
+TEST_F(DamageTest, ManyImagesChangingAtOnceMatchAFullRedraw) {
+  std::mt19937 random(21);
+  auto uniform = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(random); };
+  std::vector<Image*> images;
+  for (int i = 0; i < 700; ++i) {
+    const bool big = i % 5 == 0;
+    const float w = big ? uniform(20, 60) : uniform(1, 5), h = big ? uniform(15, 50) : uniform(1, 5);
+    images.push_back(&Box("Image", uniform(-4, 96), uniform(-4, 72), w, h,
+                          {uniform(0, 1), uniform(0, 1), uniform(0, 1), i % 3 == 0 ? 0.5f : 1.0f}));
+  }
+  ASSERT_EQ(DrawBoth(), "");
+  for (int frame = 0; frame < 40; ++frame) {
+    // Alternately most of them, a few of them, and one.
+    const int every = frame % 3 == 0 ? 1 : frame % 3 == 1 ? 7 : 700;
+    for (size_t i = static_cast<size_t>(frame) % static_cast<size_t>(every); i < images.size(); i += static_cast<size_t>(every)) {
+      auto& at = images[i]->transform().rect().anchoredPosition;
+      at = {at.x + uniform(-2, 2), at.y + uniform(-2, 2)};
+    }
+    Frame();
+    ASSERT_EQ(DrawBoth(), "") << "frame " << frame;
+    const std::vector<PixelRect>& drawn = renderer_->damage();
+    for (size_t i = 0; i < drawn.size(); ++i) {
+      for (size_t j = i + 1; j < drawn.size(); ++j) {
+        ASSERT_TRUE(drawn[i].Intersect(drawn[j]).empty()) << "frame " << frame << ": " << drawn[i] << " and " << drawn[j];
+      }
+    }
+  }
+}
+
 TEST_F(DamageTest, AFrameWithoutChangesDrawsNothingAndASmallChangeDrawsLittle) {
   Image& backdrop = Box("Backdrop", 0, 0, 96, 72, {0.2f, 0.4f, 0.6f, 1});
   Image& dot = Box("Dot", 10, 10, 6, 6, {1, 0, 0, 0.5f});

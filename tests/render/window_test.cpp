@@ -320,10 +320,16 @@ TEST_F(WindowTest, TheWindowSurfaceShowsThePictureAndAPartShownAloneMatchesTheWh
   ASSERT_TRUE(window_->presentsToSurface());
   struct Case {
     int width, height;  // 0: as opened
-  } cases[] = {{0, 0}, {540, 960}, {300, 700}, {800, 600}, {388, 691}};
+  } cases[] = {{0, 0}, {540, 960}, {300, 700}, {800, 600}, {388, 691}, {1080, 1920}, {1101, 1925}, {1083, 1923}};
   Box("Back", 0, 0, 540, 960, {0.05f, 0.05f, 0.1f, 1});
   Box("Stroke", 0, 400, 540, 1, {1, 1, 1, 1});  // one pixel tall, like a letter's bar
   engine::Image& dot = Box("Dot", 100, 100, 40, 30, {0.9f, 0.1f, 0.3f, 1});
+  // A lamp drawn over the picture where it reaches, and a box moving beside it.
+  const engine::PixelRect lamp{500, 900, 530, 930};
+  const engine::Color32 lit{0, 255, 0, 255};
+  window_->OnOverlay({[&](engine::Framebuffer& fb, engine::PixelRect clip) { fb.Fill(lamp.Intersect(clip), lit); },
+                      [] { return std::string("lit"); }, [&](int, int) { return lamp; }});
+  engine::Image& near = Box("Near", 470, 880, 30, 20, {0.2f, 0.6f, 0.9f, 1});
   auto surfacePixels = [&] {
     SDL_Surface* surface = SDL_GetWindowSurface(window_->sdlWindow());
     std::vector<Uint32> out;
@@ -350,6 +356,7 @@ TEST_F(WindowTest, TheWindowSurfaceShowsThePictureAndAPartShownAloneMatchesTheWh
     }
     window_->Present();
     dot.transform().rect().anchoredPosition = {100.0f + 7 * static_cast<float>(++step), 105};
+    near.transform().rect().anchoredPosition = {470.0f, 878.0f + static_cast<float>(step % 3)};
     const uint64_t shown = window_->framesShown();
     window_->Present();
     ASSERT_EQ(window_->framesShown(), shown + 1);
@@ -366,7 +373,27 @@ TEST_F(WindowTest, TheWindowSurfaceShowsThePictureAndAPartShownAloneMatchesTheWh
     EXPECT_EQ(differ, 0) << "window " << surface->w << "x" << surface->h << ": the part shown alone";
 
     const Letterbox box = window_->letterbox();
-    const engine::Framebuffer& picture = renderer_->framebuffer();
+    // What the window shows: the game's picture with the lamp on it, each window pixel
+    // weighing the picture pixels around the point it shows (rows counted from the top).
+    engine::Framebuffer picture = renderer_->framebuffer();
+    picture.Fill(lamp, lit);
+    const auto columns = engine::WindowTaps(540, box.width), rows = engine::WindowTaps(960, box.height);
+    auto expected = [&](int x, int y) {
+      const engine::WindowTap& tx = columns[static_cast<size_t>(x)];
+      const engine::WindowTap& ty = rows[static_cast<size_t>(y)];
+      auto across = [&](int row, int channel) {
+        auto at = [&](int column) {
+          const engine::Color32 c = picture.At(column, 959 - row);
+          return channel == 0 ? c.r : channel == 1 ? c.g : c.b;
+        };
+        return (at(tx.first) * (256 - tx.weight) + at(tx.second) * tx.weight) >> 8;
+      };
+      uint8_t c[3];
+      for (int ch = 0; ch < 3; ++ch) {
+        c[ch] = static_cast<uint8_t>((across(ty.first, ch) * (256 - ty.weight) + across(ty.second, ch) * ty.weight) >> 8);
+      }
+      return engine::Color32{c[0], c[1], c[2], 255};
+    };
     auto windowPixel = [&](int x, int y) {
       Uint8 r, g, b;
       SDL_GetRGB(whole[static_cast<size_t>(y) * static_cast<size_t>(surface->w) + static_cast<size_t>(x)], surface->format, &r, &g, &b);
@@ -382,7 +409,7 @@ TEST_F(WindowTest, TheWindowSurfaceShowsThePictureAndAPartShownAloneMatchesTheWh
           wrong += !(got == engine::Color32{16, 16, 20, 255});
           continue;
         }
-        if (box.width == 540 && box.height == 960) wrong += !(got == picture.At(x - box.x, 959 - (y - box.y)));
+        wrong += !(got == expected(x - box.x, y - box.y));
         brightest = std::max<int>(brightest, got.g);
       }
       if (x >= box.x + 2 && x < box.x + box.width - 2) {

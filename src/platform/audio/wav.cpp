@@ -1,5 +1,6 @@
 #include "platform/audio/wav.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -145,7 +146,19 @@ std::shared_ptr<AudioClip> DecodeWav(std::span<const uint8_t> bytes, std::string
 std::shared_ptr<AudioClip> ReadWav(const std::filesystem::path& file, std::string name) {
   std::ifstream in(file, std::ios::binary);
   if (!in) throw AudioFormatError("Cannot read the sound \"" + file.string() + "\": the file cannot be opened");
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // In one read of the file's size (a music file is megabytes).
+  std::vector<uint8_t> bytes;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size > 0) {
+    bytes.resize(static_cast<size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+    bytes.resize(static_cast<size_t>(std::max<std::streamsize>(0, in.gcount())));
+  } else if (size < 0) {
+    in.clear();
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());  // not seekable
+  }
   if (in.bad()) throw AudioFormatError("Cannot read the sound \"" + file.string() + "\": reading it failed");
   return DecodeWav(bytes, std::move(name), file.string());
 }

@@ -24,6 +24,9 @@ constexpr uint64_t kKeepTextureFrames = 120;
 // Damage rectangles closer than this (in extra pixels drawn) are drawn as one.
 constexpr int64_t kMergeSlack = 64 * 64;
 constexpr size_t kMaxDamageRects = 96;
+// More rectangles than this are gathered into a grid of this many cells a side before merging.
+constexpr size_t kMaxMergeRects = 256;
+constexpr int kGridCells = 16;
 // Beyond this many changed operations on both sides, the changed run is not matched up.
 constexpr size_t kMaxMatchCells = 1 << 16;
 // A layer of unchanging operations is kept once it holds at least this many.
@@ -149,6 +152,9 @@ void CopyRect(Framebuffer& to, const Framebuffer& from, PixelRect r) {
   for (int y = r.y0; y < r.y1; ++y) std::memcpy(static_cast<void*>(to.row(y) + r.x0), from.row(y) + r.x0, bytes);
 }
 
+// How many opaque parts the drawing of a rectangle keeps at a time to leave out what they hide.
+constexpr size_t kHolders = 16;
+
 // Draws the operations inside `rect`, leaving out those that later opaque ones hide there;
 // those below `baseCount` come from `base` when that saves drawing any.
 void DrawRect(Framebuffer& fb, const std::vector<Op>& ops, const std::vector<size_t>& opaque, PixelRect rect,
@@ -179,14 +185,63 @@ void DrawRect(Framebuffer& fb, const std::vector<Op>& ops, const std::vector<siz
       CopyRect(fb, *base, rect);
     }
   }
-  for (size_t i = first; i < ops.size(); ++i) {
+  // Which operations are hidden here, found from the top down against the largest opaque
+  // parts of those above (a few of them, so that many overlapping ones cost each other
+  // nothing). One left drawn that another hides would be drawn over: the pixels are the same.
+  std::vector<char> draw(ops.size() - std::min(first, ops.size()), 0);
+  PixelRect holders[kHolders];
+  size_t held = 0;
+  for (size_t i = ops.size(); i-- > first;) {
     const PixelRect part = ops[i].area.Intersect(rect);
-    if (!part.empty() && !hiddenIn(i, part)) Execute(fb, ops[i], rect);
+    if (part.empty()) continue;
+    draw[i - first] = std::none_of(holders, holders + held, [&](const PixelRect& h) { return h.Contains(part); });
+    if (ops[i].replaces.empty()) continue;
+    const PixelRect opaquePart = ops[i].replaces.Intersect(rect);
+    if (opaquePart.empty()) continue;
+    if (held < kHolders) {
+      holders[held++] = opaquePart;
+    } else {
+      PixelRect* smallest = std::min_element(holders, holders + held, [](const PixelRect& a, const PixelRect& b) { return a.area() < b.area(); });
+      if (smallest->area() < opaquePart.area()) *smallest = opaquePart;
+    }
+  }
+  for (size_t i = first; i < ops.size(); ++i) {
+    if (draw[i - first]) Execute(fb, ops[i], rect);
+  }
+}
+
+// Many rectangles are first gathered into the cells of a coarse grid over their bounding
+// box, each cell the bounding box of what falls in it, so that merging (which compares
+// pairs) never sees more than the grid's cells.
+void GatherInGrid(std::vector<PixelRect>& rects) {
+  PixelRect all{};
+  for (const PixelRect& r : rects) all = all.Union(r);
+  const int w = all.x1 - all.x0, h = all.y1 - all.y0;
+  std::vector<PixelRect> cells(static_cast<size_t>(kGridCells * kGridCells));
+  auto column = [&](int x) { return static_cast<int>(static_cast<int64_t>(x - all.x0) * kGridCells / w); };
+  auto row = [&](int y) { return static_cast<int>(static_cast<int64_t>(y - all.y0) * kGridCells / h); };
+  for (const PixelRect& r : rects) {
+    const int c0 = column(r.x0), c1 = column(r.x1 - 1), r0 = row(r.y0), r1 = row(r.y1 - 1);
+    for (int cy = r0; cy <= r1; ++cy) {
+      for (int cx = c0; cx <= c1; ++cx) {
+        const PixelRect cell{all.x0 + static_cast<int>(static_cast<int64_t>(w) * cx / kGridCells),
+                             all.y0 + static_cast<int>(static_cast<int64_t>(h) * cy / kGridCells),
+                             all.x0 + static_cast<int>(static_cast<int64_t>(w) * (cx + 1) / kGridCells),
+                             all.y0 + static_cast<int>(static_cast<int64_t>(h) * (cy + 1) / kGridCells)};
+        PixelRect& into = cells[static_cast<size_t>(cy * kGridCells + cx)];
+        into = into.Union(r.Intersect(cell));
+      }
+    }
+  }
+  rects.clear();
+  for (const PixelRect& c : cells) {
+    if (!c.empty()) rects.push_back(c);
   }
 }
 
 void MergeRects(std::vector<PixelRect>& rects) {
   std::erase_if(rects, [](const PixelRect& r) { return r.empty(); });
+  if (rects.size() > kMaxMergeRects) GatherInGrid(rects);
   auto worth = [](const PixelRect& a, const PixelRect& b, const PixelRect& u) {
     // Overlapping ones always, so that the rectangles can be drawn side by side at once.
     if (!a.Intersect(b).empty()) return true;
@@ -334,21 +389,30 @@ void FindDamage(const std::vector<Op>& before, const std::vector<Op>& after, std
 
   // Where a kept operation sets its pixels whatever is beneath, and no changed operation of
   // either list lies above it, the pixels are those of the last frame whatever changed below.
+  // Only the changed operations above a kept one can cut into its cover: they are listed
+  // once, in order, and each cover looks at those above it alone.
+  std::vector<size_t> changedA, changedB;
+  for (size_t j = 0; j < after.size(); ++j) {
+    if (matchA[j] == kNone) changedA.push_back(j);
+  }
+  for (size_t i = 0; i < before.size(); ++i) {
+    if (!keptB[i]) changedB.push_back(i);
+  }
   std::vector<PixelRect> covers;
   for (size_t k = 0; k < after.size(); ++k) {
     if (matchA[k] == kNone || after[k].cover.empty()) continue;
     PixelRect c = after[k].cover;
-    for (size_t j = k + 1; j < after.size() && !c.empty(); ++j) {
-      if (matchA[j] == kNone) c = LargestOutside(c, after[j].area);
+    for (auto j = std::upper_bound(changedA.begin(), changedA.end(), k); j != changedA.end() && !c.empty(); ++j) {
+      c = LargestOutside(c, after[*j].area);
     }
-    for (size_t i = matchA[k] + 1; i < before.size() && !c.empty(); ++i) {
-      if (!keptB[i]) c = LargestOutside(c, before[i].area);
+    for (auto i = std::upper_bound(changedB.begin(), changedB.end(), matchA[k]); i != changedB.end() && !c.empty(); ++i) {
+      c = LargestOutside(c, before[*i].area);
     }
     if (!c.empty()) covers.push_back(c);
   }
   std::vector<PixelRect> pieces;
   for (const PixelRect& cover : covers) {
-    if (changed.size() > kMaxDamagePieces) break;
+    if (changed.empty() || changed.size() > kMaxDamagePieces) break;
     pieces.clear();
     for (const PixelRect& r : changed) SubtractRect(r, cover, pieces);
     changed.swap(pieces);

@@ -27,10 +27,9 @@ SdlMixerBackend::SdlMixerBackend(Logger& log) : log_(log) {
     log_.Warning(std::string("No sound device (") + SDL_GetError() + "); sounds are silent");
     return;
   }
-  audioStarted_ = true;
   if (Mix_OpenAudio(MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2, kBufferFrames) != 0) {
-    // SDL's audio part is let go only at the end: letting it go waits for its device watcher,
-    // a tenth of a second that would otherwise come before the first frame.
+    // SDL's audio part stays up (see the destructor): letting it go waits for its device
+    // watcher, a tenth of a second that would otherwise come before the first frame.
     log_.Warning(std::string("No sound device (") + Mix_GetError() + "); sounds are silent");
     return;
   }
@@ -46,7 +45,9 @@ SdlMixerBackend::~SdlMixerBackend() {
     chunks_.clear();  // chunks go before the device
     Mix_CloseAudio();
   }
-  if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  // SDL's audio part itself stays up until the process ends: letting it go waits for its
+  // device watcher, which sleeps in steps of a tenth of a second, after the last frame. A
+  // later backend in the same process finds it up.
 }
 
 Mix_Chunk* SdlMixerBackend::ChunkFor(const std::shared_ptr<const AudioClip>& clip) {

@@ -8,7 +8,8 @@
 // When no sound device can be opened (no audio server, a headless machine), the backend
 // logs one warning and then keeps voices exactly like the silent backend does, so the game
 // behaves the same with or without speakers. SDL_mixer is one per process: make one of
-// these at a time, and let it go before SDL_Quit. It opens SDL's audio part itself.
+// these at a time, and let it go before SDL_Quit. It opens SDL's audio part itself and
+// leaves it up when it goes (letting it go costs a wait at exit).
 
 #include <map>
 #include <memory>
@@ -68,7 +69,6 @@ class SdlMixerBackend : public AudioBackend {
 
   Logger& log_;
   bool open_ = false;
-  bool audioStarted_ = false;  // SDL's audio part is up (with or without a device)
   int deviceRate_ = 0;
   unsigned short deviceFormat_ = 0;
   int deviceChannels_ = 0;

@@ -79,36 +79,97 @@ void ConvertRow(const Color32* src, Uint32* dst, int x0, int x1, int left, bool 
   }
 }
 
-// One window row of a scaled picture: each window pixel weighs the 2x2 picture pixels
-// around the point it shows (rows `upper` and `lower`, `wy`/256 of the way down), so that
-// thin strokes stay visible when the picture is shrunk. A pixel's pair of neighbours in a row
-// is read at once and weighed in 16-bit lanes, a channel each.
-void ScaledRow(const Color32* upper, const Color32* lower, int wy, const WindowTap* columns, Uint32* dst, int x0,
-               int x1, int left, Uint32 rs, Uint32 gs, Uint32 bs, Uint32 amask) {
-  using Lanes8 = uint16_t __attribute__((vector_size(16)));
-  using Bytes16 = uint8_t __attribute__((vector_size(16)));
-  using Words2 = uint64_t __attribute__((vector_size(16)));
-  auto widen = [](const Color32* p, bool pair) {  // p[0] in the low lanes, p[1] (or nothing) in the high
-    uint64_t bits = 0;
-    std::memcpy(&bits, p, pair ? 8 : 4);  // never past the row's last pixel
-    const auto b = std::bit_cast<Bytes16>(Words2{bits, 0});
-    return std::bit_cast<Lanes8>(__builtin_shufflevector(b, Bytes16{}, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
-  };
-  const auto down = static_cast<uint16_t>(wy), up = static_cast<uint16_t>(256 - wy);
-  for (int x = x0; x < x1; ++x) {
-    const WindowTap& t = columns[x - left];
-    const bool pair = t.second != t.first;
+// A scaled picture is shown in two passes that come out as one weighing of the 2x2 picture
+// pixels around the point each window pixel shows (so that thin strokes stay visible when
+// the picture is shrunk): each picture row a window row needs is first weighed across, for
+// the window's columns, into 16-bit lanes (a channel each); then each window row weighs its
+// two such rows down. A picture row weighed across serves every window row that reads it.
+using Lanes8 = uint16_t __attribute__((vector_size(16)));  // two pixels, a channel a lane
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+using Words2 = uint64_t __attribute__((vector_size(16)));
+
+// Two adjacent pixels (or one and nothing, at the row's end) in 16-bit lanes.
+inline Lanes8 Widen2(const Color32* p, bool pair) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, p, pair ? 8 : 4);  // never past the row's last pixel
+  const auto b = std::bit_cast<Bytes16>(Words2{bits, 0});
+  return std::bit_cast<Lanes8>(__builtin_shufflevector(b, Bytes16{}, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
+}
+// Four adjacent pixels in 16-bit lanes: the first two, then the last two.
+inline void Widen4(const Color32* p, Lanes8& lo, Lanes8& hi) {
+  Bytes16 b;
+  std::memcpy(&b, p, sizeof b);
+  lo = std::bit_cast<Lanes8>(__builtin_shufflevector(b, Bytes16{}, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
+  hi = std::bit_cast<Lanes8>(
+      __builtin_shufflevector(b, Bytes16{}, 8, 16, 9, 17, 10, 18, 11, 19, 12, 20, 13, 21, 14, 22, 15, 23));
+}
+
+// Window columns [x0, x1) (letterbox positions) of one picture row weighed across: 4 lanes a
+// column from `out[0]` on, each (first * (256 - weight) + second * weight) >> 8.
+void AcrossRow(const Color32* src, const WindowTap* columns, int x0, int x1, bool twice, int pictureWidth, uint16_t* out) {
+  auto one = [&](int x) {
+    const WindowTap& t = columns[x];
     const auto w = static_cast<uint16_t>(t.weight), k = static_cast<uint16_t>(256 - t.weight);
-    const Lanes8 across{k, k, k, k, w, w, w, w};
-    const Lanes8 a = widen(upper + t.first, pair) * across, b = widen(lower + t.first, pair) * across;
-    // Each row's two pixels weighed across (first half plus second half), then the rows down.
-    const Lanes8 rows = (__builtin_shufflevector(a, b, 0, 1, 2, 3, 8, 9, 10, 11) +
-                         __builtin_shufflevector(a, b, 4, 5, 6, 7, 12, 13, 14, 15)) >> 8;
-    // Both weighed rows fit a lane together (the weights add up to 256).
-    const Lanes8 weighed = rows * Lanes8{up, up, up, up, down, down, down, down};
-    const Lanes8 mixed = (weighed + __builtin_shufflevector(weighed, weighed, 4, 5, 6, 7, 0, 1, 2, 3)) >> 8;
-    const uint32_t r = mixed[0], g = mixed[1], bl = mixed[2];
-    dst[x] = (r << rs) | (g << gs) | (bl << bs) | amask;
+    const Lanes8 a = Widen2(src + t.first, t.second != t.first) * Lanes8{k, k, k, k, w, w, w, w};
+    const Lanes8 sum = (a + __builtin_shufflevector(a, a, 4, 5, 6, 7, 0, 1, 2, 3)) >> 8;
+    std::memcpy(out + 4 * (x - x0), &sum, 4 * sizeof(uint16_t));
+  };
+  int x = x0;
+  if (twice) {
+    // Twice the picture's size: window columns 2k and 2k + 1 show picture column k a quarter
+    // of the way towards its left and its right neighbour (weights 192 and 64). Eight window
+    // columns from four picture pixels at a time, as long as their neighbours are in the row.
+    while (x < x1 && (x < 2 || (x & 1))) one(x++);
+    const Lanes8 q1{64, 64, 64, 64, 64, 64, 64, 64}, q3{192, 192, 192, 192, 192, 192, 192, 192};
+    for (; x + 8 <= x1 && x / 2 + 4 < pictureWidth; x += 8) {
+      const Color32* p = src + x / 2;
+      Lanes8 a0, a1, b0, b1, c0, c1;  // pixels k - 1.., k.., k + 1.. (two a vector)
+      Widen4(p - 1, a0, a1);
+      Widen4(p, b0, b1);
+      Widen4(p + 1, c0, c1);
+      const Lanes8 even0 = (a0 * q1 + b0 * q3) >> 8, odd0 = (b0 * q3 + c0 * q1) >> 8;
+      const Lanes8 even1 = (a1 * q1 + b1 * q3) >> 8, odd1 = (b1 * q3 + c1 * q1) >> 8;
+      const Lanes8 o[4] = {__builtin_shufflevector(even0, odd0, 0, 1, 2, 3, 8, 9, 10, 11),
+                           __builtin_shufflevector(even0, odd0, 4, 5, 6, 7, 12, 13, 14, 15),
+                           __builtin_shufflevector(even1, odd1, 0, 1, 2, 3, 8, 9, 10, 11),
+                           __builtin_shufflevector(even1, odd1, 4, 5, 6, 7, 12, 13, 14, 15)};
+      std::memcpy(out + 4 * (x - x0), o, sizeof o);
+    }
+  }
+  for (; x < x1; ++x) one(x);
+}
+
+// One window row from two picture rows weighed across (`upper`, `lower`, 4 lanes a column),
+// `wy`/256 of the way down: (upper * (256 - wy) + lower * wy) >> 8, into window pixels
+// [x0, x1) (surface columns; the lanes start at x0).
+void DownRow(const uint16_t* upper, const uint16_t* lower, int wy, Uint32* dst, int x0, int x1, bool xrgb, Uint32 rs,
+             Uint32 gs, Uint32 bs, Uint32 amask) {
+  const auto d = static_cast<uint16_t>(wy), u = static_cast<uint16_t>(256 - wy);
+  const Lanes8 down{d, d, d, d, d, d, d, d}, up{u, u, u, u, u, u, u, u};
+  const int n = x1 - x0;
+  int i = 0;
+  if (xrgb) {
+    using Words4 = uint32_t __attribute__((vector_size(16)));
+    const Words4 keep{0xFFFFFFu, 0xFFFFFFu, 0xFFFFFFu, 0xFFFFFFu}, alpha{amask, amask, amask, amask};
+    for (; i + 4 <= n; i += 4) {
+      Lanes8 a[2], b[2];
+      std::memcpy(a, upper + 4 * i, sizeof a);
+      std::memcpy(b, lower + 4 * i, sizeof b);
+      // Red and blue change places: the surface word is 0x00RRGGBB, its bytes b, g, r.
+      const Lanes8 m0 = (a[0] * up + b[0] * down) >> 8, m1 = (a[1] * up + b[1] * down) >> 8;
+      const Lanes8 s0 = __builtin_shufflevector(m0, m0, 2, 1, 0, 3, 6, 5, 4, 7);
+      const Lanes8 s1 = __builtin_shufflevector(m1, m1, 2, 1, 0, 3, 6, 5, 4, 7);
+      // Each lane holds a byte's value: the low bytes of both, in order.
+      const Bytes16 packed = __builtin_shufflevector(std::bit_cast<Bytes16>(s0), std::bit_cast<Bytes16>(s1), 0, 2, 4, 6, 8,
+                                                     10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
+      const Words4 words = (std::bit_cast<Words4>(packed) & keep) | alpha;
+      std::memcpy(dst + x0 + i, &words, sizeof words);
+    }
+  }
+  for (; i < n; ++i) {
+    uint32_t c[4];
+    for (int j = 0; j < 4; ++j) c[j] = (static_cast<uint32_t>(upper[4 * i + j]) * u + static_cast<uint32_t>(lower[4 * i + j]) * d) >> 8;
+    dst[x0 + i] = (c[0] << rs) | (c[1] << gs) | (c[2] << bs) | amask;
   }
 }
 
@@ -359,18 +420,30 @@ void SdlWindow::Present() {
   shownBox_ = box;
   shownWidth_ = pw, shownHeight_ = ph;
   ++framesShown_;
-  const std::vector<Part> parts = Compose(frame, rects, reach);
+  const bool scaled = box.width != pw || box.height != ph;
+  const std::vector<Part> parts = Compose(frame, rects, reach, scaled);
   if (renderer_) ShowWithRenderer(parts, whole);
   else ShowOnSurface(parts, whole);
 }
 
 std::vector<SdlWindow::Part> SdlWindow::Compose(const Framebuffer& frame, const std::vector<PixelRect>& rects,
-                                                PixelRect reach) {
+                                                PixelRect reach, bool scaled) {
   std::vector<Part> parts;
   std::vector<PixelRect> sides;
   picture_.Resize(frame.width(), frame.height());
   for (const PixelRect& r : rects) {
     const PixelRect mixed = r.Intersect(reach);
+    if (!overlays_.empty() && scaled) {
+      // A scaled window pixel weighs picture pixels on both sides of a part's edge: all of
+      // them come from one picture, the game's with the overlays on it, kept whole.
+      const size_t bytes = static_cast<size_t>(r.x1 - r.x0) * sizeof(Color32);
+      for (int y = r.y0; y < r.y1; ++y) std::memcpy(static_cast<void*>(picture_.row(y) + r.x0), frame.row(y) + r.x0, bytes);
+      if (!mixed.empty()) {
+        for (auto& overlay : overlays_) overlay.draw(picture_, mixed);
+      }
+      parts.push_back({r, &picture_});
+      continue;
+    }
     if (mixed.empty()) {
       parts.push_back({r, &frame});  // no overlay draws there
       continue;
@@ -444,6 +517,14 @@ void SdlWindow::ShowOnSurface(const std::vector<Part>& parts, bool whole) {
                  whole)) {
     columnTaps_ = WindowTaps(pw, box.width);
     rowTaps_ = WindowTaps(ph, box.height);
+    // Twice the picture's width: inside the outer two columns on each side, the taps follow
+    // one pattern the scaler takes eight columns at a time.
+    columnsTwice_ = box.width == 2 * pw && pw >= 4;
+    for (int x = 2; columnsTwice_ && x < box.width - 2; ++x) {
+      const WindowTap& t = columnTaps_[static_cast<size_t>(x)];
+      const WindowTap want = x & 1 ? WindowTap{x / 2, x / 2 + 1, 64} : WindowTap{x / 2 - 1, x / 2, 192};
+      columnsTwice_ = t.first == want.first && t.second == want.second && t.weight == want.weight;
+    }
   }
   // The format in locals: stores into the surface could otherwise alias it, and it would be
   // read again for every pixel.
@@ -452,7 +533,18 @@ void SdlWindow::ShowOnSurface(const std::vector<Part>& parts, bool whole) {
   // The usual desktop surface holds 0x00RRGGBB words: a picture pixel (bytes r, g, b, a) only
   // swaps its red and blue.
   const bool xrgb = rs == 16 && gs == 8 && bs == 0;
-  if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, kBarR, kBarG, kBarB));
+  if (whole) {
+    // The bars around the picture (the picture covers the rest).
+    const Uint32 bar = SDL_MapRGB(surface->format, kBarR, kBarG, kBarB);
+    const int right = box.x + box.width, bottom = box.y + box.height;
+    const SDL_Rect bars[4] = {{0, 0, surface->w, std::max(0, box.y)},
+                              {0, bottom, surface->w, std::max(0, surface->h - bottom)},
+                              {0, box.y, std::max(0, box.x), box.height},
+                              {right, box.y, std::max(0, surface->w - right), box.height}};
+    for (const SDL_Rect& r : bars) {
+      if (r.w > 0 && r.h > 0) SDL_FillRect(surface, &r, bar);
+    }
+  }
   SDL_LockSurface(surface);
   std::vector<SDL_Rect> updated;
   for (const Part& part : parts) {  // rects in picture pixels, origin lower left
@@ -467,16 +559,35 @@ void SdlWindow::ShowOnSurface(const std::vector<Part>& parts, bool whole) {
     const int cx0 = std::max(box.x + x0, 0), cx1 = std::min(box.x + x1, surface->w);
     const int cy0 = std::max(box.y + y0, 0), cy1 = std::min(box.y + y1, surface->h);
     if (cx0 >= cx1 || cy0 >= cy1) continue;
-    for (int y = cy0; y < cy1; ++y) {
-      auto* dst = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * static_cast<size_t>(surface->pitch));
-      if (scaled) {
-        const WindowTap& t = rowTaps_[static_cast<size_t>(y - box.y)];
-        ScaledRow(pixels + static_cast<size_t>(t.first) * static_cast<size_t>(pw),
-                  pixels + static_cast<size_t>(t.second) * static_cast<size_t>(pw), t.weight, columnTaps_.data(), dst, cx0,
-                  cx1, box.x, rs, gs, bs, amask);
-      } else {
+    auto surfaceRow = [&](int y) {
+      return reinterpret_cast<Uint32*>(static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * static_cast<size_t>(surface->pitch));
+    };
+    if (!scaled) {
+      for (int y = cy0; y < cy1; ++y) {
         const Color32* src = pixels + static_cast<size_t>(y - box.y) * static_cast<size_t>(pw);
-        ConvertRow(src, dst, cx0, cx1, box.x, xrgb, rs, gs, bs, amask);
+        ConvertRow(src, surfaceRow(y), cx0, cx1, box.x, xrgb, rs, gs, bs, amask);
+      }
+    } else {
+      // The two picture rows last weighed across, and which rows they are.
+      const size_t lanes = 4 * static_cast<size_t>(cx1 - cx0);
+      for (auto& row : across_) row.resize(lanes);
+      int held[2] = {-1, -1};
+      // Picture row `row` weighed across, keeping the row `keep` if it is held.
+      auto across = [&](int row, int keep) -> const uint16_t* {
+        for (size_t i = 0; i < 2; ++i) {
+          if (held[i] == row) return across_[i].data();
+        }
+        const size_t slot = held[0] == keep ? 1 : 0;
+        AcrossRow(pixels + static_cast<size_t>(row) * static_cast<size_t>(pw), columnTaps_.data(), cx0 - box.x, cx1 - box.x,
+                  columnsTwice_, pw, across_[slot].data());
+        held[slot] = row;
+        return across_[slot].data();
+      };
+      for (int y = cy0; y < cy1; ++y) {
+        const WindowTap& t = rowTaps_[static_cast<size_t>(y - box.y)];
+        const uint16_t* upper = across(t.first, t.second);
+        const uint16_t* lower = across(t.second, t.first);
+        DownRow(upper, lower, t.weight, surfaceRow(y), cx0, cx1, xrgb, rs, gs, bs, amask);
       }
     }
     updated.push_back({cx0, cy0, cx1 - cx0, cy1 - cy0});

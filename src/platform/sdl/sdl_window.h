@@ -115,7 +115,8 @@ class SdlWindow {
     const Framebuffer* from;
   };
   // The parts to show for the changed rectangles: the overlays' reach composed with them.
-  std::vector<Part> Compose(const Framebuffer& frame, const std::vector<PixelRect>& rects, PixelRect reach);
+  // For a scaled window every part comes from the composed picture, kept whole.
+  std::vector<Part> Compose(const Framebuffer& frame, const std::vector<PixelRect>& rects, PixelRect reach, bool scaled);
   void ShowWithRenderer(const std::vector<Part>& parts, bool whole);
   void ShowOnSurface(const std::vector<Part>& parts, bool whole);
 
@@ -133,6 +134,8 @@ class SdlWindow {
   int shownWidth_ = 0, shownHeight_ = 0;  // the picture's size when it was last shown
   uint64_t framesShown_ = 0;
   std::vector<WindowTap> columnTaps_, rowTaps_;  // for each letterbox column and row of a scaled picture
+  bool columnsTwice_ = false;                   // the columns are twice the picture's, in one pattern
+  std::vector<uint16_t> across_[2];             // picture rows weighed across for the window's columns
   bool vsync_ = false;
   bool closed_ = false;
   bool mouseDown_ = false;
