@@ -30,6 +30,13 @@ sim::AdSimulator& AdsOf(Driver& d) {
 
 bool YesNo(const Command& c, size_t index, const char* what) { return Choice(c, index, what, {"yes", "no"}) == 0; }
 
+int Frames(const std::string& n) {
+  if (n.empty() || n.size() > 6 || n.find_first_not_of("0123456789") != std::string::npos) {
+    throw CommandError("the delay must be a whole number of frames, not \"" + n + "\"");
+  }
+  return std::stoi(n);
+}
+
 
 Json AdsJson(sim::AdSimulator& ads) {
   Json requests = Json::array();
@@ -111,11 +118,7 @@ void AddAdsCommands(Driver& d) {
       }
     } else if (verb == "delay") {
       c.ExpectArgs(2, 2);
-      const std::string& n = c.args[1].text;
-      if (n.empty() || n.size() > 6 || n.find_first_not_of("0123456789") != std::string::npos) {
-        throw CommandError("the delay must be a whole number of frames, not \"" + n + "\"");
-      }
-      ads.SetDelay(std::stoi(n));
+      ads.SetDelay(Frames(c.args[1].text));
     } else if (verb == "duplicate") {
       c.ExpectArgs(2, 2);
       ads.SetDuplicate(YesNo(c, 1, "duplicate"));
@@ -150,8 +153,22 @@ void AddAdsCommands(Driver& d) {
     } else if (verb == "click") {
       c.ExpectArgs(1, 1);
       if (!ads.Click()) throw CommandError("no SDK ad is on screen to click");
+    } else if (verb == "refresh") {
+      c.ExpectArgs(2, 2);
+      const sim::Answer answer = Choice(c, 1, "the refresh", {"fill", "fail"}) == 0 ? sim::Answer::Fill : sim::Answer::Fail;
+      if (!ads.RefreshBanners(answer)) throw CommandError("no standard banner is on screen to refresh");
+    } else if (verb == "event") {
+      c.ExpectArgs(3, 4);
+      const auto kind = static_cast<sim::EventKind>(Choice(c, 1, "the event", {"close", "click", "availability"}));
+      sim::EventDelivery delivery;
+      const size_t how = Choice(c, 2, "the delivery", {"deliver", "drop", "delay"});
+      c.ExpectArgs(how == 2 ? 4 : 3, how == 2 ? 4 : 3);
+      delivery.drop = how == 1;
+      if (how == 2) delivery.delay = Frames(c.args[3].text);
+      ads.SetEventDelivery(kind, delivery);
     } else {
-      throw CommandError("ads takes nothing, answer, delay, duplicate, content, video, fail-open, close, earn, click or state, not \"" +
+      throw CommandError("ads takes nothing, answer, delay, duplicate, content, video, fail-open, close, earn, click, refresh, event "
+                         "or state, not \"" +
                          verb + "\"");
     }
     c.Print(Json{{"ads", c.rest}, {"ok", true}});

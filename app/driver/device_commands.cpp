@@ -119,12 +119,27 @@ void AddDeviceCommands(Driver& d) {
       }
 #endif
       device.SetOldAndroid(Choice(c, 1, "old-android", {"yes", "no"}) == 0);
+    } else if (verb == "return") {
+      c.ExpectArgs(1, 3);
+      if (c.args.size() == 1) {
+        if (!device.ReturnToApp()) throw CommandError("no other app has the screen: nothing to return from");
+      } else if (c.args[1].text == "never" && c.args.size() == 2) {
+        device.SetReturnAfter(std::nullopt);
+      } else if (c.args[1].text == "after" && c.args.size() == 3) {
+        const std::string& n = c.args[2].text;
+        if (n.empty() || n.size() > 6 || n.find_first_not_of("0123456789") != std::string::npos || std::stoi(n) < 1) {
+          throw CommandError("the person is away a whole number of frames, at least 1, not \"" + n + "\"");
+        }
+        device.SetReturnAfter(std::stoi(n));
+      } else {
+        throw CommandError("device return takes nothing, after N or never");
+      }
     } else if (verb == "platform") {
       c.ExpectArgs(2, 2);
       bool android = Choice(c, 1, "the platform", {"android", "desktop"}) == 0;
       AppOf(d).SetPlatform(android ? application::RuntimePlatform::Android : application::RuntimePlatform::Desktop);
     } else {
-      throw CommandError("device takes permission, answer, torch-fault, store-app, handlers, old-android or platform, not \"" +
+      throw CommandError("device takes permission, answer, torch-fault, store-app, handlers, old-android, return or platform, not \"" +
                          verb + "\"");
     }
     SyncJavaSide(d);

@@ -6,6 +6,7 @@
 #include "ads/native_interstitial.h"
 #include "ads/on_exit.h"
 #include "placement_fixture.h"
+#include "platform/input/event_system.h"
 #include "platform/ui/world.h"
 #include "scenes/manager_of_scene.h"
 #include "services/interstitial_is.h"
@@ -237,3 +238,100 @@ TEST_F(Placements, TheContinueButtonShowsTheReadyFullScreenAdOrAsksForTheBanner)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- taps on the lists' ad tiles
+
+// The tiles of both lists, scrolled into view, tapped through the driver on each registered
+// part: each tap is the ad's click (its clicked event sets the left-app flag, and the app
+// loses its focus to the ad's page), by `click` and by a raw touch alike; while the tiles'
+// colliders are switched off, or the full-screen ad covers the list, a tap is nobody's click.
+class TileTaps : public Placements {
+ protected:
+  void OpenList(const std::string& scene) {
+    Open(scene, nullptr, 12);
+    engine().OnAppNotice([this](bool focus, bool value) {
+      if (focus && !value) ++focusLosses_;
+    });
+  }
+  // Scrolls the list until the object at `path` is in the middle of the screen; its point there.
+  std::pair<float, float> ShowOnScreen(const std::string& path) {
+    const auto y = [&] { return Position(path)[1]; };
+    // Screen pixels per unit of scrolling, measured away from the list's ends.
+    app_.Run("call ScrollRect.ScrollBy -100000\ncall ScrollRect.ScrollBy 100\n");
+    const float before = y();
+    app_.Run("call ScrollRect.ScrollBy 100\n");
+    const float perUnit = (y() - before) / 100;
+    EXPECT_GT(perUnit, 0);
+    const float screenMiddle = static_cast<float>(engine().Service<engine::EventSystem>().ScreenPointOf(
+                                                      *engine().FindPath("Canvas"))->y);
+    app_.Run("call ScrollRect.ScrollBy " + std::to_string((screenMiddle - y()) / perUnit) + "\n");
+    const std::vector<float> p = Position(path);
+    return {p[0], p[1]};
+  }
+  std::vector<float> Position(const std::string& path) {
+    return app_.Run("obj " + path + "\n").lines.at(0)["position"].get<std::vector<float>>();
+  }
+  // Whether one tap counted as the ad's click: the flag and one focus loss, then the person comes back.
+  bool Tapped(const std::string& script) {
+    ManagerOfScene::SomethingIsTurnedOn = false;
+    focusLosses_ = 0;
+    const ScriptLines out = app_.Run(script + "frames 3\n");
+    EXPECT_EQ(out.status, 0) << script;
+    const bool clicked = ManagerOfScene::SomethingIsTurnedOn;
+    EXPECT_EQ(focusLosses_, clicked ? 1 : 0) << script;
+    app_.Run("focus gained\nframes 1\n");
+    return clicked;
+  }
+  int focusLosses_ = 0;
+};
+
+TEST_F(TileTaps, EveryRegisteredPartOfAFilledTileTakesClicksAndTouches) {
+  for (const char* scene : {"ChoseGun1", "ChoseGun2"}) {
+    OpenList(scene);
+    for (int k = 0; k < 3; ++k) {
+      const std::string unit = std::string(kTiles) + "AdTile" + std::to_string(k) + "/Clickables/NativeAd";
+      ASSERT_TRUE(engine().FindPath(unit)->activeInHierarchy()) << scene << " " << k;
+      ShowOnScreen(unit);
+      for (const char* part : {"Icon", "Headline", "Advertiser", "CallToAction/Label", "MainImage", "Choices"}) {
+        const std::string path = unit + "/" + part;
+        EXPECT_TRUE(Tapped("click " + path + "\n")) << scene << " " << path;
+        const std::vector<float> p = Position(path);
+        const std::string at = std::to_string(p[0]) + " " + std::to_string(p[1]);
+        EXPECT_TRUE(Tapped("touch began " + at + "\ntouch ended " + at + "\n")) << scene << " " << path;
+      }
+      EXPECT_FALSE(Tapped("click " + unit + "/Badge\n")) << "the badge is the tile's own, not the ad's";
+    }
+  }
+}
+
+TEST_F(TileTaps, TilesRefuseTapsWhileTheirCollidersAreOffAndUnderTheFullScreenAd) {
+  OpenList("ChoseGun2");
+  const std::string unit = std::string(kTiles) + "AdTile1/Clickables/NativeAd";
+  const auto [x, y] = ShowOnScreen(unit + "/Headline");
+  const std::string touch = "touch began " + std::to_string(x) + " " + std::to_string(y) + "\ntouch ended " +
+                            std::to_string(x) + " " + std::to_string(y) + "\n";
+  const std::string click = "click " + unit + "/Headline\n";
+  app_.Run("call ManagerOfScene.TurnOffColidersForCommercials true\n");
+  EXPECT_FALSE(Tapped(click));
+  EXPECT_FALSE(Tapped(touch));
+  app_.Run("call ManagerOfScene.TurnOffColidersForCommercials false\n");
+  EXPECT_TRUE(Tapped(touch));
+
+  // The full-screen ad covers the list and switches the tiles' colliders off: what is tapped
+  // there is the full-screen ad (its own parts are the network's), never the tile.
+  app_.Run("call NativeInterstitial.ShowNative\n");
+  ASSERT_TRUE(NativeInterstitial::instance->adNativePanel->activeInHierarchy());
+  for (bool on : Colliders(engine())) EXPECT_FALSE(on);
+  engine::GameObject* hit = engine().Service<engine::EventSystem>().Raycast({x, y}).object;
+  ASSERT_NE(hit, nullptr);
+  bool underTheAd = false;
+  for (engine::GameObject* o = hit; o; o = o->parent()) underTheAd = underTheAd || o == NativeInterstitial::instance->adNativePanel.get();
+  EXPECT_TRUE(underTheAd) << hit->name();
+  NativeInterstitial::instance->adNativePanel->SetActive(false);  // out of the way, colliders still off
+  EXPECT_FALSE(Tapped(click));
+  EXPECT_FALSE(Tapped(touch));
+  NativeInterstitial::instance->adNativePanel->SetActive(true);
+  app_.Run("click NativeInterstitial/CloseNative\nframes 2\n");
+  ASSERT_FALSE(NativeInterstitial::instance->adNativePanel->activeInHierarchy());
+  EXPECT_TRUE(Tapped(click));
+}

@@ -234,4 +234,44 @@ TEST_F(SettingsFiles, ABadDefaultFieldNamesTheDefaultsFile) {
   }
 }
 
+// A file that is not JSON is refused at the line and column where it stops being JSON, and the
+// message quotes none of its text: the words there may be a key.
+TEST_F(SettingsFiles, ParseErrorsNameTheFileLineAndColumnAndNeverTheText) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string where;   // "line L, column C"
+    std::string secret;  // text of the file that must not show
+  };
+  const Case cases[] = {
+      {"unterminated_key.json", "{\"secondNetworkAppKey\": \"k3y-v4lue", "line 1, column 35", "k3y-v4lue"},
+      {"key_over_lines.json", "{\n  \"packageId\": \"com.example.app\",\n  \"analyticsKey\": \"s3cr3t-4nalyt1cs\n}\n",
+       "line 3, column 36", "s3cr3t"},
+      {"unterminated_name.json", "{\"s3cr3tname", "line 1, column 13", "s3cr3t"},
+      {"bad_literal.json", "{\n \"analyticsKey\": tru3s3cr3t }", "line 2, column 21", "s3cr3t"},
+      {"after_text.json", "{\"analyticsKey\": \"\xc3\xa9s3cr3t\" x}", "line 1, column 28", "s3cr3t"},
+      {"huge_number.json", "{\"analyticsKey\": 1e99999}", "line 1, column 24", "99999"},
+      {"stray_comma.json", "{\"adUnits\": [1,\n  2,, 3]}", "line 2, column 5", "adUnits"},
+      {"too_deep.json", "{\"analyticsKey\":\n  " + std::string(300, '[') + "\"s3cr3t\"" + std::string(300, ']') + "}",
+       "line 2, column 202", "s3cr3t"},
+  };
+  for (const Case& c : cases) {
+    const fs::path file = Write(c.name, c.text);
+    // As the overrides and as the defaults alike.
+    for (bool asDefaults : {false, true}) {
+      try {
+        if (asDefaults) application::LoadSettings(file, std::nullopt, Env({}));
+        else application::LoadSettings(kShipped, file, Env({}));
+        ADD_FAILURE() << "accepted " << c.name;
+      } catch (const application::SettingsError& e) {
+        const std::string message = e.what();
+        EXPECT_EQ(message.rfind("the settings file " + file.string() + " is ", 0), 0u) << message;
+        EXPECT_NE(message.find(" at " + c.where), std::string::npos) << message;
+        EXPECT_EQ(message.find(c.secret, file.string().size()), std::string::npos) << message;
+        EXPECT_EQ(message.find("last read"), std::string::npos) << message;
+      }
+    }
+  }
+}
+
 }  // namespace

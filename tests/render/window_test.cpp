@@ -8,6 +8,7 @@
 #include "platform/engine/registry.h"
 #include "platform/input/input.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/sim/device.h"
 #include "render_fixture.h"
 
 namespace {
@@ -157,6 +158,24 @@ TEST_F(WindowTest, KeysBecomeBackTextAndAppNotices) {
   Frame();
   EXPECT_FALSE(input_->GetKeyUp(engine::Key::Escape));
   EXPECT_EQ(probe->focus, (std::vector<bool>{false, true}));
+}
+
+TEST_F(WindowTest, F1BringsThePersonBackFromTheAppThatTookTheScreen) {
+  if (!window_) GTEST_SKIP() << skip_;
+  auto* probe = engine_->CreateObject("Probe").AddComponent<FocusProbe>();
+  sim::Device device(*engine_);
+  engine_->ProvideService<sim::Device>(&device);
+  device.OpenUrl("https://example.com/", false);
+  Frame();
+  EXPECT_EQ(probe->focus, (std::vector<bool>{false}));
+  Send(KeyEvent(SDL_KEYDOWN, SDLK_F1));
+  Frame();
+  EXPECT_EQ(probe->focus, (std::vector<bool>{false, true}));
+  EXPECT_FALSE(device.away());
+  Send(KeyEvent(SDL_KEYDOWN, SDLK_F1));  // then F1 leaves again, as before
+  Frame();
+  EXPECT_EQ(probe->focus, (std::vector<bool>{false, true, false}));
+  engine_->ProvideService<sim::Device>(nullptr);
 }
 
 TEST_F(WindowTest, AScriptKeepsItsOwnInputButTheWindowStillCloses) {

@@ -12,7 +12,8 @@ class LeftApp : public flow::AppTest {};
 struct Case {
   const char* scene;
   const char* action;  // driver lines
-  const char* back = "focus lost\nframes 1\nfocus gained\nframes 2\n";  // how the person comes back
+  // How the person comes back: the app that took the screen has the focus until then.
+  const char* back = "frames 1\ndevice return\nframes 2\n";
 };
 
 // The system's permission dialog takes the focus while it is open and gives it back when answered.
@@ -25,6 +26,7 @@ TEST_F(LeftApp, EachWayOutOfTheAppSetsTheFlagAndTheReturnClearsItWithoutAnAd) {
       {"ChoseRegularOrSkin", "call ManagerOfScene.Share\n"},
       {"ChoseRegularOrSkin", "call ManagerOfScene.PrivacyPolicy\n"},
       {"ChoseRegularOrSkin", "call ManagerOfScene.CrossPromoLinks 2\n"},
+      {"ChoseRegularOrSkin", "device return after 4\ncall ManagerOfScene.PrivacyPolicy\n", "frames 4\n"},  // back by themselves
       {"SampleScene", "call Manager.CrossPromoLinks 1\n"},
       {"SampleScene", "call Manager.Rate\n"},
       {"SampleScene", "call Manager.OpenEmailToSendFeedback \"it tingles\"\n"},

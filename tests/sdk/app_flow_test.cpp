@@ -132,6 +132,42 @@ TEST(AppFlow, ClockStepsAreBoundedAndTheDateStaysSane) {
   EXPECT_EQ(r.status, 1);
 }
 
+// The commands that make the simulators behave as a phone, in their printed forms; wrong
+// forms fail and the script goes on.
+TEST(AppFlow, PhoneLikeAdsAndDeviceCommandsAndTheirErrors) {
+  AppDir dir;
+  const std::vector<std::pair<std::string, bool>> commands = {
+      {"ads refresh fail", false},  // no banner on screen before the first frame
+      {"ads refresh now", false},
+      {"ads event close delay 3", true},
+      {"ads event click drop", true},
+      {"ads event availability deliver", true},
+      {"ads event close delay", false},
+      {"ads event close delay -2", false},
+      {"ads event click deliver 3", false},
+      {"ads event open drop", false},
+      {"device return", false},  // nobody has left the app
+      {"device return after 0", false},
+      {"device return after 5", true},
+      {"device return never", true},
+      {"device return soon", false},
+  };
+  std::string script;
+  for (const auto& [line, ok] : commands) script += line + "\n";
+  const AppRun r = dir.Run(script);
+  ASSERT_EQ(r.lines.size(), commands.size()) << r.out << r.err;
+  for (size_t i = 0; i < commands.size(); ++i) {
+    const auto& [line, ok] = commands[i];
+    if (!ok) {
+      EXPECT_TRUE(r.lines[i].contains("error")) << line << ": " << r.lines[i];
+      continue;
+    }
+    const std::string verb = line.substr(0, line.find(' '));
+    EXPECT_EQ(r.lines[i], (nlohmann::json{{verb, line.substr(verb.size() + 1)}, {"ok", true}})) << line;
+  }
+  EXPECT_EQ(r.status, 1);
+}
+
 // ---------------------------------------------------------------- the SDK's views, through the showcase
 
 AppRun Showcase(const AppDir& dir, const std::string& script) {

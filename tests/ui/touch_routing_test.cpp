@@ -1,6 +1,7 @@
 // Touches reach the topmost control that takes them: hierarchy and sort order decide who is
 // on top; hidden objects, switched-off click areas and disabled colliders take nothing.
 
+#include "platform/ui/scroll.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -159,6 +160,33 @@ TEST_F(UiTest, TheBackKeyIsReleasedInItsFrameOnly) {
   EXPECT_TRUE(input_->GetKeyUp(engine::Key::Escape));
   Frame();
   EXPECT_FALSE(input_->GetKeyUp(engine::Key::Escape));
+}
+
+// A part that only takes clicks (as an ad network's click area does) inside a scrolling view:
+// the view follows the finger's drags but leaves the press, and so the click, to the part.
+class ClickOnly : public engine::Component, public engine::PointerClickHandler {
+ public:
+  int clicks = 0;
+  void OnPointerClick(const engine::PointerEvent&) override { ++clicks; }
+  static void Register(engine::ClassBuilder<ClickOnly>&) {}
+};
+ENGINE_REGISTER(ClickOnly);
+
+TEST_F(UiTest, AClickOnlyPartInsideAScrollingViewTakesTapsAndADragScrollsInstead) {
+  engine::GameObject& view = Box("View", 0, 0, 100, 200);
+  engine::GameObject& content = Box("Content", 0, 0, 100, 400, &view);
+  auto* scroll = view.AddComponent<engine::ScrollRect>();
+  scroll->content = &content;
+  auto* part = Box("Part", 10, 10, 40, 40, &content).AddComponent<ClickOnly>();
+  Tap(20, 20);
+  EXPECT_EQ(part->clicks, 1);
+
+  input_->QueueTouch(engine::TouchPhase::Began, {20, 20});
+  input_->QueueTouch(engine::TouchPhase::Moved, {20, 60}, 0, {0, 40}, true);
+  input_->QueueTouch(engine::TouchPhase::Ended, {20, 60});
+  Frame();
+  EXPECT_EQ(part->clicks, 1);
+  EXPECT_GT(scroll->scrollPosition(), 0);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/application/settings.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
 
@@ -140,6 +141,50 @@ std::string DescribeSecret(const Secret& s) {
   return s.empty() ? s.Masked() : s.Masked() + ", from the " + s.source();
 }
 
+// "line L, column C" of the character at byte `offset` (both from 1; columns count characters).
+std::string LineAndColumn(std::string_view text, size_t offset) {
+  offset = std::min(offset, text.size());
+  size_t line = 1, column = 1;
+  for (size_t i = 0; i < offset; ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c == '\n') {
+      ++line;
+      column = 1;
+    } else if ((c & 0xC0) != 0x80) {
+      ++column;
+    }
+  }
+  return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
+// Builds the document as the library's own parser does, but keeps of a failure only where it
+// happened and what kind it was. The library's messages end with the text it stopped on
+// ("last read: ..."), which in a settings file may be a key; no part of the text is kept.
+struct SettingsParser : nlohmann::detail::json_sax_dom_parser<Json> {
+  explicit SettingsParser(Json& doc) : json_sax_dom_parser(doc, false) {}
+
+  bool failed = false;
+  size_t offset = 0;
+  std::string reason;
+
+  bool parse_error(size_t position, const std::string& /*the text: never kept*/, const nlohmann::detail::exception& e) {
+    failed = true;
+    offset = position > 0 ? position - 1 : 0;  // the position counts the character it stopped at
+    if (e.id == 406) {
+      reason = "a number is out of range";
+    } else {
+      // "[json.exception.parse_error.101] parse error at line 1, column 9: syntax error while parsing
+      // value - invalid literal; last read: '...'": the words between the position and "; last read".
+      std::string message = e.what();
+      const size_t start = message.find(": ", message.find("parse error"));
+      message = start == std::string::npos ? "" : message.substr(start + 2);
+      reason = message.substr(0, message.find("; last read"));
+    }
+    if (reason.empty()) reason = "the text cannot be read as JSON";
+    return false;
+  }
+};
+
 }  // namespace
 
 bool IsUnitId(std::string_view text) {
@@ -251,12 +296,16 @@ Json ReadSettingsFile(const std::filesystem::path& file) {
   } catch (const engine::InputError& e) {
     throw SettingsError("cannot read the settings file " + file.string() + ": " + e.what());
   }
+  // Bounded before parsing: merging the overrides recurses once per level.
+  if (std::optional<size_t> at = engine::JsonTooDeepAt(text)) {
+    throw SettingsError("the settings file " + file.string() + " is nested deeper than " + std::to_string(engine::kMaxJsonDepth) +
+                        " levels at " + LineAndColumn(text, *at));
+  }
   Json doc;
-  try {
-    // Bounded before parsing: merging the overrides recurses once per level.
-    doc = engine::ParseJson(text);
-  } catch (const engine::InputError& e) {
-    throw SettingsError("the settings file " + file.string() + " is " + e.what());
+  SettingsParser parser(doc);
+  if (!Json::sax_parse(text, &parser) || parser.failed) {
+    throw SettingsError("the settings file " + file.string() + " is not valid JSON at " + LineAndColumn(text, parser.offset) + ": " +
+                        parser.reason);
   }
   if (!doc.is_object()) throw SettingsError("the settings file " + file.string() + " must hold a JSON object");
   return doc;

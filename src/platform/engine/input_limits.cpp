@@ -58,7 +58,7 @@ std::string ReadInputFile(const std::filesystem::path& file, std::size_t maxByte
   return text;
 }
 
-void CheckJsonDepth(std::string_view text, int maxDepth) {
+std::optional<std::size_t> JsonTooDeepAt(std::string_view text, int maxDepth) {
   int depth = 0;
   bool inString = false;
   for (std::size_t i = 0; i < text.size(); ++i) {
@@ -71,12 +71,17 @@ void CheckJsonDepth(std::string_view text, int maxDepth) {
     if (c == '"') {
       inString = true;
     } else if (c == '[' || c == '{') {
-      if (++depth > maxDepth) {
-        throw InputError("nested deeper than " + std::to_string(maxDepth) + " levels (at byte " + std::to_string(i) + ")");
-      }
+      if (++depth > maxDepth) return i;
     } else if (c == ']' || c == '}') {
       --depth;  // unbalanced brackets are the parser's to report
     }
+  }
+  return std::nullopt;
+}
+
+void CheckJsonDepth(std::string_view text, int maxDepth) {
+  if (std::optional<std::size_t> at = JsonTooDeepAt(text, maxDepth)) {
+    throw InputError("nested deeper than " + std::to_string(maxDepth) + " levels (at byte " + std::to_string(*at) + ")");
   }
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -39,6 +40,8 @@ std::string ReadInputFile(const std::filesystem::path& file, std::size_t maxByte
 // Throws InputError when arrays and objects nest deeper than maxDepth. Looks only at the
 // brackets outside strings and recurses into nothing, so it is safe on any text.
 void CheckJsonDepth(std::string_view text, int maxDepth = kMaxJsonDepth);
+// The byte offset of the first bracket that nests deeper than maxDepth; none when none does.
+std::optional<std::size_t> JsonTooDeepAt(std::string_view text, int maxDepth = kMaxJsonDepth);
 
 // Parses JSON after CheckJsonDepth. Throws InputError for too deep a text ("nested deeper
 // than ...") and for bad JSON ("not valid JSON: ...", the parser's message shortened); a

@@ -16,6 +16,7 @@
 #include "platform/engine/engine.h"
 #include "platform/input/input.h"
 #include "platform/render/software_renderer.h"
+#include "platform/sim/device.h"
 #include "platform/ui/display.h"
 
 namespace engine {
@@ -372,8 +373,14 @@ void SdlWindow::HandleEvent(const SDL_Event& e, bool deliverInput) {
       }
       if (e.key.repeat) break;
       if (key == SDLK_F1) {
-        focused_ = !focused_;
-        engine_.SetFocus(focused_);
+        // Back from the app that took the screen (a link, the store, an ad's page), else the
+        // person leaves or comes back as they choose.
+        if (auto* device = engine_.FindService<sim::Device>(); device && device->ReturnToApp()) {
+          focused_ = true;
+        } else {
+          focused_ = !focused_;
+          engine_.SetFocus(focused_);
+        }
       } else if (key == SDLK_F2) {
         paused_ = !paused_;
         engine_.SetPause(paused_);

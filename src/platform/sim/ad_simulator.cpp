@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "platform/application/app_services.h"
 #include "platform/application/settings.h"
 #include "platform/engine/engine.h"
 #include "platform/sim/analytics_sim.h"
@@ -17,6 +18,7 @@ const char* AnswerName(Answer answer) {
     case Answer::Fill: return "fill";
     case Answer::Fail: return "fail";
     case Answer::Silent: return "silent";
+    case Answer::Offline: return "offline";
   }
   return "?";
 }
@@ -140,6 +142,17 @@ sdk::DependencyStatus AdSimulator::dependencyAnswer() const {
   return dependency_;
 }
 
+void AdSimulator::SetEventDelivery(EventKind kind, EventDelivery delivery) {
+  if (delivery.delay < 0) throw std::invalid_argument("the delay must be 0 or more frames");
+  std::lock_guard lock(mutex_);
+  events_[static_cast<size_t>(kind)] = delivery;
+}
+
+EventDelivery AdSimulator::eventDelivery(EventKind kind) const {
+  std::lock_guard lock(mutex_);
+  return events_[static_cast<size_t>(kind)];
+}
+
 void AdSimulator::SetVideoAvailable(bool available) { second_->SetVideoAvailable(available); }
 void AdSimulator::ReportVideoUnavailable() { second_->ReportUnavailable(); }
 
@@ -160,14 +173,18 @@ void AdSimulator::Load(Network network, const std::string& format, const std::op
   if (!deliver) return;  // asked for, but this SDK will never answer
   const uint64_t frame = record.frame;
   std::string key = scriptKey ? *scriptKey : unit.value_or("");
-  thread_.Submit([this, frame, key = std::move(key), deliver = std::move(deliver)] {
+  // The phone's network as it is when the SDK sends the request.
+  const auto* app = engine_.FindService<application::AppServices>();
+  const bool offline = app && app->internetReachability() == application::NetworkReachability::NotReachable;
+  thread_.Submit([this, frame, offline, key = std::move(key), deliver = std::move(deliver)] {
     Answer answer;
     int delay;
     bool duplicate;
     {
       std::lock_guard lock(mutex_);
       auto it = answers_.find(key);
-      if (it != answers_.end()) answer = it->second;
+      if (offline) answer = Answer::Offline;
+      else if (it != answers_.end()) answer = it->second;
       else answer = key.rfind("second-", 0) == 0 ? Answer::Fill : all_;
       delay = delay_;
       duplicate = duplicate_;
@@ -187,6 +204,17 @@ void AdSimulator::Raise(std::function<void()> work, int frames, bool event) {
     }
     pending_.push_back({due, work, event && duplicate ? 2 : 1});
   });
+}
+
+void AdSimulator::RaiseEvent(EventKind kind, std::function<void()> work) {
+  const EventDelivery delivery = eventDelivery(kind);
+  if (delivery.drop) return;
+  Raise(std::move(work), delivery.delay);
+}
+
+void AdSimulator::LeaveApp() {
+  if (leaveApp_) leaveApp_();
+  else engine_.SetFocus(false);
 }
 
 void AdSimulator::Tick(uint64_t frame) {
@@ -256,8 +284,21 @@ bool AdSimulator::Click() {
 
 // ---------------------------------------------------------------- banner views
 
-int AdSimulator::AddBannerView(Network network, std::optional<std::string> unit, std::function<void()> onClick) {
-  BannerEntry entry{nextBanner_++, BannerViewState{network, std::move(unit), false}, false, false, std::move(onClick)};
+bool AdSimulator::RefreshBanners(Answer answer) {
+  const auto* app = engine_.FindService<application::AppServices>();
+  if (app && app->internetReachability() == application::NetworkReachability::NotReachable) answer = Answer::Offline;
+  std::vector<std::function<void(Answer)>> refreshes;
+  for (const BannerEntry& b : banners_) {
+    if (b.state.visible && b.onRefresh) refreshes.push_back(b.onRefresh);
+  }
+  for (auto& refresh : refreshes) refresh(answer);
+  return !refreshes.empty();
+}
+
+int AdSimulator::AddBannerView(Network network, std::optional<std::string> unit, std::function<void()> onClick,
+                               std::function<void(Answer)> onRefresh) {
+  BannerEntry entry{nextBanner_++, BannerViewState{network, std::move(unit), false}, false, false, std::move(onClick),
+                    std::move(onRefresh)};
   banners_.push_back(std::move(entry));
   return banners_.back().id;
 }

@@ -7,7 +7,10 @@
 // Timing: a load asked for in frame F is answered at the start of frame F + 1 + delay (the
 // main-thread queue is drained there); delay is 2 frames unless told otherwise. The SDK
 // thread decides the answer when it takes the request, so a later change of the script
-// does not touch loads already under way.
+// does not touch loads already under way. A load asked for while the phone has no network
+// fails at that same time with the network's no-connection error, whatever the script says.
+// Other events (clicks, closes, availability reports) come at the start of the next frame,
+// later or never as the script says for their kind.
 
 #include <array>
 #include <cstdint>
@@ -33,8 +36,9 @@ struct Settings;
 
 namespace sim {
 
-enum class Answer { Fill, Fail, Silent };
-const char* AnswerName(Answer answer);  // "fill", "fail", "silent"
+// Offline is no script's answer: it is how every load asked for without a network ends.
+enum class Answer { Fill, Fail, Silent, Offline };
+const char* AnswerName(Answer answer);  // "fill", "fail", "silent", "offline"
 
 enum class Network { First, Second };
 const char* NetworkName(Network network);  // "first", "second"
@@ -42,6 +46,16 @@ const char* NetworkName(Network network);  // "first", "second"
 // The parts a filled native ad carries (the call-to-action always).
 enum class AdPart { Headline, Icon, Choices, Advertiser, Images };
 inline constexpr std::array<const char*, 5> kAdPartNames = {"headline", "icon", "choices", "advertiser", "images"};
+
+// The SDK events, besides load answers, whose delivery a script can hold back or drop.
+enum class EventKind { Close, Click, Availability };
+inline constexpr std::array<const char*, 3> kEventKindNames = {"close", "click", "availability"};
+
+// How events of one kind reach the game: after `delay` more frames than usual, or never.
+struct EventDelivery {
+  bool drop = false;
+  int delay = 0;
+};
 
 struct LoadRecord {
   Network network;
@@ -106,6 +120,8 @@ class AdSimulator {
   void SetContent(AdPart part, bool present);
   bool content(AdPart part) const;
   void SetFailOpen(bool on) { failOpen_ = on; }
+  void SetEventDelivery(EventKind kind, EventDelivery delivery);
+  EventDelivery eventDelivery(EventKind kind) const;
   // The second network's rewarded video.
   void SetVideoAvailable(bool available);
   void ReportVideoUnavailable();
@@ -115,6 +131,9 @@ class AdSimulator {
   bool CloseFullScreen();
   bool EarnReward();
   bool Click();  // the full-screen ad, else the visible standard banner
+  // Every standard banner on screen refreshes now: its answer (a new ad, or a load failure
+  // while the old ad stays up) arrives at the start of the next frame. False when none is shown.
+  bool RefreshBanners(Answer answer);
 
   // ---- what a script sees
   std::vector<LoadRecord> TakeRequests();
@@ -132,6 +151,12 @@ class AdSimulator {
   // Work for the main thread `frames` frames after this one (0: the start of the next frame),
   // handed over by the SDK thread; twice when duplicates are on and `event` is true.
   void Raise(std::function<void()> work, int frames = 0, bool event = true);
+  // An event of a kind the script can hold back or drop (see SetEventDelivery).
+  void RaiseEvent(EventKind kind, std::function<void()> work);
+  // The person leaves the app for the page an ad's click opened (the app loses its focus at
+  // the start of the next frame); the phone decides when they come back.
+  void LeaveApp();
+  void SetLeaveApp(std::function<void()> leave) { leaveApp_ = std::move(leave); }
   // Work on the SDK thread itself.
   void OnSdkThread(std::function<void()> work) { thread_.Submit(std::move(work)); }
   engine::Logger& log();
@@ -150,8 +175,9 @@ class AdSimulator {
   };
   void OpenFullScreen(FullScreenState state, FullScreenHooks hooks);
 
-  // Standard banner views, drawn by the SDK screen.
-  int AddBannerView(Network network, std::optional<std::string> unit, std::function<void()> onClick);
+  // Standard banner views, drawn by the SDK screen. `onRefresh` answers a refresh of the view.
+  int AddBannerView(Network network, std::optional<std::string> unit, std::function<void()> onClick,
+                    std::function<void(Answer)> onRefresh = nullptr);
   void SetBannerView(int id, bool shown, bool loaded);
   void RemoveBannerView(int id);
   float BannerHeightPixels() const;  // 50 density-independent pixels on this screen
@@ -180,12 +206,14 @@ class AdSimulator {
   int delay_ = 2;
   bool duplicate_ = false;
   std::array<bool, 5> content_{true, true, true, true, true};
+  std::array<EventDelivery, 3> events_{};
   sdk::DependencyStatus dependency_ = sdk::DependencyStatus::Available;
 
   std::vector<Pending> pending_;  // SDK thread only
   std::vector<LoadRecord> requests_;
   int firstInits_ = 0, secondInits_ = 0;
   bool failOpen_ = false;
+  std::function<void()> leaveApp_;
 
   std::mutex analyticsMutex_;
   AnalyticsRecord analytics_;
@@ -195,6 +223,7 @@ class AdSimulator {
     BannerViewState state;
     bool shown = false, loaded = false;
     std::function<void()> onClick;
+    std::function<void(Answer)> onRefresh;
   };
   std::vector<BannerEntry> banners_;
   int nextBanner_ = 1;

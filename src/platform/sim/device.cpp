@@ -129,9 +129,36 @@ Device::Device(engine::Engine& engine) : engine_(engine) {
   permissionModes_[std::string(android::kCameraPermission)] = PermissionMode::AskGrant;
   permissionStates_[std::string(android::kCameraPermission)] = PermissionState::NotAsked;
   DefineClasses();
+  std::weak_ptr<Away> away = away_;
+  engine_.OnAppNotice([away](bool focus, bool value) {
+    if (auto a = away.lock(); a && focus && value) a->away = false;
+  });
 }
 
 Device::~Device() = default;
+
+void Device::LeaveApp() {
+  if (away_->away) return;  // from one app to another: the game is out of focus already
+  away_->away = true;
+  away_->since = engine_.frameCount();
+  engine_.SetFocus(false);
+}
+
+bool Device::ReturnToApp() {
+  if (!away_->away) return false;
+  away_->away = false;
+  engine_.SetFocus(true);
+  return true;
+}
+
+void Device::SetReturnAfter(std::optional<int> frames) {
+  if (frames && *frames < 1) throw std::invalid_argument("the person is away for at least 1 frame");
+  returnAfter_ = frames;
+}
+
+void Device::Tick() {
+  if (away_->away && returnAfter_ && engine_.frameCount() >= away_->since + static_cast<uint64_t>(*returnAfter_)) ReturnToApp();
+}
 
 Device::ClassDef& Device::Define(std::string name, bool findable) {
   ClassDef& def = classes_[name];
@@ -406,6 +433,7 @@ void Device::Resolve(const Intent& intent) const {
 void Device::StartActivity(const Intent& intent) {
   Resolve(intent);
   activities_.push_back(intent);
+  LeaveApp();
 }
 
 void Device::OpenUrl(const std::string& url, bool onPhone) {
@@ -416,6 +444,7 @@ void Device::OpenUrl(const std::string& url, bool onPhone) {
     Resolve(view);
   }
   urls_.push_back(url);
+  LeaveApp();
 }
 
 void Device::SetTorchMode(const std::string& cameraId, bool on) {

@@ -17,9 +17,10 @@
 //   android.provider.Settings           static ACTION_WIFI_SETTINGS
 //
 // It behaves like a phone where that matters to the caller: setData clears the type and
-// setType the data; an intent starts only when an app on the phone takes it; a permission
-// dialog takes the app's focus until it is answered; answers to a permission request arrive
-// on the main thread at the start of a frame. Failures are the phone's: the Java exception's
+// setType the data; an intent starts only when an app on the phone takes it; a started
+// activity or an opened address takes the app's focus until the person comes back; a
+// permission dialog takes the app's focus until it is answered; answers to a permission
+// request arrive on the main thread at the start of a frame. Failures are the phone's: the Java exception's
 // class and message in a BridgeError.
 //
 // Main thread only.
@@ -137,6 +138,21 @@ class Device : public android::JavaBridge, public android::Permissions {
   // Throws std::logic_error when no dialog is open.
   void AnswerPermissionDialog(bool grant);
 
+  // ---- the person outside the app
+  // Another app has the screen (a started activity, an opened address, the page an ad's click
+  // opened): the app loses its focus at the start of the next frame and has it back when the
+  // person returns. A focus gain from elsewhere (a script's) also counts as the return.
+  void LeaveApp();
+  // The person comes back now: the focus gain arrives at the start of the next frame. False
+  // when nothing outside the app has the screen.
+  bool ReturnToApp();
+  // From now on the person comes back by themselves after `frames` frames away (at least 1);
+  // none: only ReturnToApp or a focus gain brings them back.
+  void SetReturnAfter(std::optional<int> frames);
+  bool away() const { return away_->away; }
+  // The start of each frame.
+  void Tick();
+
   // ---- the phone's side of the app services
   // Opens an address. On the phone (`onPhone`) it must find an app that views it, as an
   // ACTION_VIEW intent would, or it fails; elsewhere any address opens. Recorded when opened.
@@ -208,6 +224,13 @@ class Device : public android::JavaBridge, public android::Permissions {
   std::map<std::string, PermissionState> permissionStates_;
   std::optional<Dialog> dialog_;
   uint64_t dialogSerial_ = 0;
+
+  struct Away {
+    bool away = false;
+    uint64_t since = 0;  // the frame the person left in
+  };
+  std::shared_ptr<Away> away_ = std::make_shared<Away>();  // shared with the engine's focus listener
+  std::optional<int> returnAfter_;
 
   std::vector<Intent> activities_;
   std::vector<std::string> urls_;

@@ -19,6 +19,9 @@ namespace sim {
 namespace {
 
 sdk::AdError NoFill() { return {3, "No fill."}; }
+sdk::AdError NoConnection() { return {2, "Network error: the device has no network connection."}; }
+// Why a load that did not fill failed.
+sdk::AdError ErrorFor(Answer answer) { return answer == Answer::Offline ? NoConnection() : NoFill(); }
 
 // ---------------------------------------------------------------- native ads
 
@@ -103,8 +106,8 @@ class NativeLoaderSim : public sdk::NativeAdLoader, public std::enable_shared_fr
     auto made = std::make_shared<std::shared_ptr<NativeAdSim>>();
     sim_.Load(Network::First, "native", unit_, [self, made](Answer answer) {
       engine::Logger& log = self->sim_.log();
-      if (answer == Answer::Fail) {
-        self->OnAdFailedToLoad.Raise(log, "native ad failed to load", NoFill());
+      if (answer != Answer::Fill) {
+        self->OnAdFailedToLoad.Raise(log, "native ad failed to load", ErrorFor(answer));
         return;
       }
       if (!*made) *made = self->MakeAd();
@@ -132,10 +135,10 @@ class NativeLoaderSim : public sdk::NativeAdLoader, public std::enable_shared_fr
 void NativeAdSim::Clicked() {
   auto loader = loader_.lock();
   AdSimulator& sim = sim_;
-  sim.Raise([loader, &sim] {
+  sim.RaiseEvent(EventKind::Click, [loader, &sim] {
     if (loader) loader->OnNativeAdClicked.Raise(sim.log(), "native ad clicked");
-    sim.engine().SetFocus(false);  // the ad's page opens outside the app
   });
+  sim.Raise([&sim] { sim.LeaveApp(); }, 0, false);  // the ad's page opens outside the app, whenever the event comes
 }
 
 // ---------------------------------------------------------------- banner views
@@ -149,9 +152,13 @@ class BannerViewSim : public sdk::BannerView, public std::enable_shared_from_thi
 
   void Open() {
     std::weak_ptr<BannerViewSim> weak = weak_from_this();
-    id_ = sim_.AddBannerView(Network::First, unit_, [weak] {
-      if (auto self = weak.lock()) self->Clicked();
-    });
+    id_ = sim_.AddBannerView(
+        Network::First, unit_, [weak] {
+          if (auto self = weak.lock()) self->Clicked();
+        },
+        [weak](Answer answer) {
+          if (auto self = weak.lock()) self->Refreshed(answer);
+        });
     sim_.SetBannerView(id_, shown_, loaded_);
   }
 
@@ -164,8 +171,8 @@ class BannerViewSim : public sdk::BannerView, public std::enable_shared_from_thi
       auto self = weak.lock();
       if (!self || self->destroyed_ || generation != self->generation_) return;  // a destroyed view raises nothing
       engine::Logger& log = self->sim_.log();
-      if (answer == Answer::Fail) {
-        self->OnBannerAdLoadFailed.Raise(log, "banner failed to load", NoFill());
+      if (answer != Answer::Fill) {
+        self->OnBannerAdLoadFailed.Raise(log, "banner failed to load", ErrorFor(answer));
         return;
       }
       self->loaded_ = true;
@@ -191,9 +198,25 @@ class BannerViewSim : public sdk::BannerView, public std::enable_shared_from_thi
   void Clicked() {
     std::weak_ptr<BannerViewSim> weak = weak_from_this();
     AdSimulator& sim = sim_;
-    sim.Raise([weak, &sim] {
+    sim.RaiseEvent(EventKind::Click, [weak, &sim] {
       if (auto self = weak.lock(); self && !self->destroyed_) self->OnAdClicked.Raise(sim.log(), "banner clicked");
-      sim.engine().SetFocus(false);
+    });
+    sim.Raise([&sim] { sim.LeaveApp(); }, 0, false);
+  }
+  // The view loads its next ad by itself; a failure leaves the old one up.
+  void Refreshed(Answer answer) {
+    std::weak_ptr<BannerViewSim> weak = weak_from_this();
+    sim_.Raise([weak, answer] {
+      auto self = weak.lock();
+      if (!self || self->destroyed_) return;
+      engine::Logger& log = self->sim_.log();
+      if (answer != Answer::Fill) {
+        self->OnBannerAdLoadFailed.Raise(log, "banner failed to refresh", ErrorFor(answer));
+        return;
+      }
+      self->loaded_ = true;
+      self->sim_.SetBannerView(self->id_, self->shown_, true);
+      self->OnBannerAdLoaded.Raise(log, "banner refreshed");
     });
   }
 
@@ -232,8 +255,12 @@ class RewardedAdSim : public sdk::RewardedAd, public std::enable_shared_from_thi
     sdk::Completion<sdk::Reward> earned(owner, std::move(onEarned));
     AdSimulator::FullScreenHooks hooks;
     hooks.onEarn = [self, &sim, earned] { sim.Raise([&sim, earned] { earned.Call(sim.log(), "reward earned", sdk::Reward{}); }); };
-    hooks.onClose = [self, &sim] { sim.Raise([self, &sim] { self->OnAdFullScreenContentClosed.Raise(sim.log(), "rewarded ad closed"); }); };
-    hooks.onClick = [self, &sim] { sim.Raise([self, &sim] { self->OnAdClicked.Raise(sim.log(), "rewarded ad clicked"); }); };
+    hooks.onClose = [self, &sim] {
+      sim.RaiseEvent(EventKind::Close, [self, &sim] { self->OnAdFullScreenContentClosed.Raise(sim.log(), "rewarded ad closed"); });
+    };
+    hooks.onClick = [self, &sim] {
+      sim.RaiseEvent(EventKind::Click, [self, &sim] { self->OnAdClicked.Raise(sim.log(), "rewarded ad clicked"); });
+    };
     sim.OpenFullScreen(FullScreenState{Network::First, "rewarded", unit_, true}, std::move(hooks));
     sim.Raise([self, &sim] { self->OnAdFullScreenContentOpened.Raise(sim.log(), "rewarded ad opened"); });
   }
@@ -267,8 +294,12 @@ class AppOpenAdSim : public sdk::AppOpenAd, public std::enable_shared_from_this<
     }
     shown_ = true;
     AdSimulator::FullScreenHooks hooks;
-    hooks.onClose = [self, &sim] { sim.Raise([self, &sim] { self->OnAdFullScreenContentClosed.Raise(sim.log(), "app-open ad closed"); }); };
-    hooks.onClick = [self, &sim] { sim.Raise([self, &sim] { self->OnAdClicked.Raise(sim.log(), "app-open ad clicked"); }); };
+    hooks.onClose = [self, &sim] {
+      sim.RaiseEvent(EventKind::Close, [self, &sim] { self->OnAdFullScreenContentClosed.Raise(sim.log(), "app-open ad closed"); });
+    };
+    hooks.onClick = [self, &sim] {
+      sim.RaiseEvent(EventKind::Click, [self, &sim] { self->OnAdClicked.Raise(sim.log(), "app-open ad clicked"); });
+    };
     sim.OpenFullScreen(FullScreenState{Network::First, "app-open", unit_, false}, std::move(hooks));
     sim.Raise([self, &sim] {
       self->OnAdFullScreenContentOpened.Raise(sim.log(), "app-open ad opened");
@@ -312,8 +343,8 @@ void FirstNetworkSim::LoadRewardedAd(const std::string& unitId, const sdk::AdReq
   AdSimulator& sim = sim_;
   auto made = std::make_shared<std::shared_ptr<RewardedAdSim>>();
   sim_.Load(Network::First, "rewarded", unitId, [&sim, unitId, onLoaded, made](Answer answer) {
-    if (answer == Answer::Fail) {
-      onLoaded.Call(sim.log(), "rewarded ad load", nullptr, NoFill());
+    if (answer != Answer::Fill) {
+      onLoaded.Call(sim.log(), "rewarded ad load", nullptr, ErrorFor(answer));
       return;
     }
     if (!*made) *made = std::make_shared<RewardedAdSim>(sim, unitId);
@@ -326,8 +357,8 @@ void FirstNetworkSim::LoadAppOpenAd(const std::string& unitId, sdk::ScreenOrient
   AdSimulator& sim = sim_;
   auto made = std::make_shared<std::shared_ptr<AppOpenAdSim>>();
   sim_.Load(Network::First, "app-open", unitId, [&sim, unitId, onLoaded, made](Answer answer) {
-    if (answer == Answer::Fail) {
-      onLoaded.Call(sim.log(), "app-open ad load", nullptr, NoFill());
+    if (answer != Answer::Fill) {
+      onLoaded.Call(sim.log(), "app-open ad load", nullptr, ErrorFor(answer));
       return;
     }
     if (!*made) {

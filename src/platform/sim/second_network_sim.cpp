@@ -7,6 +7,8 @@ namespace sim {
 
 namespace {
 sdk::SecondError NoFill() { return {509, "No ads to show"}; }
+sdk::SecondError NoConnection() { return {520, "Internet connection is unavailable"}; }
+sdk::SecondError ErrorFor(Answer answer) { return answer == Answer::Offline ? NoConnection() : NoFill(); }
 }  // namespace
 
 void SecondNetworkSim::Init(const std::string& appKey) {
@@ -28,7 +30,9 @@ void SecondNetworkSim::InitRewardedVideo(const std::string& appKey) {
 void SecondNetworkSim::ReportAvailability() {
   const bool available = videoAvailable_;
   SecondNetworkSim* self = this;
-  sim_.Raise([self, available] { self->RewardedVideoAvailabilityChanged.Raise(self->sim_.log(), "rewarded video availability", available); });
+  sim_.RaiseEvent(EventKind::Availability, [self, available] {
+    self->RewardedVideoAvailabilityChanged.Raise(self->sim_.log(), "rewarded video availability", available);
+  });
 }
 
 void SecondNetworkSim::SetVideoAvailable(bool available) {
@@ -39,7 +43,7 @@ void SecondNetworkSim::SetVideoAvailable(bool available) {
 void SecondNetworkSim::ReportUnavailable() {
   if (!videoInitialised()) return;
   SecondNetworkSim* self = this;
-  sim_.Raise([self] { self->RewardedVideoAdUnavailable.Raise(self->sim_.log(), "rewarded video unavailable"); });
+  sim_.RaiseEvent(EventKind::Availability, [self] { self->RewardedVideoAdUnavailable.Raise(self->sim_.log(), "rewarded video unavailable"); });
 }
 
 // ---------------------------------------------------------------- banner
@@ -47,12 +51,15 @@ void SecondNetworkSim::ReportUnavailable() {
 void SecondNetworkSim::LoadBanner(sdk::SecondBannerSize, sdk::SecondBannerPosition) {
   DestroyBanner();
   SecondNetworkSim* self = this;
-  banner_ = sim_.AddBannerView(Network::Second, std::nullopt, [self] {
-    self->sim_.Raise([self] {
-      self->BannerAdClicked.Raise(self->sim_.log(), "second-network banner clicked", self->Info("banner"));
-      self->sim_.engine().SetFocus(false);
-    });
-  });
+  banner_ = sim_.AddBannerView(
+      Network::Second, std::nullopt,
+      [self] {
+        self->sim_.RaiseEvent(EventKind::Click, [self] {
+          self->BannerAdClicked.Raise(self->sim_.log(), "second-network banner clicked", self->Info("banner"));
+        });
+        self->sim_.Raise([self] { self->sim_.LeaveApp(); }, 0, false);
+      },
+      [self](Answer answer) { self->RefreshBanner(answer); });
   bannerShown_ = true;
   bannerLoaded_ = false;
   sim_.SetBannerView(banner_, bannerShown_, bannerLoaded_);
@@ -62,10 +69,10 @@ void SecondNetworkSim::LoadBanner(sdk::SecondBannerSize, sdk::SecondBannerPositi
     deliver = [self, generation](Answer answer) {
       if (generation != self->bannerGeneration_ || !self->banner_) return;  // destroyed or replaced meanwhile
       engine::Logger& log = self->sim_.log();
-      if (answer == Answer::Fail) {
+      if (answer != Answer::Fill) {
         self->bannerLoaded_ = false;
         self->sim_.SetBannerView(self->banner_, self->bannerShown_, false);
-        self->BannerAdLoadFailed.Raise(log, "second-network banner failed", NoFill());
+        self->BannerAdLoadFailed.Raise(log, "second-network banner failed", ErrorFor(answer));
         return;
       }
       self->bannerLoaded_ = true;
@@ -74,6 +81,23 @@ void SecondNetworkSim::LoadBanner(sdk::SecondBannerSize, sdk::SecondBannerPositi
     };
   }
   sim_.Load(Network::Second, "banner", std::nullopt, std::move(deliver), "second-banner");
+}
+
+// The banner loads its next ad by itself; a failure leaves the old one up.
+void SecondNetworkSim::RefreshBanner(Answer answer) {
+  SecondNetworkSim* self = this;
+  const int view = banner_;
+  sim_.Raise([self, view, answer] {
+    if (!view || self->banner_ != view) return;  // destroyed or replaced meanwhile
+    engine::Logger& log = self->sim_.log();
+    if (answer != Answer::Fill) {
+      self->BannerAdLoadFailed.Raise(log, "second-network banner failed to refresh", ErrorFor(answer));
+      return;
+    }
+    self->bannerLoaded_ = true;
+    self->sim_.SetBannerView(self->banner_, self->bannerShown_, true);
+    self->BannerAdLoaded.Raise(log, "second-network banner refreshed", self->Info("banner"));
+  });
 }
 
 void SecondNetworkSim::DestroyBanner() {
@@ -104,9 +128,9 @@ void SecondNetworkSim::LoadInterstitial() {
     deliver = [self, generation](Answer answer) {
       if (generation != self->interstitialGeneration_) return;
       engine::Logger& log = self->sim_.log();
-      if (answer == Answer::Fail) {
+      if (answer != Answer::Fill) {
         self->interstitialReady_ = false;
-        self->InterstitialAdLoadFailed.Raise(log, "interstitial failed", NoFill());
+        self->InterstitialAdLoadFailed.Raise(log, "interstitial failed", ErrorFor(answer));
         return;
       }
       self->interstitialReady_ = true;
@@ -125,10 +149,12 @@ void SecondNetworkSim::ShowInterstitial() {
   SecondNetworkSim* self = this;
   AdSimulator::FullScreenHooks hooks;
   hooks.onClose = [self] {
-    self->sim_.Raise([self] { self->InterstitialAdClosed.Raise(self->sim_.log(), "interstitial closed", self->Info("interstitial")); });
+    self->sim_.RaiseEvent(EventKind::Close,
+                          [self] { self->InterstitialAdClosed.Raise(self->sim_.log(), "interstitial closed", self->Info("interstitial")); });
   };
   hooks.onClick = [self] {
-    self->sim_.Raise([self] { self->InterstitialAdClicked.Raise(self->sim_.log(), "interstitial clicked", self->Info("interstitial")); });
+    self->sim_.RaiseEvent(EventKind::Click,
+                          [self] { self->InterstitialAdClicked.Raise(self->sim_.log(), "interstitial clicked", self->Info("interstitial")); });
   };
   sim_.OpenFullScreen(FullScreenState{Network::Second, "interstitial", std::nullopt, false}, std::move(hooks));
 }
@@ -141,7 +167,8 @@ void SecondNetworkSim::ShowRewardedVideo() {
   SecondNetworkSim* self = this;
   AdSimulator::FullScreenHooks hooks;
   hooks.onClose = [self] {
-    self->sim_.Raise([self] { self->RewardedVideoAdClosed.Raise(self->sim_.log(), "rewarded video closed", self->Info("rewarded-video")); });
+    self->sim_.RaiseEvent(EventKind::Close,
+                          [self] { self->RewardedVideoAdClosed.Raise(self->sim_.log(), "rewarded video closed", self->Info("rewarded-video")); });
   };
   sim_.OpenFullScreen(FullScreenState{Network::Second, "rewarded-video", std::nullopt, true}, std::move(hooks));
 }

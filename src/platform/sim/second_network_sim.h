@@ -10,6 +10,7 @@
 namespace sim {
 
 class AdSimulator;
+enum class Answer;
 
 class SecondNetworkSim : public sdk::SecondNetwork {
  public:
@@ -47,6 +48,7 @@ class SecondNetworkSim : public sdk::SecondNetwork {
 
  private:
   void ReportAvailability();
+  void RefreshBanner(Answer answer);
   sdk::AdInfo Info(const char* unit) const { return {unit, "simulated test network", "test"}; }
 
   AdSimulator& sim_;

@@ -30,6 +30,7 @@ void SimulatedPlatform::Build(application::Settings settings, const PlatformOpti
 
   ads_ = std::make_unique<AdSimulator>(engine_, settings_);
   AdSimulator* ads = ads_.get();
+  ads->SetLeaveApp([device] { device->LeaveApp(); });
   engine_.ProvideService<AdSimulator>(ads);
   engine_.ProvideService<sdk::FirstNetwork>(&ads->first());
   engine_.ProvideService<sdk::SecondNetwork>(&ads->second());
@@ -37,6 +38,7 @@ void SimulatedPlatform::Build(application::Settings settings, const PlatformOpti
   engine_.ProvideService<sdk::AppServicesSdk>(&ads->appServices());
   // The SDKs' answers due in a frame are on the main-thread queue before it drains.
   engine_.AddStage(engine::FrameStage::Queue, [ads, &e = engine_] { ads->Tick(e.frameCount()); });
+  engine_.AddStage(engine::FrameStage::Queue, [device] { device->Tick(); });
   engine_.AddStage(engine::FrameStage::Input, [ads, &e = engine_] { ads->Advance(e.time().unscaledDeltaTimeExact()); });
 
   // The phone's own clock runs with real time: a one-shot vibration ends by itself.

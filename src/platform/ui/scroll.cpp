@@ -8,8 +8,6 @@ namespace engine {
 
 // ---------------------------------------------------------------- ScrollRect
 
-void ScrollRect::OnPointerDown(const PointerEvent&) {}
-
 void ScrollRect::OnDrag(const PointerEvent& e) {
   if (!vertical || !content) return;
   // Screen pixels to the view's own units, so that finger and content move together.

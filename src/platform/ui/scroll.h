@@ -10,12 +10,13 @@
 
 namespace engine {
 
-class ScrollRect : public Component, public PointerDownHandler, public DragHandler {
+// The view takes drags only: a press inside it stays with the control or click area under the
+// finger, so a tap on a part that takes clicks alone (a native ad's) is still that part's click.
+class ScrollRect : public Component, public DragHandler {
  public:
   Ref<GameObject> content;  // the moving rectangle; its top edge starts at the view's top
   bool vertical = true;
 
-  void OnPointerDown(const PointerEvent& e) override;
   void OnDrag(const PointerEvent& e) override;
   // Moves the content by `dy` interface units, kept between its top and its bottom.
   void ScrollBy(float dy);
