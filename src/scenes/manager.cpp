@@ -18,6 +18,7 @@
 #include "prefs/access.h"
 #include "prefs/keys.h"
 #include "scenes/manager_of_scene.h"
+#include "scenes/back_key.h"
 #include "scenes/settings_panel.h"
 #include "services/banner_is.h"
 #include "services/iron_source_manager.h"
@@ -58,7 +59,7 @@ void Manager::Start() {
 
 void Manager::Update() {
   BannerUpdate();
-  if (engine().Service<engine::Input>().GetKeyUp(engine::Key::Escape)) BackButton();
+  if (engine().Service<engine::Input>().GetKeyUp(engine::Key::Escape) && scene_back::CoverOfScene(engine()).empty()) BackButton();
 }
 
 void Manager::TurnOnShocker() {
@@ -183,7 +184,7 @@ void Manager::BackButton() {
 }
 
 void Manager::BackBtnOnMobile() {
-  if (engine().Service<engine::Input>().GetKeyUp(engine::Key::Escape)) BackButton();
+  if (engine().Service<engine::Input>().GetKeyUp(engine::Key::Escape) && scene_back::CoverOfScene(engine()).empty()) BackButton();
 }
 
 void Manager::CrossPromoLinks(int i) {

@@ -24,6 +24,7 @@
 #include "prefs/access.h"
 #include "prefs/formats.h"
 #include "prefs/keys.h"
+#include "scenes/back_key.h"
 #include "scenes/settings_panel.h"
 #include "shocker/flash_manager.h"
 #include "shocker/phone.h"
@@ -110,7 +111,7 @@ void ManagerOfScene::Start() {
 void ManagerOfScene::Update() {
   BannerUpdate();
   TurnOffPanel();
-  if (engine().Service<engine::Input>().GetKeyUp(engine::Key::Escape)) BackButton();
+  if (engine().Service<engine::Input>().GetKeyUp(engine::Key::Escape) && scene_back::CoverOfScene(engine()).empty()) BackButton();
 }
 
 // ---------------------------------------------------------------- list building
