@@ -59,6 +59,7 @@ void Manager::Start() {
 
 void Manager::Update() {
   BannerUpdate();
+  ShowDuePermissionPanel();
   if (engine().Service<engine::Input>().GetKeyUp(engine::Key::Escape) && scene_back::CoverOfScene(engine()).empty()) BackButton();
 }
 
@@ -83,6 +84,19 @@ void Manager::CheckSettings() { scene_panel::CheckSettings(*this, vibrationActiv
 
 void Manager::CheckPermisionOnStart() {
   if (prefs::ReadInt(prefs(), prefs::kPermisionForFirstTime) != 0) return;
+  if (RateUSPanel && RateUSPanel->activeSelf()) {
+    permissionPanelDue_ = true;  // one panel at a time: this one follows the rate panel
+    return;
+  }
+  Effect(10);
+  LightPermisionPanel->SetActive(true);
+}
+
+void Manager::ShowDuePermissionPanel() {
+  if (!permissionPanelDue_) return;
+  const auto up = [](const engine::Ref<engine::GameObject>& panel) { return panel && panel->activeSelf(); };
+  if (up(RateUSPanel) || up(TellUsWhyPanel)) return;
+  permissionPanelDue_ = false;
   Effect(10);
   LightPermisionPanel->SetActive(true);
 }

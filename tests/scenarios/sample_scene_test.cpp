@@ -304,4 +304,31 @@ TEST_F(SampleScene, TheBackKeyWithADamagedListOpensTheMainMenu) {
   EXPECT_EQ(lines.back(), Json::parse(R"({"scene": "ChoseRegularOrSkin"})"));
 }
 
+// The fourth visit brings the rate panel and, while the permission was never asked, the camera
+// panel as well: one panel at a time, the rate panel first, so a tap on it reaches it alone.
+TEST_F(SampleScene, TheRatePanelAndThePermissionPanelComeOneAfterTheOther) {
+  Store("prefs set IN int 3\n");
+  auto lines = Run(
+      "device permission camera ask\n"
+      "frames 2\n"
+      "get Manager.RateUSPanel.activeSelf\n"  // 2
+      "get Manager.LightPermisionPanel.activeSelf\n"
+      "click Canvas/RateUSPanel/Card/FeedbackButton\n"
+      "frames 2\n"
+      "get Manager.TellUsWhyPanel.activeSelf\n"  // 6
+      "get Manager.LightPermisionPanel.activeSelf\n"
+      "device\n"  // 8
+      "call Manager.X\n"
+      "frames 2\n"
+      "get Manager.LightPermisionPanel.activeSelf\n");  // 11
+  ASSERT_EQ(status_, 0);
+  ASSERT_EQ(lines.size(), 12u);
+  EXPECT_EQ(Value(lines, 2), true);
+  EXPECT_EQ(Value(lines, 3), false);
+  EXPECT_EQ(Value(lines, 6), true);  // the tap reached the rate panel
+  EXPECT_EQ(Value(lines, 7), false);
+  EXPECT_TRUE(lines[8]["permissionDialog"].is_null());  // and not the camera panel's allow
+  EXPECT_EQ(Value(lines, 11), true);  // the camera panel follows once the rate panels are gone
+}
+
 }  // namespace
