@@ -84,6 +84,7 @@ void Manager::CheckSettings() { scene_panel::CheckSettings(*this, vibrationActiv
 
 void Manager::CheckPermisionOnStart() {
   if (prefs::ReadInt(prefs(), prefs::kPermisionForFirstTime) != 0) return;
+  if (scene_panel::CameraPermissionHeld(engine())) return;  // given in the phone's settings: nothing to ask
   if (RateUSPanel && RateUSPanel->activeSelf()) {
     permissionPanelDue_ = true;  // one panel at a time: this one follows the rate panel
     return;
