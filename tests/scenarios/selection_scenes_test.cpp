@@ -416,6 +416,28 @@ TEST_F(Flow, OutboundLinksOpenTheirIntentsAndAPhoneWithoutTakersStaysUsable) {
   }
 }
 
+// The store page setting decides the web page of the rate fallback (over plain http) and the
+// shared text (over https), in the lists as in the shocker scene.
+TEST_F(Flow, TheRateFallbackAndTheSharedTextFollowTheStorePageSetting) {
+  const auto settings = dir_ / "settings.json";
+  std::ofstream(settings) << R"({"storePage": "https://store.example.org/store/apps/details?id=com.example.shockersimulator"})";
+  auto lines = Run(
+      "device store-app no\n"
+      "device handlers yes\n"
+      "frames 2\n"
+      "call ManagerOfScene.Rate\n"
+      "call ManagerOfScene.Share\n"
+      "frames 1\n"
+      "device\n",
+      "ChoseGun1", "--settings " + settings.string());
+  ASSERT_EQ(status_, 0);
+  Json activities = Find(lines, "activities")["activities"];
+  ASSERT_EQ(activities.size(), 2u) << activities.dump();
+  EXPECT_EQ(activities[0]["data"], "http://store.example.org/store/apps/details?id=com.example.shockersimulator");
+  EXPECT_NE(activities[1].dump().find("\"https://store.example.org/store/apps/details?id=com.example.shockersimulator\""), std::string::npos)
+      << activities[1].dump();
+}
+
 // ---------------------------------------------------------------- the whole way
 
 TEST_F(Flow, FromTheLoadingSceneIntoEachListToAShockAndBackToTheMenuInEnglishAndGerman) {
