@@ -422,7 +422,8 @@ void ManagerOfScene::CrossPromoLinks(int i) {
 
 void ManagerOfScene::Rate() {
   application::AppServices& services = application::ServicesOf(engine());
-  if (services.platform() != application::RuntimePlatform::Android) return;
+  // Off the phone, and inside the development editor, there is no store app to start.
+  if (services.platform() != application::RuntimePlatform::Android || services.isEditor()) return;
   const std::string id = services.identifier();
   SomethingIsTurnedOn = true;
   android::JavaBridge* phone = AndroidBridge(engine());

@@ -438,6 +438,23 @@ TEST_F(Flow, TheRateFallbackAndTheSharedTextFollowTheStorePageSetting) {
       << activities[1].dump();
 }
 
+// Inside the development editor the app makes no device calls: Rate starts no store intent and
+// leaves the left-app flag alone, as Share and More games do there.
+TEST_F(Flow, TheEditorStartsNoStoreIntentOnRate) {
+  auto lines = Run(
+      "device store-app yes\n"
+      "frames 2\n"
+      "call ManagerOfScene.Rate\n"
+      "call ManagerOfScene.Share\n"
+      "frames 1\n"
+      "device\n"
+      "get ManagerOfScene.SomethingIsTurnedOn\n",
+      "ChoseRegularOrSkin", "--editor");
+  ASSERT_EQ(status_, 0);
+  EXPECT_TRUE(Find(lines, "activities")["activities"].empty());
+  EXPECT_EQ(Values(lines).at(0), false);
+}
+
 // ---------------------------------------------------------------- the whole way
 
 TEST_F(Flow, FromTheLoadingSceneIntoEachListToAShockAndBackToTheMenuInEnglishAndGerman) {
