@@ -196,9 +196,9 @@ TEST_F(Flow, ARewardUnlocksItsSlotForGoodAndOpensTheModelWithoutAnAd) {
 TEST_F(Flow, AnUnlockedTileReadsTheWordForPlayInTheStoredLanguageOnLaterVisits) {
   struct Case {
     const char* language;
-    const char* word;  // empty: a language without a word keeps the label's text
+    const char* word;  // a language without a file keeps the scene's text, the play word too
   };
-  for (const Case& c : {Case{"de", "ABSPIELEN"}, Case{"pt", "JOGAR"}, Case{"es", "TOCAR"}, Case{"xx", ""}}) {
+  for (const Case& c : {Case{"de", "ABSPIELEN"}, Case{"pt", "JOGAR"}, Case{"es", "TOCAR"}, Case{"xx", "PLAY"}}) {
     std::filesystem::remove_all(dir_ / "data");
     auto lines = Run(std::string("prefs set Language text \"") + c.language +
                          "\"\nprefs set UnlockedShockerString text \"1\"\nframes 2\n"
@@ -213,12 +213,8 @@ TEST_F(Flow, AnUnlockedTileReadsTheWordForPlayInTheStoredLanguageOnLaterVisits) 
     Json unlocked = Find(lines, "path", "Canvas/ScrollView/Content/Tile07(Clone)/LabelBar/Label")["components"];
     Json locked = Find(lines, "path", "Canvas/ScrollView/Content/Tile00(Clone)/LabelBar/Label")["components"];
     EXPECT_EQ(unlocked["tx_LOC"]["STRING"], "Play") << c.language;
-    EXPECT_EQ(locked["tx_LOC"]["STRING"], "Unlock") << c.language;
-    if (*c.word) {
-      EXPECT_EQ(unlocked["Text"]["text"], c.word) << c.language;
-    } else {
-      EXPECT_EQ(unlocked["Text"]["text"], locked["Text"]["text"]) << c.language;
-    }
+    EXPECT_EQ(locked["tx_LOC"]["STRING"], "Play") << c.language;  // no other word under the lock's button
+    EXPECT_EQ(unlocked["Text"]["text"], c.word) << c.language;
   }
 }
 
