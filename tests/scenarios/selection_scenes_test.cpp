@@ -451,6 +451,29 @@ TEST_F(Flow, TheEditorStartsNoStoreIntentOnRate) {
   EXPECT_EQ(Values(lines).at(0), false);
 }
 
+// The host activity's language hint ("de") shows German; the language panel ticks German and
+// keeps it, a tap on English switches to English, and the next start is in the chosen language.
+TEST_F(Flow, AHostLanguageHintIsTickedKeptAndCanBeChangedFromThePanel) {
+  Run("host send Ads SetLanguage \"de\"\nframes 2\n", "ChoseRegularOrSkin");
+  ASSERT_EQ(status_, 0);
+  const std::string open = "frames 2\ncall ManagerOfScene.LanguageBtn false\nframes 2\n";
+  auto lines = Run(open +
+                       "find Check\n"
+                       "prefs get Language text\n"
+                       "click Canvas/LanguagePanel/Languages/English\n"
+                       "frames 2\n"
+                       "prefs get Language text\n",
+                   "ChoseRegularOrSkin");
+  ASSERT_EQ(status_, 0) << lines.back();
+  EXPECT_EQ(Find(lines, "find")["paths"], Json::parse(R"(["Canvas/LanguagePanel/Languages/German/Check"])"));
+  auto v = Values(lines);
+  EXPECT_EQ(v.at(0), "de");
+  EXPECT_EQ(v.at(1), "en");
+  lines = Run(open + "find Check\nprefs get Language text\n", "ChoseRegularOrSkin");
+  EXPECT_EQ(Find(lines, "find")["paths"], Json::parse(R"(["Canvas/LanguagePanel/Languages/English/Check"])"));
+  EXPECT_EQ(Values(lines).at(0), "en");
+}
+
 // ---------------------------------------------------------------- the whole way
 
 TEST_F(Flow, FromTheLoadingSceneIntoEachListToAShockAndBackToTheMenuInEnglishAndGerman) {
