@@ -2,6 +2,7 @@
 // then runs the automation script (headless) or the window.
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -141,7 +142,23 @@ int RunScript(engine::Engine& engine, std::istream& script, engine::LogCapture& 
   return status;
 }
 
+// A window needs a display to show on: without one (no X11 or Wayland display named, and no
+// video driver chosen by hand) the window would be an invisible one that runs until killed.
+bool HasDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
+}
+
 int RunApp(const AppOptions& options) {
+  if (!options.headless && !HasDisplay()) {
+    std::fprintf(stderr,
+                 "shocker: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                 "run without a window with --headless --script FILE\n");
+    return 2;
+  }
   const std::optional<fs::path> dataDir = PrepareDataDir(options);
   if (!dataDir) return 2;
 

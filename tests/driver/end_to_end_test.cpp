@@ -104,6 +104,20 @@ TEST_F(EndToEnd, AScriptThatIsNoFileIsAUsageError) {
   }
 }
 
+// Without a display a window cannot be seen: the app says so, names the way without one, and
+// ends at once instead of running an invisible window.
+TEST_F(EndToEnd, AWindowWithoutADisplayIsAUsageErrorThatNamesHeadless) {
+  const fs::path script = dir_ / "script.txt";
+  std::ofstream(script) << "frames 1\n";
+  for (const std::string& args : {std::string(), " --script " + script.string()}) {
+    Result r = Shell("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 " + App() + " " + Common() + args, true);
+    EXPECT_EQ(r.status, 2) << args;
+    std::string all;
+    for (const auto& line : r.lines) all += line + "\n";
+    EXPECT_NE(all.find("--headless"), std::string::npos) << all;
+  }
+}
+
 TEST_F(EndToEnd, TheDataFolderKeepsPreferencesBetweenRuns) {
   Result first = RunScript("prefs set Vibration int 1\ncall DriverProbe.Remember 9\n");
   ASSERT_EQ(first.status, 0);
