@@ -48,8 +48,10 @@ std::optional<fs::path> PrepareDataDir(const AppOptions& options) {
   return dataDir;
 }
 
-void AddLogSinks(engine::Logger& log, const fs::path& dataDir, std::shared_ptr<engine::LogCapture> capture) {
-  log.AddSink(std::make_shared<engine::TerminalSink>());
+// Every line goes to log.txt in the data folder; the terminal shows warnings and errors, or
+// everything with --verbose.
+void AddLogSinks(engine::Logger& log, const fs::path& dataDir, std::shared_ptr<engine::LogCapture> capture, bool verbose) {
+  log.AddSink(std::make_shared<engine::TerminalSink>(verbose ? engine::LogLevel::Log : engine::LogLevel::Warning));
   log.AddSink(std::make_shared<engine::FileSink>(dataDir / "log.txt"));
   log.AddSink(std::move(capture));
 }
@@ -164,7 +166,7 @@ int RunApp(const AppOptions& options) {
 
   engine::Logger log;
   auto capture = std::make_shared<engine::LogCapture>();
-  AddLogSinks(log, *dataDir, capture);
+  AddLogSinks(log, *dataDir, capture, options.verbose);
 
   auto store = engine::SqlitePreferences::Open(engine::PrefsFile(*dataDir), log);
   // Changes a failed save kept get one more try on every way out, after the engine (whose

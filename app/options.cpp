@@ -33,6 +33,8 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
       o.settingsFile = std::filesystem::path(value(i, a));
     } else if (a == "--editor") {
       o.editor = true;
+    } else if (a == "--verbose") {
+      o.verbose = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else {
@@ -45,7 +47,7 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
 
 const char* UsageText() {
   return "usage: shocker [--headless] [--script FILE|-] [--data-dir DIR] [--seed N] [--scene NAME] [--assets DIR]\n"
-         "               [--settings FILE] [--editor]\n"
+         "               [--settings FILE] [--editor] [--verbose]\n"
          "  --headless      run without a window (needs --script)\n"
          "  --script FILE   run an automation script (- reads standard input)\n"
          "  --data-dir DIR  where preferences and logs live (default: $XDG_DATA_HOME/shocker)\n"
@@ -53,5 +55,6 @@ const char* UsageText() {
          "  --scene NAME    start in this scene instead of LoadingScene\n"
          "  --assets DIR    an extra asset folder, searched before the built-in one\n"
          "  --settings FILE deployment settings over the built-in assets/settings.json\n"
-         "  --editor        behave as inside the development editor (no device calls)\n";
+         "  --editor        behave as inside the development editor (no device calls)\n"
+         "  --verbose       every log line on the terminal (otherwise warnings and errors; all go to log.txt)\n";
 }

@@ -22,6 +22,7 @@ struct AppOptions {
   std::vector<std::filesystem::path> assetFolders;  // searched before the built-in assets
   std::optional<std::filesystem::path> settingsFile;  // deployment settings over the built-in ones
   bool editor = false;                                // behave as inside the development editor
+  bool verbose = false;                               // every log line on the terminal, not only warnings and errors
   bool help = false;
 };
 
