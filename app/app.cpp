@@ -2,6 +2,7 @@
 // then runs the automation script (headless) or the window.
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -57,8 +58,10 @@ std::optional<fs::path> PrepareDataDir(const AppOptions& options) {
   return dataDir;
 }
 
-void AddLogSinks(engine::Logger& log, const fs::path& dataDir, std::shared_ptr<engine::LogCapture> capture) {
-  log.AddSink(std::make_shared<engine::TerminalSink>());
+// Every line goes to log.txt in the data folder; the terminal shows warnings and errors, or
+// everything with --verbose.
+void AddLogSinks(engine::Logger& log, const fs::path& dataDir, std::shared_ptr<engine::LogCapture> capture, bool verbose) {
+  log.AddSink(std::make_shared<engine::TerminalSink>(verbose ? engine::LogLevel::Log : engine::LogLevel::Warning));
   log.AddSink(std::make_shared<engine::FileSink>(dataDir / "log.txt"));
   log.AddSink(std::move(capture));
 }
@@ -164,6 +167,16 @@ int RunScript(engine::Engine& engine, std::istream& script, engine::LogCapture& 
   return status;
 }
 
+// A window needs a display to show on: without one (no X11 or Wayland display named, and no
+// video driver chosen by hand) the window would be an invisible one that runs until killed.
+bool HasDisplay() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return true;
+  }
+  return false;
+}
+
 // Everything of a run that the engine takes part in; the exit status.
 int RunWithStore(const AppOptions& options, engine::Logger& log, const std::shared_ptr<engine::LogCapture>& capture,
                  engine::SqlitePreferences* store) {
@@ -212,12 +225,18 @@ int RunWithStore(const AppOptions& options, engine::Logger& log, const std::shar
 }
 
 int RunApp(const AppOptions& options) {
+  if (!options.headless && !HasDisplay()) {
+    std::fprintf(stderr,
+                 "shocker: no display to open the window on (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                 "run without a window with --headless --script FILE\n");
+    return 2;
+  }
   const std::optional<fs::path> dataDir = PrepareDataDir(options);
   if (!dataDir) return 2;
 
   engine::Logger log;
   auto capture = std::make_shared<engine::LogCapture>();
-  AddLogSinks(log, *dataDir, capture);
+  AddLogSinks(log, *dataDir, capture, options.verbose);
 
   auto store = engine::SqlitePreferences::Open(engine::PrefsFile(*dataDir), log);
   int status = RunWithStore(options, log, capture, store.get());

@@ -40,6 +40,8 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
       if (o.platform != "sim" && o.platform != "jni") throw UsageError("--platform takes sim or jni, not \"" + o.platform + "\"");
     } else if (a == "--editor") {
       o.editor = true;
+    } else if (a == "--verbose") {
+      o.verbose = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--version") {
@@ -54,7 +56,7 @@ AppOptions ParseOptions(const std::vector<std::string>& args) {
 
 const char* UsageText() {
   return "usage: shocker [--headless] [--script FILE|-] [--data-dir DIR] [--seed N] [--scene NAME] [--assets DIR]\n"
-         "               [--settings FILE] [--editor] [--platform sim|jni] [--version]\n"
+         "               [--settings FILE] [--editor] [--platform sim|jni] [--verbose] [--version]\n"
          "  --headless      run without a window (needs --script)\n"
          "  --script FILE   run an automation script (- reads standard input)\n"
          "  --data-dir DIR  where preferences and logs live (default: $XDG_DATA_HOME/shocker)\n"
@@ -65,6 +67,7 @@ const char* UsageText() {
          "  --editor        behave as inside the development editor (no device calls)\n"
          "  --platform P    the phone's Java side: sim (default, simulated) or jni (the project's\n"
          "                  Java classes in a JVM, reached over JNI)\n"
+         "  --verbose       every log line on the terminal (otherwise warnings and errors; all go to log.txt)\n"
          "  --version       print the version and quit\n";
 }
 

@@ -23,6 +23,7 @@ struct AppOptions {
   std::optional<std::filesystem::path> settingsFile;  // deployment settings over the built-in ones
   bool editor = false;                                // behave as inside the development editor
   std::string platform = "sim";                       // the phone's Java side: "sim" or "jni" (a JVM)
+  bool verbose = false;                               // every log line on the terminal, not only warnings and errors
   bool help = false;
   bool version = false;
 };

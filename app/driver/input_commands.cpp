@@ -7,6 +7,7 @@
 #include "platform/engine/engine.h"
 #include "platform/input/event_system.h"
 #include "platform/input/input.h"
+#include "platform/ui/display.h"
 
 namespace driver {
 
@@ -23,16 +24,43 @@ float ParseNumber(const Command& c, size_t index, const char* what) {
   }
 }
 
+bool SameBranch(const engine::GameObject& a, const engine::GameObject& b) {
+  for (const engine::GameObject* p = &a; p; p = p->parent()) {
+    if (p == &b) return true;
+  }
+  for (const engine::GameObject* p = &b; p; p = p->parent()) {
+    if (p == &a) return true;
+  }
+  return false;
+}
+
 // Where a finger goes to touch PATH. A person cannot touch what is not shown, so a new touch
-// on a hidden object fails; lifting a finger from one (`touchable` false) does not.
-engine::Vec2 PointOf(Driver& d, const std::string& path, bool touchable = true) {
+// on a hidden object, on one outside the screen or on one that something else covers at that
+// point fails, naming the cover; lifting a finger from one (`touchable` false) does not. A
+// drag starts on its object's centre as it is (`exposed` false): a long list's middle may lie
+// below the screen.
+engine::Vec2 PointOf(Driver& d, const std::string& path, bool touchable = true, bool exposed = true) {
   engine::GameObject* object = d.engine().FindPath(path);
   if (!object) throw CommandError("no object at \"" + path + "\"");
   if (touchable && !object->activeInHierarchy()) {
     throw CommandError("\"" + path + "\" is hidden (not active in the hierarchy), so it cannot be touched");
   }
-  auto point = d.engine().Service<engine::EventSystem>().ScreenPointOf(*object);
+  auto& events = d.engine().Service<engine::EventSystem>();
+  auto point = events.ScreenPointOf(*object);
   if (!point) throw CommandError("\"" + path + "\" is not on the screen (no camera sees it)");
+  if (!touchable || !exposed) return *point;
+  const engine::Display& screen = d.engine().Service<engine::Display>();
+  if (point->x < 0 || point->y < 0 || point->x >= screen.width || point->y >= screen.height) {
+    throw CommandError("\"" + path + "\" is off the screen (its centre is at " + std::to_string(std::lround(point->x)) + ", " +
+                       std::to_string(std::lround(point->y)) + " on a " + std::to_string(screen.width) + " x " +
+                       std::to_string(screen.height) + " screen, y from the bottom)");
+  }
+  // The touch goes to the frontmost target at that point: it must be the object itself, a
+  // part of it, or what carries it.
+  const engine::EventSystem::Hit hit = events.Raycast(*point);
+  if (hit.object && !SameBranch(*hit.object, *object)) {
+    throw CommandError("\"" + path + "\" is covered at its centre by \"" + hit.object->Path() + "\"");
+  }
   return *point;
 }
 
@@ -87,7 +115,7 @@ void AddInputCommands(Driver& d) {
     c.ExpectArgs(3, 3);
     const std::string& path = c.args[0].text;
     const bool held = finger->down && finger->pressedOn == path;
-    engine::Vec2 start = PointOf(d, path, !held);
+    engine::Vec2 start = PointOf(d, path, !held, false);
     engine::Vec2 to{ParseNumber(c, 1, "X"), ParseNumber(c, 2, "Y")};
     auto& input = d.engine().Service<engine::Input>();
     if (!held) input.QueueTouch(engine::TouchPhase::Began, start);

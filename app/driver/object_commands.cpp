@@ -79,6 +79,20 @@ void AddObjectCommands(Driver& d) {
     c.ExpectArgs(2, 2);
     const std::string& text = c.args[0].text;
     Target t = SplitTarget(text);
+    // A static field is written as `get` reads it: with or without a live component of its class.
+    const engine::ClassInfo* info = engine::Registry::Get().Find(t.className);
+    const engine::FieldInfo* field = info && !t.parts.empty() ? info->FindField(t.parts[0]) : nullptr;
+    if (field && field->isStatic && t.parts.size() == 1) {
+      if (!field->set) throw CommandError(text + " cannot be written");
+      struct Anyone : engine::Component {} anyone;
+      try {
+        field->set(anyone, ConvertForField(d.engine(), ParseLiteral(c.args[1]), field->type));
+      } catch (const std::exception& e) {
+        throw CommandError(e.what());
+      }
+      c.Print(Json{{"set", text}, {"ok", true}});
+      return;
+    }
     engine::Component& target = d.ResolveClass(t.className);
     try {
       engine::Value literal = ParseLiteral(c.args[1]);

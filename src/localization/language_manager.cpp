@@ -47,6 +47,15 @@ void LanguageManager::CheckLanguageOnStart() {
   int n = prefs::ReadInt(prefs(), prefs::kLanguageNumber);
   // A stored number from elsewhere that names no row means English, rather than a row past the end.
   if (!IsLanguageNumber(n)) n = 0;
+  // The interface shows the stored language code: the host activity may have stored one (its
+  // language hint) without a number. The panel ticks that language and keeps the number in step,
+  // instead of writing the number's code over the language on screen.
+  const std::string shown = prefs().GetString(std::string(prefs::kLanguage), "");  // none stored: the number decides
+  for (size_t code = 0; code < kLanguageCodes.size(); ++code) {
+    if (shown != kLanguageCodes[code] || static_cast<int>(code) == n) continue;
+    n = static_cast<int>(code);
+    prefs().SetInt(std::string(prefs::kLanguageNumber), n);
+  }
   lastTurnedON = n;
   numberToSet = n;
 

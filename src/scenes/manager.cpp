@@ -18,6 +18,7 @@
 #include "prefs/access.h"
 #include "prefs/keys.h"
 #include "scenes/manager_of_scene.h"
+#include "scenes/back_key.h"
 #include "scenes/settings_panel.h"
 #include "services/banner_is.h"
 #include "services/iron_source_manager.h"
@@ -58,7 +59,8 @@ void Manager::Start() {
 
 void Manager::Update() {
   BannerUpdate();
-  if (engine().Service<engine::Input>().GetKeyUp(engine::Key::Escape)) BackButton();
+  ShowDuePermissionPanel();
+  if (engine().Service<engine::Input>().GetKeyUp(engine::Key::Escape) && scene_back::CoverOfScene(engine()).empty()) BackButton();
 }
 
 void Manager::TurnOnShocker() {
@@ -82,6 +84,20 @@ void Manager::CheckSettings() { scene_panel::CheckSettings(*this, vibrationActiv
 
 void Manager::CheckPermisionOnStart() {
   if (prefs::ReadInt(prefs(), prefs::kPermisionForFirstTime) != 0) return;
+  if (scene_panel::CameraPermissionHeld(engine())) return;  // given in the phone's settings: nothing to ask
+  if (RateUSPanel && RateUSPanel->activeSelf()) {
+    permissionPanelDue_ = true;  // one panel at a time: this one follows the rate panel
+    return;
+  }
+  Effect(10);
+  LightPermisionPanel->SetActive(true);
+}
+
+void Manager::ShowDuePermissionPanel() {
+  if (!permissionPanelDue_) return;
+  const auto up = [](const engine::Ref<engine::GameObject>& panel) { return panel && panel->activeSelf(); };
+  if (up(RateUSPanel) || up(TellUsWhyPanel)) return;
+  permissionPanelDue_ = false;
   Effect(10);
   LightPermisionPanel->SetActive(true);
 }
@@ -183,7 +199,7 @@ void Manager::BackButton() {
 }
 
 void Manager::BackBtnOnMobile() {
-  if (engine().Service<engine::Input>().GetKeyUp(engine::Key::Escape)) BackButton();
+  if (engine().Service<engine::Input>().GetKeyUp(engine::Key::Escape) && scene_back::CoverOfScene(engine()).empty()) BackButton();
 }
 
 void Manager::CrossPromoLinks(int i) {

@@ -82,5 +82,7 @@ class Manager : public engine::Component {
   void Effect(int clip);
   void OpenURL(const std::string& address);
   static std::string UnencryptedPage(const std::string& page);
+  void ShowDuePermissionPanel();
+  bool permissionPanelDue_ = false;  // the first visit's permission panel waits for the rate panel
   std::string storeWebPage_;  // the rate fallback's address, from the store page setting
 };

@@ -4,6 +4,7 @@
 #include <exception>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "ads/admob_banner.h"
 #include "ads/full_screen.h"
@@ -24,6 +25,7 @@
 #include "prefs/access.h"
 #include "prefs/formats.h"
 #include "prefs/keys.h"
+#include "scenes/back_key.h"
 #include "scenes/settings_panel.h"
 #include "shocker/flash_manager.h"
 #include "shocker/phone.h"
@@ -46,10 +48,17 @@ constexpr const char* kSkinList = "ChoseGun2";
 constexpr int kLockSlots = 4;
 constexpr const char* kLockNames[kLockSlots] = {"LockPanel", "LockPanel1", "LockPanel2", "LockPanel3"};
 
-// The store's web page of this app, from the store page setting's host: "http" for the rate
-// fallback, "https" for sharing.
-std::string StoreWebPage(const std::string& scheme, const std::string& packageId) {
-  return scheme + "://play.google.com/store/apps/details?id=" + packageId;
+// The store's web page of this app as the store page setting gives it, with `scheme` ("http"
+// for the rate fallback, "https" for sharing) in place of the setting's own; without the
+// setting, the store's usual page for the package.
+std::string StoreWebPage(engine::Engine& engine, const std::string& scheme, const std::string& packageId) {
+  std::string page;
+  if (const auto* settings = engine.FindService<application::Settings>()) page = settings->storePage;
+  if (page.empty()) return scheme + "://play.google.com/store/apps/details?id=" + packageId;
+  for (std::string_view web : {"https://", "http://"}) {
+    if (page.compare(0, web.size(), web) == 0) return scheme + "://" + page.substr(web.size());
+  }
+  return page;  // a store address of another form goes out as it is set
 }
 
 // Starts an intent from the host activity; the references go back when this returns.
@@ -110,7 +119,7 @@ void ManagerOfScene::Start() {
 void ManagerOfScene::Update() {
   BannerUpdate();
   TurnOffPanel();
-  if (engine().Service<engine::Input>().GetKeyUp(engine::Key::Escape)) BackButton();
+  if (engine().Service<engine::Input>().GetKeyUp(engine::Key::Escape) && scene_back::CoverOfScene(engine()).empty()) BackButton();
 }
 
 // ---------------------------------------------------------------- list building
@@ -413,7 +422,8 @@ void ManagerOfScene::CrossPromoLinks(int i) {
 
 void ManagerOfScene::Rate() {
   application::AppServices& services = application::ServicesOf(engine());
-  if (services.platform() != application::RuntimePlatform::Android) return;
+  // Off the phone, and inside the development editor, there is no store app to start.
+  if (services.platform() != application::RuntimePlatform::Android || services.isEditor()) return;
   const std::string id = services.identifier();
   SomethingIsTurnedOn = true;
   android::JavaBridge* phone = AndroidBridge(engine());
@@ -422,7 +432,7 @@ void ManagerOfScene::Rate() {
     StartFromActivity(*phone, ViewIntent(*phone, "market://details?id=" + id));
   } catch (const android::BridgeError& e) {
     log().Error(e.what());
-    StartFromActivity(*phone, ViewIntent(*phone, StoreWebPage("http", id)));
+    StartFromActivity(*phone, ViewIntent(*phone, StoreWebPage(engine(), "http", id)));
   }
 }
 
@@ -452,7 +462,7 @@ void ManagerOfScene::Share() {
   Effect(9);
   android::JavaBridge* phone = AndroidBridge(engine());
   if (!phone) return;
-  const std::string text = StoreWebPage("https", services.identifier());
+  const std::string text = StoreWebPage(engine(), "https", services.identifier());
   try {
     android::JavaRef intentClass = phone->FindClass("android.content.Intent");
     android::JavaRef intent = phone->New(intentClass);

@@ -7,6 +7,7 @@
 
 #include "ads/admob_banner.h"
 #include "ads/full_screen.h"
+#include "platform/android/permissions.h"
 #include "platform/storage/preferences.h"
 #include "platform/ui/camera.h"
 #include "prefs/access.h"
@@ -24,6 +25,12 @@ inline void PanelEffect(int clip) { SoundManager::instance->PlayEffect(clip, 1);
 inline void ShowOneOf(engine::GameObject& shown, engine::GameObject& hidden) {
   hidden.SetActive(false);
   shown.SetActive(true);
+}
+
+// The camera permission is held already, given here before or in the phone's own settings.
+inline bool CameraPermissionHeld(engine::Engine& engine) {
+  auto* permissions = engine.FindService<android::Permissions>();
+  return permissions && permissions->HasUserAuthorizedPermission(std::string(android::kCameraPermission));
 }
 
 template <class M>
@@ -70,7 +77,7 @@ template <class M>
 void LightButton(M& m) {
   if (m.lightActive) {
     m.LightOnOFF(false);
-  } else if (prefs::ReadInt(m.prefs(), prefs::kPermisionForFirstTime) != 0) {
+  } else if (prefs::ReadInt(m.prefs(), prefs::kPermisionForFirstTime) != 0 || CameraPermissionHeld(m.engine())) {
     m.permisionOnStart = true;
     m.LightOnOFF(true);
   } else {
@@ -105,14 +112,18 @@ void LightOnOFF(M& m, bool on) {
   m.prefs().Save();
 }
 
-// The answer to the light's permission panel: "allow" asks the system and switches the light
-// to what it grants; the manager may be gone by the time the answer comes.
+// The answer to the light's permission panel: "allow" asks the system (or finds the permission
+// held already) and switches the light to what it grants; a refusal closes the panel as well.
+// The manager may be gone by the time the answer comes.
 template <class M>
 void AllowDenyForPermision(M& m, int i) {
   if (i != 0) {
     engine::Ref<M> self(&m);
     FlashManager::instance->CheckForVibrationPermission([self](bool granted) {
-      if (M* manager = self.get()) manager->LightOnOFF(granted);
+      M* manager = self.get();
+      if (!manager) return;
+      manager->LightOnOFF(granted);
+      if (!granted) manager->LightPermisionPanel->SetActive(false);
     });
   } else {
     m.LightPermisionPanel->SetActive(false);

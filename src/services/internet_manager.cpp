@@ -90,9 +90,8 @@ void InternetManager::OK() {
     android::JavaRef intent = bridge->New(intentClass, action);
     bridge->Call<void>(activity, "startActivity", intent);
   } catch (const android::BridgeError& e) {
-    // Nothing opened, so no return from the settings will come: the panel stays as it is
-    // and its OK control can be tried again.
-    focusWork = false;
+    // The person may still reach the settings by hand: the re-check after the next return to
+    // the app stays due, and the OK control can be tried again.
     log().Error(std::string("The Wi-Fi settings could not be opened: ") + e.what());
   }
 }

@@ -72,7 +72,12 @@ void FlashManager::SwitchTorch(bool on) {
 void FlashManager::CheckForVibrationPermission(PermissionAnswer answer) {
   android::Permissions& permissions = *engine().FindService<android::Permissions>();
   const std::string camera(android::kCameraPermission);
-  if (permissions.HasUserAuthorizedPermission(camera)) return;
+  if (permissions.HasUserAuthorizedPermission(camera)) {
+    // Held already (granted earlier, or in the phone's settings): no dialog and no system
+    // answer, but the asker learns it may go on.
+    if (answer) answer(true);
+    return;
+  }
   answer_ = std::move(answer);
   engine::Ref<FlashManager> self(this);
   android::PermissionCallbacks callbacks;

@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
@@ -102,6 +104,60 @@ TEST_F(EndToEnd, AScriptThatIsNoFileIsAUsageError) {
     for (const auto& line : r.lines) all += line + "\n";
     EXPECT_NE(all.find(c.message), std::string::npos) << c.args << ": " << all;
   }
+}
+
+// Without a display a window cannot be seen: the app says so, names the way without one, and
+// ends at once instead of running an invisible window.
+TEST_F(EndToEnd, AWindowWithoutADisplayIsAUsageErrorThatNamesHeadless) {
+  const fs::path script = dir_ / "script.txt";
+  std::ofstream(script) << "frames 1\n";
+  for (const std::string& args : {std::string(), " --script " + script.string()}) {
+    Result r = Shell("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 " + App() + " " + Common() + args, true);
+    EXPECT_EQ(r.status, 2) << args;
+    std::string all;
+    for (const auto& line : r.lines) all += line + "\n";
+    EXPECT_NE(all.find("--headless"), std::string::npos) << all;
+  }
+}
+
+// The terminal shows the game's warnings and errors; its ordinary log lines go to log.txt only,
+// unless --verbose asks for everything.
+TEST_F(EndToEnd, TheTerminalShowsWarningsAndErrorsAndTheLogFileEverything) {
+  const fs::path script = dir_ / "script.txt";
+  const fs::path errors = dir_ / "errors.txt";
+  // Standard error of one run, standard output dropped.
+  auto terminal = [&](const std::string& args) {
+    Shell("(" + App() + " --headless --script " + script.string() + " " + args + " 2>" + errors.string() + " >/dev/null)");
+    std::ifstream in(errors);
+    return std::string((std::istreambuf_iterator<char>(in)), {});
+  };
+  std::ofstream(script) << "frames 20\n";
+  for (bool verbose : {false, true}) {
+    fs::remove_all(dir_ / "data");
+    const std::string shown = terminal("--data-dir " + (dir_ / "data").string() + (verbose ? " --verbose" : ""));
+    std::ifstream file(dir_ / "data" / "log.txt");
+    const std::string logged((std::istreambuf_iterator<char>(file)), {});
+    // The loading scene's start: the English texts load and the ad placements begin.
+    const std::string line = "Languages/local_en: loaded";
+    EXPECT_NE(logged.find("log: " + line), std::string::npos) << logged;
+    EXPECT_EQ(shown.find(line) != std::string::npos, verbose) << shown;
+  }
+  std::ofstream(script) << "call DriverProbe.Shout\n";
+  EXPECT_EQ(terminal(Common()), "[warning] probe shout\n");
+}
+
+// In a window the sound device is probed; on a machine without a sound card the ALSA library's
+// own lines about each failed step stay off the terminal (the game's one warning says it).
+TEST_F(EndToEnd, TheSoundProbeOfAWindowedRunPrintsNoAudioLibraryLines) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run for a virtual display";
+  const fs::path script = dir_ / "script.txt";
+  std::ofstream(script) << "frames 2\n";
+  const fs::path errors = dir_ / "errors.txt";
+  Shell("(SDL_AUDIODRIVER=alsa timeout 60 xvfb-run -a " + App() + " --script " + script.string() + " " + Common() + " 2>" +
+        errors.string() + " >/dev/null)");
+  std::ifstream in(errors);
+  const std::string shown((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(shown.find("ALSA lib"), std::string::npos) << shown;
 }
 
 TEST_F(EndToEnd, TheDataFolderKeepsPreferencesBetweenRuns) {

@@ -53,13 +53,23 @@ class LanguagePanelTest : public LocalizationTest {
 };
 
 TEST_F(LanguagePanelTest, FreshInstallSelectsEnglishAndStoresItsCode) {
-  store_->SetString("Language", "de");  // the host activity's hint
   Open();
   ExpectSlots({0, 1, 2, 3});
   ExpectSelected(0, {kSelected, kUnselected, kUnselected, kUnselected});
   EXPECT_EQ(Saved("Language"), V("en"));
   EXPECT_EQ(Saved("LanguageNumber"), V("<not saved>"));
   EXPECT_EQ(Panel().lastTurnedON, 0);
+}
+
+// The host activity's language hint stores a code and no number: the panel ticks the language
+// the interface shows and keeps it, with the number in step; a code of no row changes nothing.
+TEST_F(LanguagePanelTest, AHostLanguageHintIsTheSelectedRow) {
+  store_->SetString("Language", "de");
+  Open();
+  ExpectSlots({2, 1, 0, 3});
+  EXPECT_EQ(Saved("Language"), V("de"));
+  EXPECT_EQ(Saved("LanguageNumber"), V(2));
+  EXPECT_EQ(Panel().lastTurnedON, 2);
 }
 
 struct Choice {

@@ -151,7 +151,9 @@ TEST_F(InternetFlow, OkOpensTheWifiSettingsAndTheReturnShowsTheWaitingObjectsFor
   EXPECT_EQ(out.Got("InternetManager.Panel.activeSelf", 3), true);  // a return without OK starts nothing
 }
 
-TEST_F(InternetFlow, OkWhereTheSettingsCannotBeOpenedLogsAndLeavesThePanelUsable) {
+// A failed Wi-Fi intent is logged, and the re-check after the next return to the app still runs
+// (the person may have gone to the settings by hand).
+TEST_F(InternetFlow, OkWhereTheSettingsCannotBeOpenedLogsAndStillRechecksAfterTheReturn) {
   auto out = Run(
       "frames 5\n"
       "net none\n"
@@ -166,14 +168,19 @@ TEST_F(InternetFlow, OkWhereTheSettingsCannotBeOpenedLogsAndLeavesThePanelUsable
       "focus gained\n"
       "frames 1\n"
       "get InternetManager.Panel.activeSelf\n"
+      "get InternetManager.Loading.activeSelf\n"
+      "wait 5.1\n"
+      "get InternetManager.Panel.activeSelf\n"
       "device handlers yes\n"
       "call InternetManager.OK\n"
       "get InternetManager.focusWork\n"
       "device\n"
       "log\n");
   EXPECT_TRUE(out.Logged("WiFi prompt not supported on this platform."));
-  EXPECT_EQ(out.Got("InternetManager.focusWork"), false);
-  EXPECT_EQ(out.Got("InternetManager.Panel.activeSelf"), true);
+  EXPECT_EQ(out.Got("InternetManager.focusWork"), true);
+  EXPECT_EQ(out.Got("InternetManager.Panel.activeSelf"), false);  // the waiting objects instead
+  EXPECT_EQ(out.Got("InternetManager.Loading.activeSelf"), true);
+  EXPECT_EQ(out.Got("InternetManager.Panel.activeSelf", 1), true);
   EXPECT_EQ(out.Got("InternetManager.focusWork", 1), true);
   bool logged = false;
   for (const Json& l : out.all()) {

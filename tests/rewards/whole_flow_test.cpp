@@ -15,6 +15,10 @@ TEST_F(WholeFlow, EachRewardedKindUnlocksALockedModelAndOpensItInTheShockerScene
       "wait 5.2\n"
       "call LoadingManager.ContinueButton\n"
       "frames 3\n"
+      // Each full-screen ad (after the continue button and after each way back) is closed as a
+      // person would: the back key does nothing while one is up.
+      "call NativeInterstitial.CloseInterstital\n"
+      "frames 1\n"
       "call ManagerOfScene.RegularOrSkinGunChose 0\n"
       "frames 10\n"
       "scene\n"
@@ -31,6 +35,8 @@ TEST_F(WholeFlow, EachRewardedKindUnlocksALockedModelAndOpensItInTheShockerScene
       "get Manager.shockerNum\n"
       "key back\n"
       "frames 10\n"
+      "call NativeInterstitial.CloseInterstital\n"
+      "frames 1\n"
       "scene\n"
       "get ManagerOfScene.LockPanel.1.activeSelf\n"
       "get Rewarded.rewardedVideoLoaded\n"
@@ -50,6 +56,8 @@ TEST_F(WholeFlow, EachRewardedKindUnlocksALockedModelAndOpensItInTheShockerScene
       "get Manager.shockerNum\n"
       "key back\n"
       "frames 10\n"
+      "call NativeInterstitial.CloseInterstital\n"
+      "frames 1\n"
       "scene\n"
       "get Rewarded.rewardedVideoLoaded\n"
       "get Rewarded.ironSource.Video.LoadedAd\n"
@@ -61,6 +69,10 @@ TEST_F(WholeFlow, EachRewardedKindUnlocksALockedModelAndOpensItInTheShockerScene
       "scene\n"
       "get Manager.shockerNum\n"
       "prefs get UnlockedShockerString text\n"
+      // The return from the second network's video brought the app-open panel: closed first.
+      "get OpenUpAd.adNativePanel.activeInHierarchy\n"
+      "call OpenUpAd.ButtonForClose\n"
+      "frames 1\n"
       "key back\n"
       "frames 10\n"
       "get ManagerOfScene.LockPanel.0.activeSelf\n"
@@ -84,6 +96,7 @@ TEST_F(WholeFlow, EachRewardedKindUnlocksALockedModelAndOpensItInTheShockerScene
   EXPECT_EQ(out.Scene(5), "SampleScene");
   EXPECT_EQ(out.Got("Manager.shockerNum", 2), 2);
   EXPECT_EQ(out.Pref("UnlockedShockerString"), "1,3,0");
+  EXPECT_EQ(out.Got("OpenUpAd.adNativePanel.activeInHierarchy"), true);
   EXPECT_EQ(out.Got("ManagerOfScene.LockPanel.0.activeSelf"), false);
   EXPECT_EQ(out.Got("ManagerOfScene.LockPanel.1.activeSelf", 2), false);
   EXPECT_EQ(out.Got("ManagerOfScene.LockPanel.2.activeSelf"), true);

@@ -26,12 +26,14 @@ class AppScript : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
 
-  // Every output line parsed; `scene` empty starts where the app starts.
-  std::vector<Json> Run(const std::string& script, const std::string& scene = "") {
+  // Every output line parsed; `scene` empty starts where the app starts; `options` go to the
+  // app's command line as they are.
+  std::vector<Json> Run(const std::string& script, const std::string& scene = "", const std::string& options = "") {
     const auto file = dir_ / "script.txt";
     std::ofstream(file) << script;
     std::string command = std::string(SHOCKER_APP) + " --headless --seed 5 --data-dir " + (dir_ / "data").string();
     if (!scene.empty()) command += " --scene " + scene;
+    if (!options.empty()) command += " " + options;
     command += " --script " + file.string() + " 2>/dev/null";
     return RunAppLines(command, status_);
   }

@@ -304,4 +304,75 @@ TEST_F(SampleScene, TheBackKeyWithADamagedListOpensTheMainMenu) {
   EXPECT_EQ(lines.back(), Json::parse(R"({"scene": "ChoseRegularOrSkin"})"));
 }
 
+// The fourth visit brings the rate panel and, while the permission was never asked, the camera
+// panel as well: one panel at a time, the rate panel first, so a tap on it reaches it alone.
+TEST_F(SampleScene, TheRatePanelAndThePermissionPanelComeOneAfterTheOther) {
+  Store("prefs set IN int 3\n");
+  auto lines = Run(
+      "device permission camera ask\n"
+      "frames 2\n"
+      "get Manager.RateUSPanel.activeSelf\n"  // 2
+      "get Manager.LightPermisionPanel.activeSelf\n"
+      "click Canvas/RateUSPanel/Card/FeedbackButton\n"
+      "frames 2\n"
+      "get Manager.TellUsWhyPanel.activeSelf\n"  // 6
+      "get Manager.LightPermisionPanel.activeSelf\n"
+      "device\n"  // 8
+      "call Manager.X\n"
+      "frames 2\n"
+      "get Manager.LightPermisionPanel.activeSelf\n");  // 11
+  ASSERT_EQ(status_, 0);
+  ASSERT_EQ(lines.size(), 12u);
+  EXPECT_EQ(Value(lines, 2), true);
+  EXPECT_EQ(Value(lines, 3), false);
+  EXPECT_EQ(Value(lines, 6), true);  // the tap reached the rate panel
+  EXPECT_EQ(Value(lines, 7), false);
+  EXPECT_TRUE(lines[8]["permissionDialog"].is_null());  // and not the camera panel's allow
+  EXPECT_EQ(Value(lines, 11), true);  // the camera panel follows once the rate panels are gone
+}
+
+// The camera permission as the phone may hold it: granted in the phone's settings (before the
+// visit or while the panel is up), or refused by the system's dialog.
+TEST_F(SampleScene, TheLightFollowsThePermissionThePhoneHolds) {
+  struct Case {
+    const char* name;
+    const char* script;
+    bool panelAfter, lightOn;
+  };
+  for (const Case& c : {
+           Case{"granted before: no panel, the switch turns the light on", "device permission camera granted\nframes 2\n"
+                "get Manager.LightPermisionPanel.activeSelf\ncall Manager.LightButton\n", false, true},
+           Case{"granted while the panel is up: allow turns the light on", "device permission camera ask\nframes 2\n"
+                "get Manager.LightPermisionPanel.activeSelf\ndevice permission camera granted\n"
+                "click Canvas/LightPermisionPanel/Card/AllowButton\n", false, true},
+           Case{"refused by the system: the panel closes, the light stays off", "device permission camera ask-deny\nframes 2\n"
+                "get Manager.LightPermisionPanel.activeSelf\nclick Canvas/LightPermisionPanel/Card/AllowButton\n", false, false},
+       }) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(dir_ / "data");
+    auto lines = Run(std::string(c.script) +
+                     "frames 2\n"
+                     "wait 0.4\n"
+                     "get Manager.LightPermisionPanel.activeSelf\n"
+                     "get Manager.lightActive\n"
+                     "prefs get Light int\n"
+                     "call Manager.LightButton\n"  // off again, or the panel again when not allowed
+                     "call Manager.LightButton\n"
+                     "frames 1\n"
+                     "get Manager.lightActive\n");
+    ASSERT_EQ(status_, 0) << lines.back();
+    auto v = [&] {
+      std::vector<Json> out;
+      for (const Json& l : lines)
+        if (l.contains("value") && (l.contains("get") || l.contains("key"))) out.push_back(l["value"]);
+      return out;
+    }();
+    ASSERT_EQ(v.size(), 5u);
+    EXPECT_EQ(v[1], c.panelAfter);
+    EXPECT_EQ(v[2], c.lightOn);
+    EXPECT_EQ(v[3], c.lightOn ? 1 : 0);
+    EXPECT_EQ(v[4], c.lightOn);  // the switch works again and again once the light is allowed
+  }
+}
+
 }  // namespace

@@ -196,9 +196,9 @@ TEST_F(Flow, ARewardUnlocksItsSlotForGoodAndOpensTheModelWithoutAnAd) {
 TEST_F(Flow, AnUnlockedTileReadsTheWordForPlayInTheStoredLanguageOnLaterVisits) {
   struct Case {
     const char* language;
-    const char* word;  // empty: a language without a word keeps the label's text
+    const char* word;  // a language without a file keeps the scene's text, the play word too
   };
-  for (const Case& c : {Case{"de", "ABSPIELEN"}, Case{"pt", "JOGAR"}, Case{"es", "TOCAR"}, Case{"xx", ""}}) {
+  for (const Case& c : {Case{"de", "ABSPIELEN"}, Case{"pt", "JOGAR"}, Case{"es", "TOCAR"}, Case{"xx", "PLAY"}}) {
     std::filesystem::remove_all(dir_ / "data");
     auto lines = Run(std::string("prefs set Language text \"") + c.language +
                          "\"\nprefs set UnlockedShockerString text \"1\"\nframes 2\n"
@@ -213,12 +213,8 @@ TEST_F(Flow, AnUnlockedTileReadsTheWordForPlayInTheStoredLanguageOnLaterVisits) 
     Json unlocked = Find(lines, "path", "Canvas/ScrollView/Content/Tile07(Clone)/LabelBar/Label")["components"];
     Json locked = Find(lines, "path", "Canvas/ScrollView/Content/Tile00(Clone)/LabelBar/Label")["components"];
     EXPECT_EQ(unlocked["tx_LOC"]["STRING"], "Play") << c.language;
-    EXPECT_EQ(locked["tx_LOC"]["STRING"], "Unlock") << c.language;
-    if (*c.word) {
-      EXPECT_EQ(unlocked["Text"]["text"], c.word) << c.language;
-    } else {
-      EXPECT_EQ(unlocked["Text"]["text"], locked["Text"]["text"]) << c.language;
-    }
+    EXPECT_EQ(locked["tx_LOC"]["STRING"], "Play") << c.language;  // no other word under the lock's button
+    EXPECT_EQ(unlocked["Text"]["text"], c.word) << c.language;
   }
 }
 
@@ -414,6 +410,68 @@ TEST_F(Flow, OutboundLinksOpenTheirIntentsAndAPhoneWithoutTakersStaysUsable) {
     EXPECT_EQ(v.at(0), true) << c.op;
     EXPECT_EQ(v.at(1), true) << c.op << ": the screen still takes touches";
   }
+}
+
+// The store page setting decides the web page of the rate fallback (over plain http) and the
+// shared text (over https), in the lists as in the shocker scene.
+TEST_F(Flow, TheRateFallbackAndTheSharedTextFollowTheStorePageSetting) {
+  const auto settings = dir_ / "settings.json";
+  std::ofstream(settings) << R"({"storePage": "https://store.example.org/store/apps/details?id=com.example.shockersimulator"})";
+  auto lines = Run(
+      "device store-app no\n"
+      "device handlers yes\n"
+      "frames 2\n"
+      "call ManagerOfScene.Rate\n"
+      "call ManagerOfScene.Share\n"
+      "frames 1\n"
+      "device\n",
+      "ChoseGun1", "--settings " + settings.string());
+  ASSERT_EQ(status_, 0);
+  Json activities = Find(lines, "activities")["activities"];
+  ASSERT_EQ(activities.size(), 2u) << activities.dump();
+  EXPECT_EQ(activities[0]["data"], "http://store.example.org/store/apps/details?id=com.example.shockersimulator");
+  EXPECT_NE(activities[1].dump().find("\"https://store.example.org/store/apps/details?id=com.example.shockersimulator\""), std::string::npos)
+      << activities[1].dump();
+}
+
+// Inside the development editor the app makes no device calls: Rate starts no store intent and
+// leaves the left-app flag alone, as Share and More games do there.
+TEST_F(Flow, TheEditorStartsNoStoreIntentOnRate) {
+  auto lines = Run(
+      "device store-app yes\n"
+      "frames 2\n"
+      "call ManagerOfScene.Rate\n"
+      "call ManagerOfScene.Share\n"
+      "frames 1\n"
+      "device\n"
+      "get ManagerOfScene.SomethingIsTurnedOn\n",
+      "ChoseRegularOrSkin", "--editor");
+  ASSERT_EQ(status_, 0);
+  EXPECT_TRUE(Find(lines, "activities")["activities"].empty());
+  EXPECT_EQ(Values(lines).at(0), false);
+}
+
+// The host activity's language hint ("de") shows German; the language panel ticks German and
+// keeps it, a tap on English switches to English, and the next start is in the chosen language.
+TEST_F(Flow, AHostLanguageHintIsTickedKeptAndCanBeChangedFromThePanel) {
+  Run("host send Ads SetLanguage \"de\"\nframes 2\n", "ChoseRegularOrSkin");
+  ASSERT_EQ(status_, 0);
+  const std::string open = "frames 2\ncall ManagerOfScene.LanguageBtn false\nframes 2\n";
+  auto lines = Run(open +
+                       "find Check\n"
+                       "prefs get Language text\n"
+                       "click Canvas/LanguagePanel/Languages/English\n"
+                       "frames 2\n"
+                       "prefs get Language text\n",
+                   "ChoseRegularOrSkin");
+  ASSERT_EQ(status_, 0) << lines.back();
+  EXPECT_EQ(Find(lines, "find")["paths"], Json::parse(R"(["Canvas/LanguagePanel/Languages/German/Check"])"));
+  auto v = Values(lines);
+  EXPECT_EQ(v.at(0), "de");
+  EXPECT_EQ(v.at(1), "en");
+  lines = Run(open + "find Check\nprefs get Language text\n", "ChoseRegularOrSkin");
+  EXPECT_EQ(Find(lines, "find")["paths"], Json::parse(R"(["Canvas/LanguagePanel/Languages/English/Check"])"));
+  EXPECT_EQ(Values(lines).at(0), "en");
 }
 
 // ---------------------------------------------------------------- the whole way

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "ads/native_interstitial.h"
 #include "platform/application/settings.h"
 #include "platform/input/input.h"
 #include "platform/ui/camera.h"
@@ -67,6 +68,11 @@ TEST_F(ShockerScene, TheBackKeyGoesToTheListTheUserCameFrom) {
   for (const Case& c : {Case{0, "ChoseGun1", false}, Case{1, "ChoseGun2", false}, Case{2, "ChoseRegularOrSkin", true},
                         Case{-1, "ChoseRegularOrSkin", true}}) {
     Open([&](engine::Preferences& p) { SetInt(p, prefs::kRegularOrSkinGun, c.stored); });
+    // The full-screen ad the last way back brought is closed first: the back key does nothing
+    // while it is up.
+    NativeInterstitial* full = NativeInterstitial::instance.get();
+    if (full && full->adNativePanel && full->adNativePanel->activeInHierarchy()) full->CloseInterstital();
+    Frame();
     capture_->Take();
     engine_->Service<engine::Input>().QueueKeyUp(engine::Key::Escape);
     Frame();

@@ -101,7 +101,8 @@ TEST_F(ShockerScene, ThePermissionAnswerSwitchesTheLightOfTheShockerScene) {
   EXPECT_FALSE(m.lightOffImage->activeSelf());
 }
 
-TEST_F(ShockerScene, ADeniedPermissionLeavesTheLightOffAndThePanelUp) {
+// The system's refusal is the answer: the in-app panel closes with the light off.
+TEST_F(ShockerScene, ADeniedPermissionLeavesTheLightOffAndClosesThePanel) {
   Open();
   Device().SetPermissionMode(std::string(android::kCameraPermission), sim::PermissionMode::AskDeny);
   Scene().AllowDenyForPermision(1);
@@ -109,7 +110,7 @@ TEST_F(ShockerScene, ADeniedPermissionLeavesTheLightOffAndThePanelUp) {
   EXPECT_FALSE(Scene().lightActive);
   EXPECT_EQ(store_->GetInt(std::string(prefs::kLight), -1), 0);
   EXPECT_EQ(store_->GetInt(std::string(prefs::kPermisionForFirstTime), 0), 0);
-  EXPECT_TRUE(Scene().LightPermisionPanel->activeSelf());
+  EXPECT_FALSE(Scene().LightPermisionPanel->activeSelf());
   EXPECT_TRUE(capture_->Contains(engine::LogLevel::Log, " Nije Prihvatio "));
 }
 

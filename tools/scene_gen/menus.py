@@ -199,7 +199,9 @@ def menu_scene():
 
 # ------------------------------------------------------------------ ChoseGun1, ChoseGun2
 def tile(t, model, slot, skin, models):
-    label = ('UNLOCK', 'Unlock') if slot is not None else ('PLAY', 'Play')
+    # every tile's label is the play word: a locked one shows it once its lock is gone, whatever
+    # the language (a stored language without a file keeps this scene text)
+    label = ('PLAY', 'Play')
     m = models[model]
     if skin:
         # the skin look is one body for every model: each tile gets a tint of its own around the hue circle

@@ -59,6 +59,7 @@ size_t LogCapture::Count(LogLevel level) const {
 }
 
 void TerminalSink::Write(LogLevel level, std::string_view text) {
+  if (level < least_) return;
   if (level == LogLevel::Log) {
     std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
   } else {

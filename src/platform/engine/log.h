@@ -57,10 +57,15 @@ class LogCapture : public LogSink {
   std::vector<LogEntry> entries_;
 };
 
-// Standard error, one line per entry, with the level for warnings and errors.
+// Standard error, one line per entry at `least` or above, with the level for warnings and
+// errors.
 class TerminalSink : public LogSink {
  public:
+  explicit TerminalSink(LogLevel least = LogLevel::Log) : least_(least) {}
   void Write(LogLevel level, std::string_view text) override;
+
+ private:
+  LogLevel least_;
 };
 
 // Appends to a file in the data folder; flushed per line so a crash keeps the tail. A file

@@ -23,8 +23,11 @@ const char* TouchPhaseName(TouchPhase phase) {
 Input::Input(Engine& engine) : engine_(engine) {
   // As on a phone: leaving the app (a system dialog, another app, the home screen) cancels
   // the touches in progress, so no control stays pressed while the app is away.
+  // An app without the focus (another app, an ad page or a system dialog is in front) gets no
+  // keys.
   engine.OnAppNotice([this](bool focus, bool value) {
     if (focus ? !value : value) cancelTouches_ = true;
+    if (focus) hasFocus_ = value;
   });
   engine.AddStage(FrameStage::Input, [this] {
     BeginFrame();
@@ -70,6 +73,11 @@ void Input::BeginFrame() {
     queuedText_.clear();
     backspaces_ = queuedBackspaces_;
     queuedBackspaces_ = 0;
+  }
+  if (!hasFocus_) {
+    keysUp_.clear();
+    typed_.clear();
+    backspaces_ = 0;
   }
 
   // Fingers that ended last frame are gone; the others hold still unless they moved.

@@ -71,6 +71,7 @@ class Input {
   int backspaces_ = 0;
   bool mouseDown_ = false;
   bool cancelTouches_ = false;  // the app lost focus or paused since the last input step
+  bool hasFocus_ = true;
   Vec2 mousePosition_{};
 };
 

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,11 +19,29 @@ constexpr int kBufferFrames = 1024;  // about 23 ms at 44.1 kHz: short enough fo
 
 int MixVolume(float volume) { return static_cast<int>(std::lround(ClampVolume(volume) * MIX_MAX_VOLUME)); }
 
+// An ALSA error handler that says nothing.
+void QuietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+// The ALSA library, which SDL loads to probe for a sound device, prints every step of a failed
+// probe ("ALSA lib conf.c: ... cannot find card") straight to standard error. Its error handler
+// is set to one that says nothing, on the library SDL will load; SDL's own error text still
+// tells what went wrong. The library stays loaded for the run, so the handler stays set.
+void SilenceAlsaProbing() {
+  void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+  if (!alsa) return;  // no ALSA here: nothing to silence
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) {
+    set(QuietAlsa);
+  }
+}
+
 }  // namespace
 
 void SdlMixerBackend::ChunkFree::operator()(Mix_Chunk* chunk) const { Mix_FreeChunk(chunk); }
 
 SdlMixerBackend::SdlMixerBackend(Logger& log) : log_(log) {
+  SilenceAlsaProbing();
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     log_.Warning(std::string("No sound device (") + SDL_GetError() + "); sounds are silent");
     return;

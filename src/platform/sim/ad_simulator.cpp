@@ -176,21 +176,8 @@ void AdSimulator::Load(Network network, const std::string& format, const std::op
   // The phone's network as it is when the SDK sends the request.
   const auto* app = engine_.FindService<application::AppServices>();
   const bool offline = app && app->internetReachability() == application::NetworkReachability::NotReachable;
-  thread_.Submit([this, frame, offline, key = std::move(key), deliver = std::move(deliver)] {
-    Answer answer;
-    int delay;
-    bool duplicate;
-    {
-      std::lock_guard lock(mutex_);
-      auto it = answers_.find(key);
-      if (offline) answer = Answer::Offline;
-      else if (it != answers_.end()) answer = it->second;
-      else answer = key.rfind("second-", 0) == 0 ? Answer::Fill : all_;
-      delay = delay_;
-      duplicate = duplicate_;
-    }
-    if (answer == Answer::Silent) return;
-    pending_.push_back({frame + 1 + static_cast<uint64_t>(delay), [deliver, answer] { deliver(answer); }, duplicate ? 2 : 1});
+  thread_.Submit([this, frame, offline, key = std::move(key), deliver = std::move(deliver)]() mutable {
+    asked_.push_back({frame, offline, std::move(key), std::move(deliver)});
   });
 }
 
@@ -219,6 +206,20 @@ void AdSimulator::LeaveApp() {
 
 void AdSimulator::Tick(uint64_t frame) {
   thread_.Submit([this, frame] {
+    {
+      std::lock_guard lock(mutex_);
+      for (Asked& a : asked_) {
+        auto it = answers_.find(a.key);
+        const Answer answer = a.offline               ? Answer::Offline
+                              : it != answers_.end() ? it->second
+                              : a.key.rfind("second-", 0) == 0 ? Answer::Fill
+                                                               : all_;
+        if (answer == Answer::Silent) continue;
+        pending_.push_back({a.frame + 1 + static_cast<uint64_t>(delay_),
+                            [deliver = std::move(a.deliver), answer] { deliver(answer); }, duplicate_ ? 2 : 1});
+      }
+      asked_.clear();
+    }
     std::vector<Pending> keep;
     for (Pending& p : pending_) {
       if (p.due > frame) {

@@ -210,6 +210,16 @@ class AdSimulator {
   sdk::DependencyStatus dependency_ = sdk::DependencyStatus::Available;
 
   std::vector<Pending> pending_;  // SDK thread only
+  // Load requests not yet answered: the SDK thread takes them at the next frame's tick, with the
+  // scripted answer and delay in force then, so that a script's `ads answer` or `ads delay` in
+  // the same step as a request applies to it whatever the thread's timing.
+  struct Asked {
+    uint64_t frame;
+    bool offline;  // the phone had no network when the request went out
+    std::string key;
+    std::function<void(Answer)> deliver;
+  };
+  std::vector<Asked> asked_;  // SDK thread only
   std::vector<LoadRecord> requests_;
   int firstInits_ = 0, secondInits_ = 0;
   bool failOpen_ = false;
