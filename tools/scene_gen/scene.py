@@ -535,8 +535,10 @@ def fill_paths(doc):
 
 # ------------------------------------------------------------------ autoload
 def autoload():
-    clips = ['shock_0.wav', 'shock_1.wav', 'click.wav', 'panel_open.wav', 'switch.wav', 'click.wav',
-             'click.wav', 'click.wav', 'click.wav', 'leave_app.wav', 'question.wav', 'color_picker.wav']
+    # every index its own sound, those that no screen plays today included
+    clips = ['shock_0.wav', 'shock_1.wav', 'menu_click.wav', 'panel_open.wav', 'switch.wav', 'click.wav',
+             'skin_pick.wav', 'toggle.wav', 'answer.wav', 'leave_app.wav', 'question.wav', 'color_picker.wav']
+    assert len(set(clips)) == len(clips)
     sm = obj('SoundManager', None, [c('SoundManager',
         ListOfSources=['SoundManager/ShockSource', 'SoundManager/InterfaceSource'],
         AudioClips=clips,
