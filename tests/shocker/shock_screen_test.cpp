@@ -20,6 +20,7 @@
 #include "platform/ui/texture.h"
 #include "prefs/keys.h"
 #include "scenes/manager.h"
+#include "localization/text_manager.h"
 #include "shocker/shocker_manager.h"
 #include "support/test_app.h"
 
@@ -168,6 +169,10 @@ TEST_F(ShockScreen, TheModelFillsTheScreenClearOfItsControls) {
           EXPECT_FALSE(box.empty()) << name << " is not on the screen";
           EXPECT_FALSE(Overlap(device, box)) << name << " " << Describe(box) << " over the model " << Describe(device);
         }
+        // The name stays readable: nothing of the screen's own covers its plate.
+        const PixelRect plate = ChangedByHiding({shown.FindChild("NameTag")}).box;
+        const PixelRect promo = ChangedByHiding({Engine().Find("Canvas/CrossPromo")}).box;
+        EXPECT_FALSE(Overlap(plate, promo)) << "cross-promo row " << Describe(promo) << " over the name plate " << Describe(plate);
         // The panels that open beside the model.
         if (!lifted) continue;
         Manager::instance->TurnOnAndOfHue();
@@ -186,6 +191,33 @@ TEST_F(ShockScreen, TheModelFillsTheScreenClearOfItsControls) {
     }
   }
   std::printf("device: smallest %.1f %% of the width, %.1f %% of the height\n", 100 * smallestW, 100 * smallestH);
+}
+
+// The hint, in every language, keeps clear of the colour panel opened beside it, with or
+// without a banner lifting the world.
+TEST_F(ShockScreen, TheHintKeepsClearOfTheColourPanelInEveryLanguage) {
+  for (const char* language : {"local_en", "local_es", "local_de", "local_pt"}) {
+    Open(2, 0);
+    TextManager::SetLanguage(Engine(), language);
+    Manager::instance->TurnOnAndOfHue();
+    app_->Frames(30);
+    for (const bool lifted : {false, true}) {
+      SCOPED_TRACE(std::string(language) + (lifted ? ", banner up" : ", no banner"));
+      if (lifted) {
+        Manager::instance->MoveUpCamera(true);
+      } else {
+        Manager::instance->MoveDownCamera();
+      }
+      const PixelRect hint = ChangedByHiding({ShockerManager::instance->TapToShockText.get()}).box;
+      const PixelRect hue = ChangedByHiding({Manager::instance->hueAndOutput.get()}).box;
+      ASSERT_FALSE(hint.empty());
+      ASSERT_FALSE(hue.empty());
+      const PixelRect apart{hint.x0 - 2, hint.y0 - 2, hint.x1 + 2, hint.y1 + 2};  // not even touching
+      EXPECT_FALSE(Overlap(apart, hue)) << "hint " << Describe(hint) << ", colour panel " << Describe(hue);
+    }
+    TextManager::textTable.reset();
+    TextManager::Instance1.reset();
+  }
 }
 
 // The silhouette of a picture: which cells of a grid over it are mostly opaque.

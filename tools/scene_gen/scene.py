@@ -287,7 +287,7 @@ NAME_Y = DEVICE_BOTTOM - 20 - SHOCKERS_Y  # the name plate, in the model's own u
 # The hint, over the model (in the world, so that it moves with it when a banner lifts the
 # picture): clear of the battery bar above, of the colour panel at the right and of the
 # device below.
-HINT = ((0, 300), (220, 48))
+HINT = ((0, 300), (210, 48))
 # The arc's light: a glow this wide and high (canvas units) over the gap, whatever the gap.
 ARC_GLOW = (340, 210)
 
