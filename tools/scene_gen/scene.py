@@ -208,7 +208,7 @@ def electricity():
     # A line's glow reaches about four times its half width and costs the square of that:
     # bold strands with a modest glow, forks without one; the wide light around them is the
     # glow sprite's, stretched over the gap, and the flares' at the two ends.
-    strands = [obj(f'Bolt{k}', None, [line(0.06, 0.05, 0.5, 14)]) for k in (1, 2)]
+    strands = [obj(f'Bolt{k}', None, [line(0.06, 0.05, 0, 14)]) for k in (1, 2)]
     branches = [obj(f'Branch{k}', None, [line(0.04, 0.014, 0, 14)]) for k in range(7)]
     glow = obj('Glow', None, [c('SpriteRenderer', sprite='ui_arc_glow.png', color=[0.8, 0.94, 1, 0.85], additive=True,
                                 sortingOrder=13)])
@@ -216,14 +216,14 @@ def electricity():
                                         sortingOrder=15)]) for k in range(2)]
     prongs = [f'./Tip/Prong{k}' for k in range(MAX_PRONGS)] + [f'./SkinBody/Prong{k}' for k in range(MAX_PRONGS)]
     return obj('Electricity', None, [
-        line(0.085, 0.07, 0.6, 14),
+        line(0.085, 0.07, 0.3, 14),
         c('LightningBolt', **{'from': [-50, 0, 0], 'to': [50, 0, 0]}, segments=14, amplitude=14, jag=0.2, bow=1.0,
           interval=0, prongs=prongs, strands=[f'./Electricity/{o["name"]}' for o in strands],
           branches=[f'./Electricity/{o["name"]}' for o in branches], branchLength=0.9, glow='./Electricity/Glow',
-          glowSize=[2.6, 1.6], glowAlpha=0.6, sparks='./Electricity', sparksPerSecond=110,
-          flares=[f'./Electricity/{o["name"]}' for o in flares], flareSize=round(1.1 * u, 3), crackle=3),
-        c('ParticleSystem', startColor=[0.72, 0.93, 1, 1], startSize=round(0.14 * u, 3), startSpeed=round(4.6 * u, 3), startLifetime=0.5,
-          emissionRate=40, maxParticles=400, radius=round(0.35 * u, 3), gravity=round(8 * u, 3), sortingOrder=15)],
+          glowSize=[2.6, 1.6], glowAlpha=0.6, sparks='./Electricity', sparksPerSecond=70,
+          flares=[f'./Electricity/{o["name"]}' for o in flares], flareSize=round(0.9 * u, 3), crackle=2),
+        c('ParticleSystem', startColor=[0.72, 0.93, 1, 1], startSize=round(0.1 * u, 3), startSpeed=round(4.6 * u, 3), startLifetime=0.5,
+          emissionRate=40, maxParticles=240, radius=round(0.35 * u, 3), gravity=round(8 * u, 3), sortingOrder=15)],
         [glow] + flares + strands + branches, active=False, position=[0, 207, 0])
 
 def prefab():
@@ -318,7 +318,8 @@ def model_instance(i, m):
         'SkinBody': dict(scaled, fields={'Image': {'sprite': f'shocker_{i:02d}_skin.png'}}),
         'Dress': scaled,
         'ShockButton': scaled,
-        'Halo': {'rect': {'anchoredPosition': [dx, dy + 20 * s]}, 'scale': [s, s], 'fields': {'Image': {'color': hexcol(m['accent'], 0.7)}}},
+        # the halo keeps its size: behind the larger model it still shows round it
+        'Halo': {'rect': {'anchoredPosition': [dx, dy + 20 * s]}, 'fields': {'Image': {'color': hexcol(m['accent'], 0.7)}}},
         'NameTag/Label': {'fields': {'Text': {'text': m['name']}}},
         'Led': {'rect': {'anchoredPosition': at(*m['led'])}, 'scale': [s, s]},
         'Ready': {'rect': {'anchoredPosition': at(*m['ready']), 'sizeDelta': [rw / 2, rh / 2]}, 'scale': [s, s]},
@@ -425,11 +426,13 @@ def scene(models):
         ]),
         obj('Shockers', None, None, shockers, position=[0, SHOCKERS_Y, 0]),
         obj('TapToShock', rect(*HINT), [text('HOLD TO SHOCK', 28, CYAN), c('Animator', controller='tap_hint.controller')]),
-        # The flash: a layer in the arc's colour (the colour picker's) under a white core, so that
-        # it reads as a burst of near-white light with the arc's tint, on either look.
+        # The flash: near-white light over the whole screen (an opaque layer, under which
+        # nothing needs drawing), washed in the arc's colour (the colour picker's) by a thin veil
+        # that is clearest in the middle, so that it reads as a burst of light with the arc's tint.
         obj('Flash', dict(STRETCH, sizeDelta=[60, 60]), [c('Canvas', renderMode=2, overrideSorting=True, sortingOrder=5),
                                                         image('ui_flash.png', [0.8, 0.94, 1, 0.8], False)], [
-            obj('Core', STRETCH, [image('ui_flash_core.png', [1, 1, 1, 0.8], False)])], active=False),
+            obj('Light', STRETCH, [c('Canvas', renderMode=2, overrideSorting=True, sortingOrder=4),
+                                   image(None, [0.94, 0.97, 1, 1], False)])], active=False),
     ], scale=[WORLD_SCALE, WORLD_SCALE])
 
     top = lambda x: rect((x, -95), (150, 150), (0 if x > 0 else 1, 1), (0 if x > 0 else 1, 1))

@@ -84,17 +84,12 @@ def halo():
     svg("ui_halo", 400, 800, '<ellipse cx="200" cy="400" rx="200" ry="400" fill="url(#g)"/>', defs)
 
 def flash():
-    # The full-screen discharge: a wash that the colour field tints (the arc's hue), brightest
-    # where the arc is, and a white core over it, so that the flash reads as near-white light
-    # with the hue's tint on either look.
+    # The veil of the full-screen flash that the colour field tints (the arc's hue): thin in the
+    # middle, where the light is whitest, thicker towards the edges.
     defs = '''<radialGradient id="g" cx="0.5" cy="0.42" r="0.7">
-  <stop offset="0" stop-color="#ffffff" stop-opacity="1"/><stop offset="0.5" stop-color="#ffffff" stop-opacity="0.9"/>
-  <stop offset="1" stop-color="#ffffff" stop-opacity="0.78"/></radialGradient>'''
+  <stop offset="0" stop-color="#ffffff" stop-opacity="0.18"/><stop offset="0.5" stop-color="#ffffff" stop-opacity="0.3"/>
+  <stop offset="1" stop-color="#ffffff" stop-opacity="0.5"/></radialGradient>'''
     svg("ui_flash", 300, 500, '<rect width="300" height="500" fill="url(#g)"/>', defs)
-    defs = '''<radialGradient id="g" cx="0.5" cy="0.42" r="0.6">
-  <stop offset="0" stop-color="#ffffff" stop-opacity="1"/><stop offset="0.45" stop-color="#ffffff" stop-opacity="0.92"/>
-  <stop offset="1" stop-color="#ffffff" stop-opacity="0.75"/></radialGradient>'''
-    svg("ui_flash_core", 300, 500, '<rect width="300" height="500" fill="url(#g)"/>', defs)
 
 def arc_flare():
     # the crackle at an electrode tip: a hot point in a soft burst
