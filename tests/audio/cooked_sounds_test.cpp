@@ -153,7 +153,7 @@ TEST(CookedSounds, TheShocksAreLoudCracklingArcs) {
       if (level[k] > 2 * median && (snaps.empty() || k > snaps.back() + 1)) snaps.push_back(k);
     }
     const double seconds = double(s.size()) / 44100;
-    EXPECT_GT(double(snaps.size()) / seconds, 6.0) << "snaps a second";
+    EXPECT_GT(double(snaps.size()) / seconds, 7.5) << "snaps a second";
     ASSERT_GT(snaps.size(), 2u);
     // At random moments: the gaps between snaps vary (a hum's peaks would come evenly).
     double mean = 0, var = 0;

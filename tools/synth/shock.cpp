@@ -24,6 +24,7 @@ struct ArcRecipe {
   double hissBandHz;
   double snapRate;      // loud broadband snaps per second, at random moments
   double snapTauMs;     // how long a snap's noise rings
+  double snapFloorHz;   // the snaps' lowest frequencies
   double buzz, crackle, hiss, snap;  // levels
   double drive;         // how hard the arc saturates
 };
@@ -122,7 +123,7 @@ Buffer Arc(const ArcRecipe& r) {
     if (t >= loop) break;
     AddSnap(snaps, rng, Samples(t), std::exp(rng.Range(std::log(0.4), 0.0)), r.snapTauMs);
   }
-  FilterLoop(snaps, Biquad::HighPass(900, 0.707));
+  FilterLoop(snaps, Biquad::HighPass(r.snapFloorHz, 0.707));
   Scale(snaps, 1.0f);
   Buffer body = sparks;
   FilterLoop(sparks, Biquad::HighPass(700, 0.707));
@@ -162,14 +163,14 @@ Buffer Shock0() {
   // Low and thick: a 62 Hz growl under dense crackle and heavy, slow-ringing snaps.
   return Arc({.seed = 0x5A0C0001, .seconds = 3.0, .carrierHz = 62, .wobbleCycles = 1, .wobbleHz = 3,
               .peakChance = 0.9, .clusterMean = 2.2, .strayRate = 240, .sparkBandHz = 2800, .hissBandHz = 4500,
-              .snapRate = 14, .snapTauMs = 6, .buzz = 0.3, .crackle = 0.6, .hiss = 0.2, .snap = 3.0, .drive = 5.0});
+              .snapRate = 22, .snapTauMs = 6, .snapFloorHz = 900, .buzz = 0.3, .crackle = 0.6, .hiss = 0.2, .snap = 3.0, .drive = 5.0});
 }
 
 Buffer Shock1() {
   // Higher and fizzier: a 100 Hz buzz, more stray sparks, more hiss, quick sharp snaps.
   return Arc({.seed = 0x5A0C0002, .seconds = 2.5, .carrierHz = 100, .wobbleCycles = 2, .wobbleHz = 4,
-              .peakChance = 0.7, .clusterMean = 1.6, .strayRate = 420, .sparkBandHz = 4200, .hissBandHz = 6500,
-              .snapRate = 24, .snapTauMs = 2.5, .buzz = 0.3, .crackle = 0.55, .hiss = 0.3, .snap = 2.6, .drive = 4.0});
+              .peakChance = 0.7, .clusterMean = 1.6, .strayRate = 200, .sparkBandHz = 4200, .hissBandHz = 6500,
+              .snapRate = 24, .snapTauMs = 3, .snapFloorHz = 2000, .buzz = 0.24, .crackle = 0.4, .hiss = 0.15, .snap = 3.0, .drive = 4.0});
 }
 
 }  // namespace synth

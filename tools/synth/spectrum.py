@@ -6,8 +6,10 @@
 #
 # prints per file: the RMS level and the peak (dBFS), the crest factor (peak over RMS, dB),
 # the share of the energy above 2 kHz (through a 4th-order Butterworth high-pass, run round
-# the loop so that the start does not count a filter's settling), and the jump at the loop
-# point (the step from the last sample to the first, against the largest step inside).
+# the loop so that the start does not count a filter's settling), the snaps a second (5 ms
+# windows whose level above 2 kHz is twice the median window's, a run counted once), and the
+# jump at the loop point (the step from the last sample to the first, against the largest
+# step inside).
 # Python 3 alone, no other package.
 import math, struct, sys, wave
 
@@ -42,11 +44,16 @@ def figures(path):
     energy = sum(v * v for v in x)
     rms = math.sqrt(energy / len(x))
     peak = max(abs(v) for v in x)
-    high = sum(v * v for v in highpass(x, rate, 2000))
+    bright = highpass(x, rate, 2000)
+    high = sum(v * v for v in bright)
+    w = rate // 200
+    level = [math.sqrt(sum(v * v for v in bright[i:i + w]) / w) for i in range(0, len(bright) - w + 1, w)]
+    median = sorted(level)[len(level) // 2]
+    snaps = sum(1 for k, v in enumerate(level) if v > 2 * median and not (k and level[k - 1] > 2 * median))
     steps = max(abs(x[i] - x[i - 1]) for i in range(1, len(x)))
     return {'seconds': round(len(x) / rate, 3), 'rms_dbfs': round(20 * math.log10(rms), 1),
             'peak_dbfs': round(20 * math.log10(peak), 1), 'crest_db': round(20 * math.log10(peak / rms), 1),
-            'above_2khz': round(high / energy, 3), 'loop_step': round(abs(x[0] - x[-1]) / steps, 3)}
+            'above_2khz': round(high / energy, 3), 'snaps_per_s': round(snaps * rate / len(x), 1), 'loop_step': round(abs(x[0] - x[-1]) / steps, 3)}
 
 
 if __name__ == '__main__':
