@@ -2,6 +2,7 @@
 // The game over the shipped assets, for the benchmarks: an in-memory store (written before
 // the first scene is built), the simulated phone and SDKs, and a display of the given size.
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -26,6 +27,9 @@ struct GameBench {
   void Boot(const std::string& scene, int frames, int width = 540, int height = 960) {
     engine::EngineOptions o;
     o.assetFolders = {SHOCKER_ASSETS_DIR, SHOCKER_COOKED_DIR};
+    // SHOCKER_BENCH_ASSETS=DIR: a folder searched first (as the app's --assets), to weigh
+    // other scenes and pictures against the shipped ones with the same build
+    if (const char* extra = std::getenv("SHOCKER_BENCH_ASSETS"); extra && *extra) o.assetFolders.insert(o.assetFolders.begin(), extra);
     o.seed = 1;
     o.prefs = store.get();
     o.log = &log;

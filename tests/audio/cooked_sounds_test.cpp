@@ -23,6 +23,8 @@ const Cooked kSounds[] = {
     {"shock_0.wav", 2, 5, true},       {"shock_1.wav", 2, 5, true},        {"click.wav", 0.02, 0.3, false},
     {"switch.wav", 0.05, 0.4, false},  {"panel_open.wav", 0.1, 1, false},  {"leave_app.wav", 0.1, 1, false},
     {"question.wav", 0.1, 1, false},   {"color_picker.wav", 0.1, 1, false}, {"bg_music.wav", 20, 30, true},
+    {"menu_click.wav", 0.02, 0.3, false}, {"skin_pick.wav", 0.05, 0.4, false}, {"toggle.wav", 0.05, 0.4, false},
+    {"answer.wav", 0.1, 0.6, false},
 };
 
 void PrintTo(const Cooked& c, std::ostream* os) { *os << c.file; }
@@ -109,6 +111,76 @@ TEST(CookedSounds, TheTwoShocksDiffer) {
     bb += double(b->samples()[i]) * b->samples()[i];
   }
   EXPECT_LT(std::fabs(dot) / std::sqrt(aa * bb), 0.5);
+}
+
+// A 2nd-order high-pass (the bilinear form), as the share of bright energy is measured.
+std::vector<float> HighPass(const std::vector<float>& x, double hz) {
+  const double w = 2 * 3.14159265358979 * hz / 44100, alpha = std::sin(w) / (2 * 0.7071), cw = std::cos(w);
+  const double a0 = 1 + alpha, b0 = (1 + cw) / 2 / a0, b1 = -(1 + cw) / a0, a1 = -2 * cw / a0, a2 = (1 - alpha) / a0;
+  std::vector<float> y(x.size());
+  double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+  for (int pass = 0; pass < 2; ++pass) {  // round the loop twice, so that the start is settled
+    for (size_t i = 0; i < x.size(); ++i) {
+      const double out = b0 * x[i] + b1 * x1 + b0 * x2 - a1 * y1 - a2 * y2;
+      x2 = x1, x1 = x[i], y2 = y1, y1 = out;
+      y[i] = static_cast<float>(out);
+    }
+  }
+  return y;
+}
+
+// The shocks are crackling arcs, not a hum: loud, much of their energy above 2 kHz, and
+// snaps (short bursts far above the sound's own level) at irregular moments.
+TEST(CookedSounds, TheShocksAreLoudCracklingArcs) {
+  for (const char* file : {"shock_0.wav", "shock_1.wav"}) {
+    SCOPED_TRACE(file);
+    const auto clip = Load(file);
+    const auto& s = clip->samples();
+    const double rms = Rms(s, 0, s.size());
+    EXPECT_GT(rms, 0.15) << "quieter than -16.5 dBFS";
+    const std::vector<float> bright = HighPass(s, 2000);
+    const double share = std::pow(Rms(bright, 0, bright.size()) / rms, 2);
+    EXPECT_GT(share, 0.25) << "energy above 2 kHz";
+    // Snaps: 5 ms windows whose bright level is twice the median window's.
+    const size_t window = 220;
+    std::vector<double> level;
+    for (size_t i = 0; i + window <= bright.size(); i += window) level.push_back(Rms(bright, i, i + window));
+    std::vector<double> sorted = level;
+    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+    const double median = sorted[sorted.size() / 2];
+    std::vector<size_t> snaps;
+    for (size_t k = 0; k < level.size(); ++k) {
+      if (level[k] > 2 * median && (snaps.empty() || k > snaps.back() + 1)) snaps.push_back(k);
+    }
+    const double seconds = double(s.size()) / 44100;
+    EXPECT_GT(double(snaps.size()) / seconds, 7.5) << "snaps a second";
+    ASSERT_GT(snaps.size(), 2u);
+    // At random moments: the gaps between snaps vary (a hum's peaks would come evenly).
+    double mean = 0, var = 0;
+    for (size_t k = 1; k < snaps.size(); ++k) mean += double(snaps[k] - snaps[k - 1]);
+    mean /= double(snaps.size() - 1);
+    for (size_t k = 1; k < snaps.size(); ++k) var += std::pow(double(snaps[k] - snaps[k - 1]) - mean, 2);
+    EXPECT_GT(std::sqrt(var / double(snaps.size() - 1)) / mean, 0.5) << "the gaps' spread against their mean";
+  }
+}
+
+// Every interface clip is a sound of its own: no two of them are the same wave.
+TEST(CookedSounds, TheInterfaceClipsDifferFromEachOther) {
+  const char* files[] = {"click.wav", "menu_click.wav", "skin_pick.wav", "toggle.wav", "answer.wav", "switch.wav",
+                         "panel_open.wav", "leave_app.wav", "question.wav", "color_picker.wav"};
+  for (size_t i = 0; i < std::size(files); ++i) {
+    for (size_t j = i + 1; j < std::size(files); ++j) {
+      const auto a = Load(files[i]), b = Load(files[j]);
+      const size_t n = std::min(a->frames(), b->frames());
+      double dot = 0, aa = 0, bb = 0;
+      for (size_t k = 0; k < n; ++k) {
+        dot += double(a->samples()[k]) * b->samples()[k];
+        aa += double(a->samples()[k]) * a->samples()[k];
+        bb += double(b->samples()[k]) * b->samples()[k];
+      }
+      EXPECT_LT(std::fabs(dot) / std::sqrt(aa * bb), 0.8) << files[i] << " and " << files[j];
+    }
+  }
 }
 
 }  // namespace

@@ -370,7 +370,7 @@ TEST(LabelKeys, TheHintSaysHoldInEveryLanguage) {
     app.Frames(2);
     TextManager::SetLanguage(engine, language);
     app.Frames(1);
-    EXPECT_EQ(app.At("Canvas/TapToShock").GetComponent<engine::Text>()->text, hint) << language;
+    EXPECT_EQ(app.At("World/TapToShock").GetComponent<engine::Text>()->text, hint) << language;
     TextManager::textTable.reset();
   }
 }
@@ -396,7 +396,7 @@ TEST(LabelKeys, TheHintKeepsClearOfThePartButtons) {
     }
     return std::array<float, 4>{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
   };
-  const auto hint = screenBox(app.At("Canvas/TapToShock"), false);
+  const auto hint = screenBox(app.At("World/TapToShock"), true);
   int buttons = 0;
   for (int k = 1; k <= 4; ++k) {
     engine::GameObject* button = engine.Find("World/Shockers/Shocker02/PartButtons/PartButton" + std::to_string(k));

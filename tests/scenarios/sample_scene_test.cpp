@@ -205,7 +205,7 @@ TEST_F(SampleScene, AMillionCharacterHintIsCutAndTheSceneRuns) {
   auto lines = Run(
       "frames 2\n"
       "get ShockerManager.TapToShockText.activeSelf\n"  // 1
-      "obj Canvas/TapToShock\n"
+      "obj World/TapToShock\n"
       "screenshot " + shot.string() + "\n"  // 3
       "frames 60\n"
       "log\n",

@@ -35,16 +35,34 @@ def prong(x, top, bottom, w, fill="url(#chrome)", collar="#14171d", pointed=Fals
     return (shape + f'<rect x="{x-r-7}" y="{bottom-collar_h}" width="{w+14}" height="{collar_h}" rx="6" fill="{collar}" stroke="#05060a" stroke-width="2"/>'
             f'<rect x="{x-r-3}" y="{bottom-collar_h+4}" width="{w+6}" height="5" rx="2" fill="#fff" opacity="0.18"/>')
 
-def well(cx, cy, r):
+# Every model fills the same box on the shocker screen: its drawing is widened about the
+# canvas's centre line by its own factor (KX, by model), and the round details that the
+# screen's own pictures sit on (the trigger's well, the LED's socket, the READY tag's slot)
+# are narrowed back, so that they stay round and keep their size.
+KX = [1.26, 1.33, 1.27, 1.16, 1.47, 1.12, 1.09, 1.38, 1.37, 1.15, 2.29, 1.17, 1.03, 1.0, 1.32]
+_kx = 1.0  # the factor of the model being drawn
+
+def sx(x, kx=None):
+    """Where x of a drawing lies once the drawing is widened."""
+    return round(W / 2 + (x - W / 2) * (_kx if kx is None else kx), 1)
+
+def stretched(inner, kx):
+    return inner if kx == 1 else f'<g transform="translate({W / 2} 0) scale({kx} 1) translate({-W / 2} 0)">{inner}</g>'
+
+def unstretched(cx, inner, kx=None):
+    kx = _kx if kx is None else kx
+    return inner if kx == 1 else f'<g transform="translate({cx} 0) scale({round(1 / kx, 5)} 1) translate({-cx} 0)">{inner}</g>'
+
+def well(cx, cy, r, kx=None):
     # the recess the trigger button sits in
-    return (f'<circle cx="{cx}" cy="{cy+3}" r="{r+10}" fill="#000" opacity="0.55"/>'
-            f'<circle cx="{cx}" cy="{cy}" r="{r+8}" fill="#0b0d12" stroke="#ffffff" stroke-opacity="0.12" stroke-width="3"/>')
+    return unstretched(cx, f'<circle cx="{cx}" cy="{cy+3}" r="{r+10}" fill="#000" opacity="0.55"/>'
+                           f'<circle cx="{cx}" cy="{cy}" r="{r+8}" fill="#0b0d12" stroke="#ffffff" stroke-opacity="0.12" stroke-width="3"/>', kx)
 
-def socket(cx, cy):
-    return f'<circle cx="{cx}" cy="{cy}" r="11" fill="#06080c" stroke="#ffffff" stroke-opacity="0.2" stroke-width="2"/>'
+def socket(cx, cy, kx=None):
+    return unstretched(cx, f'<circle cx="{cx}" cy="{cy}" r="11" fill="#06080c" stroke="#ffffff" stroke-opacity="0.2" stroke-width="2"/>', kx)
 
-def tagslot(cx, cy, w=120, h=44):
-    return f'<rect x="{cx-w/2-4}" y="{cy-h/2-4}" width="{w+8}" height="{h+8}" rx="{h/2+4}" fill="#000" opacity="0.35"/>'
+def tagslot(cx, cy, w=120, h=44, kx=None):
+    return unstretched(cx, f'<rect x="{cx-w/2-4}" y="{cy-h/2-4}" width="{w+8}" height="{h+8}" rx="{h/2+4}" fill="#000" opacity="0.35"/>', kx)
 
 def ridges(x0, x1, y0, y1, n, color="#0c0e12", op=0.85, h=9):
     step = (y1 - y0) / n
@@ -392,8 +410,90 @@ def editions():
         m.update(name=name, body=recolour(m["body"], degrees), tip=recolour(m["tip"], degrees), accent=accent)
         MODELS.append(m)
 
+# Where each drawing (body and electrodes together) has ink, as drawn before it is widened:
+# x0, y0, x1, y1 on the 400x900 canvas. The shocker screen places and scales every model by it.
+INK = [(75, 35, 325, 873), (81, 39, 319, 883), (75, 29, 325, 873), (67, 49, 333, 875), (97, 89, 303, 898),
+       (59, 55, 341, 900), (57, 39, 343, 873), (87, 39, 313, 881), (85, 35, 315, 875), (65, 45, 335, 873),
+       (130, 31, 270, 886), (67, 38, 333, 865), (69, 171, 331, 888), (38, 39, 362, 873), (81, 35, 319, 873)]
+
+def split(picture):
+    head, rest = picture.split("<defs>", 1)
+    defs, inner = rest.split("</defs>", 1)
+    inner, tail = inner.rsplit("</svg>", 1)
+    return defs, inner
+
+def widen(m, kx):
+    """The model with its drawings widened by kx and its places moved with them (the places as
+    drawn stay under "drawn", for the pictures that are widened along with it)."""
+    m["drawn"] = {k: m[k] for k in ("trigger", "led", "ready")}
+    for key in ("body", "tip"):
+        defs, inner = split(m[key])
+        m[key] = doc(stretched(inner, kx), defs)
+    m["prongs"] = [(sx(x, kx), y) for x, y in m["prongs"]]
+    tx, ty, tr = m["trigger"]
+    m["trigger"] = (sx(tx, kx), ty, tr)
+    m["led"] = (sx(m["led"][0], kx), m["led"][1])
+    m["ready"] = (sx(m["ready"][0], kx), m["ready"][1])
+    m["kx"] = kx
+
+# The skin look's base finish: the model's own drawing (body and electrodes, so its own
+# silhouette and prongs) turned to a pale satin clay that keeps the drawing's shading and
+# details, ready for the skins to dress it.
+CLAY = ('<filter id="clay" x="-5%" y="-5%" width="110%" height="110%" color-interpolation-filters="sRGB">'
+        '<feColorMatrix type="saturate" values="0"/>'
+        '<feComponentTransfer><feFuncR type="gamma" amplitude="0.62" exponent="0.7" offset="0.36"/>'
+        '<feFuncG type="gamma" amplitude="0.62" exponent="0.7" offset="0.38"/>'
+        '<feFuncB type="gamma" amplitude="0.62" exponent="0.7" offset="0.42"/></feComponentTransfer></filter>')
+
+# Models whose drawing shares its outline with another's (and the editions, which are
+# recoloured drawings) have their skin look's shell cut a way of their own, so that every
+# skin look has a silhouette of its own: a waist taken in along the grip, notches down the
+# sides, a base that tapers or shoulders cut away under the head. The cuts stay inside the
+# drawing's outline, so that the model keeps its place clear of the screen's panels.
+# kind, and how deep the cut reaches in from the drawing's widest ink (a slimmer grip needs a deeper one)
+SHELL = {8: ("waist", 24), 14: ("notches", 24), 15: ("taper", 46), 16: ("shoulders", 100), 17: ("waist", 56),
+         18: ("notches", 56), 19: ("taper", 84)}
+
+def cuts(kind, d, ink):
+    x0, y0, x1, y1 = ink
+    h = y1 - y0
+    if kind == "waist":
+        cy, ry = y0 + h * 0.6, h * 0.14
+        return (f'<ellipse cx="{x0}" cy="{cy}" rx="{d}" ry="{ry}"/>'
+                f'<ellipse cx="{x1}" cy="{cy}" rx="{d}" ry="{ry}"/>')
+    if kind == "notches":
+        return "".join(f'<rect x="{x0 - 10}" y="{y0 + h * (0.46 + 0.1 * k)}" width="{d + 10}" height="40" rx="8"/>'
+                       f'<rect x="{x1 - d}" y="{y0 + h * (0.46 + 0.1 * k)}" width="{d + 10}" height="40" rx="8"/>' for k in range(4))
+    if kind == "taper":
+        return (f'<path d="M{x0 - 2} {y1 - 240} L{x0 + d} {y1 + 2} L{x0 - 2} {y1 + 2} Z"/>'
+                f'<path d="M{x1 + 2} {y1 - 240} L{x1 - d} {y1 + 2} L{x1 + 2} {y1 + 2} Z"/>')
+    if kind == "shoulders":
+        top = y0 + h * 0.12
+        return (f'<path d="M{x0 - 2} {top} L{x0 + d} {top} L{x0 - 2} {top + 210} Z"/>'
+                f'<path d="M{x1 + 2} {top} L{x1 - d} {top} L{x1 + 2} {top + 210} Z"/>')
+    raise ValueError(kind)
+
+def skin_look(i, m):
+    bdefs, body = split(m["body"])
+    tdefs, tip = split(m["tip"])
+    inner = f'<g filter="url(#clay)">{body}{tip}</g>'
+    defs = bdefs + tdefs + CLAY
+    if i in SHELL:
+        defs += (f'<mask id="shell" maskUnits="userSpaceOnUse" x="0" y="0" width="{W}" height="{H}">'
+                 f'<rect width="{W}" height="{H}" fill="#fff"/><g fill="#000">{cuts(*SHELL[i], m["ink"])}</g></mask>')
+        inner = f'<g mask="url(#shell)">{inner}</g>'
+    return doc(inner, defs)
+
 def build():
-    for f in (m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14):
+    global _kx
+    for i, f in enumerate((m0, m1, m2, m3, m4, m5, m6, m7, m8, m9, m10, m11, m12, m13, m14)):
+        _kx = KX[i]
         f()
+        widen(MODELS[-1], KX[i])
+        x0, y0, x1, y1 = INK[i]
+        MODELS[-1]["ink"] = (sx(x0), y0, sx(x1), y1)
+    _kx = 1.0
     editions()
+    for i, m in enumerate(MODELS):
+        m["skin"] = skin_look(i, m)
     return MODELS, skin_base()

@@ -204,9 +204,8 @@ def tile(t, model, slot, skin, models):
     label = ('PLAY', 'Play')
     m = models[model]
     if skin:
-        # the skin look is one body for every model: each tile gets a tint of its own around the hue circle
-        r, g, b = colorsys.hls_to_rgb((model * 7 % MODEL_COUNT) / MODEL_COUNT, 0.72, 0.85)
-        picture = obj('Picture', rect((0, 36), (112, 252)), [image('skin_base.png', [round(r, 3), round(g, 3), round(b, 3), 1], False, preserveAspect=True)])
+        # the model's own skin look, the picture its shocker screen opens
+        picture = obj('Picture', rect((0, 36), (112, 252)), [image(f'shocker_{model:02d}_skin.png', raycast=False, preserveAspect=True)])
     else:
         picture = obj('Picture', rect((0, 36), (112, 252)), [image(f'shocker_{model:02d}_body.png', raycast=False, preserveAspect=True)], [
             obj('Tip', STRETCH, [image(f'shocker_{model:02d}_tip.png', raycast=False, preserveAspect=True)])])

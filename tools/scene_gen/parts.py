@@ -155,11 +155,13 @@ def _stops(stops):
     return "".join(f'<stop offset="{o}" stop-color="{c}"/>' for o, c in stops)
 
 
-def _doc(box, defs, body):
-    x0, y0, x1, y1 = box
-    w, h = x1 - x0, y1 - y0
+def _doc(box, defs, body, model):
+    """A picture of the box, widened as the model's drawing is (devices.KX)."""
+    kx = devices.KX[model]
+    x0, y0, x1, y1 = devices.sx(box[0], kx), box[1], devices.sx(box[2], kx), box[3]
+    w, h = round(x1 - x0, 1), y1 - y0
     return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="{x0} {y0} {w} {h}">\n'
-            f'<defs>{defs}</defs>\n{body}\n</svg>\n')
+            f'<defs>{defs}</defs>\n{devices.stretched(body, kx)}\n</svg>\n')
 
 
 def _primer(model, part):
@@ -187,7 +189,7 @@ def _defs(model, part):
 
 def overlay_svg(model, part):
     p = MODELS[model]['parts'][part]
-    return _doc(p['box'], _defs(model, part), f'<g clip-path="url(#box)">{_primer(model, part)}</g>')
+    return _doc(p['box'], _defs(model, part), f'<g clip-path="url(#box)">{_primer(model, part)}</g>', model)
 
 
 def window_radius(part_win):
@@ -211,18 +213,20 @@ def trim_svg(model, part, dev):
             '<linearGradient id="depth" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#fff" stop-opacity="0.16"/>'
             '<stop offset="0.3" stop-color="#fff" stop-opacity="0"/><stop offset="0.8" stop-color="#000" stop-opacity="0"/>'
             '<stop offset="1" stop-color="#000" stop-opacity="0.25"/></linearGradient>')
-    tx, ty, tr = dev['trigger']
-    lx, ly = dev['led']
-    rx_, ry_ = dev['ready']
+    # the details as drawn: this picture is widened with the model's
+    tx, ty, tr = dev['drawn']['trigger']
+    lx, ly = dev['drawn']['led']
+    rx_, ry_ = dev['drawn']['ready']
+    kx = devices.KX[model]
     rw, rh = dev.get('ready_size', (120, 44))
     inside = lambda x, y: x0 <= x <= x1 and y0 <= y <= y1
     details = p.get('details', '')
     if inside(tx, ty):
-        details += devices.well(tx, ty, tr)
+        details += devices.well(tx, ty, tr, kx)
     if inside(lx, ly):
-        details += devices.socket(lx, ly)
+        details += devices.socket(lx, ly, kx)
     if inside(rx_, ry_):
-        details += devices.tagslot(rx_, ry_, rw, rh)
+        details += devices.tagslot(rx_, ry_, rw, rh, kx)
     gloss_x = wx0 + ww * 0.2
     body = (f'<g clip-path="url(#box)">'
             f'<g mask="url(#cut)">{_primer(model, part)}</g>'
@@ -233,7 +237,7 @@ def trim_svg(model, part, dev):
             f'<rect x="{wx0 + 2.5}" y="{wy0 + 2.5}" width="{ww - 5}" height="{wh - 5}" rx="{max(0, r - 2.5)}" fill="none" '
             f'stroke="#fff" stroke-opacity="0.18" stroke-width="1.5"/>'
             f'<g clip-path="url(#shape)">{details}</g></g>')
-    return _doc(p['box'], defs, body)
+    return _doc(p['box'], defs, body, model)
 
 
 def icon_svg(model, lit):
@@ -253,19 +257,23 @@ def icon_svg(model, lit):
     p = MODELS[model]['parts'][lit]
     body += (f'<g clip-path="url(#b{lit})"><g fill="none" stroke="#ffffff" stroke-width="16" stroke-linejoin="round">'
              f'{p["shape"]}</g></g>')
-    w, h = box[2] - box[0], box[3] - box[1]
+    kx = devices.KX[model]
+    box = (devices.sx(box[0], kx), box[1], devices.sx(box[2], kx), box[3])
+    w, h = round(box[2] - box[0], 1), box[3] - box[1]
     scale = 150 / h
     return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{round(w * scale)}" height="150" '
-            f'viewBox="{box[0]} {box[1]} {w} {h}">\n<defs>{defs}</defs>\n{body}\n</svg>\n')
+            f'viewBox="{box[0]} {box[1]} {w} {h}">\n<defs>{defs}</defs>\n{devices.stretched(body, kx)}\n</svg>\n')
 
 
 def layout(model):
     """The editor's rectangles in the model's canvas units (the drawing is 200 x 450 units, centred):
     per part the overlay's and the window's centre and size, and the trim's place inside the window."""
     out = []
+    kx = devices.KX[model]
     for p in MODELS[model]['parts']:
         x0, y0, x1, y1 = p['box']
         wx0, wy0, wx1, wy1 = p['win']
+        x0, x1, wx0, wx1 = (devices.sx(x, kx) for x in (x0, x1, wx0, wx1))  # widened with the drawing
         centre = lambda a, b, c, d: [round(((a + c) / 2 - 200) / 2, 2), round((450 - (b + d) / 2) / 2, 2)]
         box_c, win_c = centre(x0, y0, x1, y1), centre(wx0, wy0, wx1, wy1)
         out.append(dict(box_pos=box_c, box_size=[(x1 - x0) / 2, (y1 - y0) / 2],

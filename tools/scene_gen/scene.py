@@ -144,7 +144,7 @@ OBJECTS_ED = ['Canvas/BackButton', 'Canvas/SettingsButton', 'Canvas/HueButton', 
 # that they follow the body when the shock lifts it above the flash.
 SKIN_ALPHA = round(150 / 255, 7)
 PART_BUTTON_Y = [250, 126, 2, -122]
-LIST_ON, LIST_OFF = [192, 67], [492, 67]
+LIST_ON, LIST_OFF = [198, 67], [498, 67]
 
 def skin_parts():
     kids = []
@@ -158,7 +158,7 @@ def part_buttons(world_layer):
     buttons = []
     for k in range(4):
         path = f'./PartButtons/PartButton{k + 1}'
-        buttons.append(obj(f'PartButton{k + 1}', rect((-195, PART_BUTTON_Y[k]), (112, 112)), [
+        buttons.append(obj(f'PartButton{k + 1}', rect((-200, PART_BUTTON_Y[k]), (112, 112)), [
             image('ui_part_button.png'),
             c('Button', onClick=[bind('.', 'ShockerManager', f'Button{k + 1}ForShockerParts')], targetGraphic=path)], [
             obj('Light', rect((0, 0), (112, 112)), [image('ui_part_button_on.png', raycast=False)], active=False),
@@ -187,7 +187,10 @@ def skin_list(world_layer):
 
 # ------------------------------------------------------------------ the electricity
 MAX_PRONGS = 4
-SKIN_PRONGS = [(145, 36), (255, 36)]  # the skin look's own electrodes (devices.skin_base)
+# World units per canvas unit of the shocker screen's world: the camera shows 1000 canvas units
+# from top to bottom at any scale, so a larger one makes the 1.5-unit jump a smaller share of
+# the screen (37.5 canvas units here, so that a model filling 55 % of the height stays on it).
+WORLD_SCALE = 0.04
 ARC_BLUE = [0.8, 0.94, 1, 1]
 
 def prong_marks(tips, count):
@@ -198,41 +201,47 @@ def prong_marks(tips, count):
                 active=None if k < len(tips) else False) for k in range(count)]
 
 def electricity():
-    line = lambda width, end, glow, order: c('LineRenderer', startColor=ARC_BLUE, endColor=ARC_BLUE, startWidth=width,
-                                           endWidth=end, additive=True, glow=glow, sortingOrder=order)
+    # widths, sizes and speeds are in world units: they grow with the world's scale
+    u = WORLD_SCALE / 0.01
+    line = lambda width, end, glow, order: c('LineRenderer', startColor=ARC_BLUE, endColor=ARC_BLUE, startWidth=round(width * u, 4),
+                                           endWidth=round(end * u, 4), additive=True, glow=glow, sortingOrder=order)
     # A line's glow reaches about four times its half width and costs the square of that:
-    # thin strands, and forks without a glow of their own.
-    strands = [obj(f'Bolt{k}', None, [line(0.026, 0.022, 0.5, 14)]) for k in (1, 2)]
-    branches = [obj(f'Branch{k}', None, [line(0.02, 0.008, 0, 14)]) for k in range(4)]
-    glow = obj('Glow', None, [c('SpriteRenderer', sprite='ui_arc_glow.png', color=[0.8, 0.94, 1, 0.6], additive=True,
+    # bold strands with a modest glow, forks without one; the wide light around them is the
+    # glow sprite's, stretched over the gap, and the flares' at the two ends.
+    strands = [obj(f'Bolt{k}', None, [line(0.06, 0.05, 0, 14)]) for k in (1, 2)]
+    branches = [obj(f'Branch{k}', None, [line(0.04, 0.014, 0, 14)]) for k in range(7)]
+    glow = obj('Glow', None, [c('SpriteRenderer', sprite='ui_arc_glow.png', color=[0.8, 0.94, 1, 0.85], additive=True,
                                 sortingOrder=13)])
-    prongs = [f'./Tip/Prong{k}' for k in range(MAX_PRONGS)] + [f'./SkinBody/Prong{k}' for k in range(len(SKIN_PRONGS))]
+    flares = [obj(f'Flare{k}', None, [c('SpriteRenderer', sprite='ui_arc_flare.png', color=[0.8, 0.94, 1, 1], additive=True,
+                                        sortingOrder=15)]) for k in range(2)]
+    prongs = [f'./Tip/Prong{k}' for k in range(MAX_PRONGS)] + [f'./SkinBody/Prong{k}' for k in range(MAX_PRONGS)]
     return obj('Electricity', None, [
-        line(0.036, 0.032, 0.6, 14),
-        c('LightningBolt', **{'from': [-50, 0, 0], 'to': [50, 0, 0]}, segments=12, amplitude=14, jag=0.11, bow=0.5,
+        line(0.085, 0.07, 0.3, 14),
+        c('LightningBolt', **{'from': [-50, 0, 0], 'to': [50, 0, 0]}, segments=14, amplitude=14, jag=0.2, bow=1.0,
           interval=0, prongs=prongs, strands=[f'./Electricity/{o["name"]}' for o in strands],
-          branches=[f'./Electricity/{o["name"]}' for o in branches], branchLength=0.28, glow='./Electricity/Glow',
-          glowSize=[1.9, 1.3], glowAlpha=0.6, sparks='./Electricity', sparksPerSecond=60),
-        c('ParticleSystem', startColor=[0.72, 0.93, 1, 1], startSize=0.1, startSpeed=3.2, startLifetime=0.42,
-          emissionRate=30, maxParticles=220, radius=0.35, gravity=7, sortingOrder=15)],
-        [glow] + strands + branches, active=False, position=[0, 207, 0])
+          branches=[f'./Electricity/{o["name"]}' for o in branches], branchLength=0.9, glow='./Electricity/Glow',
+          glowSize=[2.6, 1.6], glowAlpha=0.6, sparks='./Electricity', sparksPerSecond=70,
+          flares=[f'./Electricity/{o["name"]}' for o in flares], flareSize=round(0.9 * u, 3), crackle=2),
+        c('ParticleSystem', startColor=[0.72, 0.93, 1, 1], startSize=round(0.1 * u, 3), startSpeed=round(4.6 * u, 3), startLifetime=0.5,
+          emissionRate=40, maxParticles=240, radius=round(0.35 * u, 3), gravity=round(8 * u, 3), sortingOrder=15)],
+        [glow] + flares + strands + branches, active=False, position=[0, 207, 0])
 
 def prefab():
     body_rect = rect((0, 0), (200, 450))
     world_layer = lambda order: c('Canvas', renderMode=2, overrideSorting=True, sortingOrder=order)
     rs, ps = trigger_sizes(50)
     children = [
-        obj('Body', body_rect, [world_layer(0), image('shocker_00_body.png', raycast=False)], [skin_parts()]),
+        obj('Body', body_rect, [world_layer(0), image('shocker_00_body.png', raycast=False)]),
         obj('Tip', body_rect, [world_layer(1), image('shocker_00_tip.png', raycast=False)], prong_marks([(140, 32), (260, 32)], MAX_PRONGS)),
         obj('Halo', rect((0, 20), (430, 640)), [world_layer(-1), image('ui_halo.png', [1, 1, 1, 0.7], False),
                                                c('Animator', controller='halo.controller')]),
         # wide enough that the longest model name stays clear of the plate's dashes
-        obj('NameTag', rect((0, -254), (250, 40)), [image('ui_nameplate.png', raycast=False)], [
-            obj('Label', dict(STRETCH, sizeDelta=[-100, 0]), [text('VIPER X', 19, WHITE)])]),
+        obj('NameTag', rect((0, NAME_Y), (250, 34)), [image('ui_nameplate.png', raycast=False)], [
+            obj('Label', dict(STRETCH, sizeDelta=[-100, 0]), [text('VIPER X', 18, WHITE)])]),
         obj('Led', rect((40, 112), (34, 34)), [image('ui_led.png', raycast=False)]),
         obj('Ready', rect((-17, 112), (60, 22)), [image('ui_tag_ready.png', raycast=False)], [
             obj('Label', STRETCH, [text('READY', 12, hexcol('#3dff9a'))])]),
-        obj('SkinBody', body_rect, [world_layer(2), image('skin_base.png', raycast=False)], prong_marks([(x, y - 4) for x, y in SKIN_PRONGS], len(SKIN_PRONGS)), active=False),
+        obj('SkinBody', body_rect, [world_layer(2), image('shocker_00_skin.png', raycast=False)], prong_marks([(140, 32), (260, 32)], MAX_PRONGS), active=False),
         obj('ShockButton', body_rect, [
             world_layer(14),
             image(None, [1, 1, 1, 0], True),
@@ -244,18 +253,21 @@ def prefab():
         electricity(),
         part_buttons(world_layer),
         skin_list(world_layer),
+        # The skins dress whichever look is up: their layer draws above both pictures, idle and
+        # shocking (when the pictures rise above the flash), and moves with the model.
+        obj('Dress', body_rect, [world_layer(13)], [skin_parts()]),
     ]
     manager = c('ShockerManager',
-                partsOfShocker=[f'./Body/Parts/Part{k}' for k in range(4)],
+                partsOfShocker=[f'./Dress/Parts/Part{k}' for k in range(4)],
                 electricity='./Electricity',
                 electricityPanel='World/Flash',
                 numberOfShockerPart=0,
                 collorElectricity=False,
                 buttonsOnOff=['./ShockButton/Pressed', './ShockButton/Released'],
-                TapToShockText='Canvas/TapToShock',
+                TapToShockText='World/TapToShock',
                 batteryFill='World/Battery/Fill',
                 skins=[],
-                skinPartsOfShocker=[f'./Body/Parts/Skin{k}' for k in range(4)],
+                skinPartsOfShocker=[f'./Dress/Parts/Skin{k}' for k in range(4)],
                 animator='./SkinList',
                 lights=[f'./PartButtons/PartButton{k + 1}/Light' for k in range(4)],
                 objectsED=OBJECTS_ED,
@@ -265,33 +277,66 @@ def prefab():
                 In=False)
     return {'object': obj('Shocker', None, [manager], children, active=False)}
 
+# The shown model fills a box of the screen (world canvas units, the screen being 1000 high and
+# 562.5 wide at 9:16): from under the hint to over the name plate, 55 % of the screen's
+# height, its ink centred across; every model's pictures are scaled so that their ink spans
+# the box's height (devices.py widens the slim ones so that they fill its width as well).
+SHOCKERS_Y = -90
+DEVICE_TOP, DEVICE_BOTTOM = 267, -285
+NAME_Y = DEVICE_BOTTOM - 20 - SHOCKERS_Y  # the name plate, in the model's own units
+# The hint, over the model (in the world, so that it moves with it when a banner lifts the
+# picture): clear of the battery bar above, of the colour panel at the right and of the
+# device below.
+HINT = ((0, 300), (210, 48))
+# The arc's light: a glow this wide and high (canvas units) over the gap, whatever the gap.
+ARC_GLOW = (340, 210)
+
+def placement(m):
+    """The model's scale and where its pictures' centre goes, so that its ink fills the box."""
+    x0, y0, x1, y1 = m['ink']
+    s = round((DEVICE_TOP - DEVICE_BOTTOM) / ((y1 - y0) / 2), 4)
+    cx, cy = L((x0 + x1) / 2, (y0 + y1) / 2)
+    return s, [round(-cx * s, 1), round((DEVICE_TOP + DEVICE_BOTTOM) / 2 - SHOCKERS_Y - cy * s, 1)]
+
 def model_instance(i, m):
     tx, ty, tr = m['trigger']
     rs, ps = trigger_sizes(tr)
     tips = sorted(m['prongs'])
     assert 2 <= len(tips) <= MAX_PRONGS, m['name']
+    s, (dx, dy) = placement(m)
+    at = lambda x, y: [round(L(x, y)[0] * s + dx, 1), round(L(x, y)[1] * s + dy, 1)]
     (ax, ay), (bx, by) = tips[0], tips[-1]
-    a, b = L(ax, ay - 4), L(bx, by - 4)
+    a, b = at(ax, ay - 4), at(bx, by - 4)
     mid = [round((a[0] + b[0]) / 2, 1), round((a[1] + b[1]) / 2, 1)]
-    half = (b[0] - a[0]) / 2
+    span = b[0] - a[0]
     rw, rh = m.get('ready_size', (120, 44))
+    scaled = {'rect': {'anchoredPosition': [dx, dy]}, 'scale': [s, s]}
     ov = {
         '': {'fields': {'ShockerManager': {'WhichShocker': i}}},
-        'Body': {'fields': {'Image': {'sprite': f'shocker_{i:02d}_body.png'}}},
-        'Tip': {'fields': {'Image': {'sprite': f'shocker_{i:02d}_tip.png'}}},
-        'Halo': {'fields': {'Image': {'color': hexcol(m['accent'], 0.7)}}},
+        'Body': dict(scaled, fields={'Image': {'sprite': f'shocker_{i:02d}_body.png'}}),
+        'Tip': dict(scaled, fields={'Image': {'sprite': f'shocker_{i:02d}_tip.png'}}),
+        'SkinBody': dict(scaled, fields={'Image': {'sprite': f'shocker_{i:02d}_skin.png'}}),
+        'Dress': scaled,
+        'ShockButton': scaled,
+        # the halo keeps its size: behind the larger model it still shows round it
+        'Halo': {'rect': {'anchoredPosition': [dx, dy + 20 * s]}, 'fields': {'Image': {'color': hexcol(m['accent'], 0.7)}}},
         'NameTag/Label': {'fields': {'Text': {'text': m['name']}}},
-        'Led': {'rect': {'anchoredPosition': L(*m['led'])}},
-        'Ready': {'rect': {'anchoredPosition': L(*m['ready']), 'sizeDelta': [rw / 2, rh / 2]}},
+        'Led': {'rect': {'anchoredPosition': at(*m['led'])}, 'scale': [s, s]},
+        'Ready': {'rect': {'anchoredPosition': at(*m['ready']), 'sizeDelta': [rw / 2, rh / 2]}, 'scale': [s, s]},
         'ShockButton/Released': {'rect': {'anchoredPosition': L(tx, ty), 'sizeDelta': [rs, rs]}},
         'ShockButton/Pressed': {'rect': {'anchoredPosition': L(tx, ty), 'sizeDelta': [ps, ps]}},
         'Electricity': {'position': mid + [0], 'fields': {
             'LightningBolt': {'from': [a[0] - mid[0], a[1] - mid[1], 0], 'to': [b[0] - mid[0], b[1] - mid[1], 0],
-                              'amplitude': round(max(16, min(26, half * 0.3)), 1)},
-            'ParticleSystem': {'radius': round(max(0.25, half / 100 * 0.9), 2)}}},
+                              'glowSize': [round(ARC_GLOW[0] / span, 3), round(ARC_GLOW[1] / span, 3)]},
+            'ParticleSystem': {'radius': round(max(0.3, span * 0.45) * WORLD_SCALE, 3)}}},
     }
-    for k, (x, y) in enumerate(tips):
-        ov[f'Tip/Prong{k}'] = {'active': True, 'position': L(x, y - 4) + [0]}
+    for k in range(MAX_PRONGS):
+        for look in ('Tip', 'SkinBody'):
+            if k < len(tips):
+                x, y = tips[k]
+                ov[f'{look}/Prong{k}'] = {'active': True, 'position': L(x, y - 4) + [0]}
+            else:
+                ov[f'{look}/Prong{k}'] = {'active': False}
     if i in parts.dressable():
         dress(ov, i)
     return {'name': f'Shocker{i:02d}', 'prefab': 'Shocker.json', 'overrides': ov}
@@ -310,10 +355,10 @@ def dress(ov, i):
     ov['PartButtons'] = {'active': True}
     ov['SkinList'] = {'active': True}
     for k, r in enumerate(parts.layout(i)):
-        ov[f'Body/Parts/Part{k}'] = {'rect': {'anchoredPosition': r['box_pos'], 'sizeDelta': r['box_size']},
+        ov[f'Dress/Parts/Part{k}'] = {'rect': {'anchoredPosition': r['box_pos'], 'sizeDelta': r['box_size']},
                                      'fields': {'Image': {'sprite': f'shocker_{i:02d}_part{k}.png'}}}
-        ov[f'Body/Parts/Skin{k}'] = {'rect': {'anchoredPosition': r['win_pos'], 'sizeDelta': r['win_size']}}
-        ov[f'Body/Parts/Skin{k}/Trim'] = {'rect': {'anchoredPosition': r['trim_pos'], 'sizeDelta': r['box_size']},
+        ov[f'Dress/Parts/Skin{k}'] = {'rect': {'anchoredPosition': r['win_pos'], 'sizeDelta': r['win_size']}}
+        ov[f'Dress/Parts/Skin{k}/Trim'] = {'rect': {'anchoredPosition': r['trim_pos'], 'sizeDelta': r['box_size']},
                                           'fields': {'Image': {'sprite': f'shocker_{i:02d}_trim{k}.png'}}}
         ov[f'PartButtons/PartButton{k + 1}/Icon'] = {'fields': {'Image': {'sprite': f'shocker_{i:02d}_icon{k}.png'}}}
 
@@ -370,17 +415,25 @@ def scene(models):
             obj('BottomBar', rect((0, 0), (-37.5, 156.3), (0, 0), (1, 0), (0.5, 0)), [image('ui_bottombar.png', raycast=False)]),
             obj('TitleGlow', rect((0, -42.7), (333, 57), (0.5, 1), (0.5, 1)), [text('SHOCKER', 39, [0.15, 0.77, 1, 0.55])]),
             obj('Title', rect((0, -40.6), (333, 57), (0.5, 1), (0.5, 1)), [text('SHOCKER', 37, WHITE)])]),
-        obj('Battery', rect((10, 338), (300, 56)), [c('Canvas', renderMode=2, overrideSorting=True, sortingOrder=0)], [
+        # in the top bar, between the back and the settings buttons, so that the arc has the
+        # room above the model
+        obj('Battery', rect((10, 400), (300, 56)), [c('Canvas', renderMode=2, overrideSorting=True, sortingOrder=0)], [
             obj('Back', STRETCH, [image('ui_battery_back.png', raycast=False)]),
             obj('Fill', rect((9.4, 9.3), (266.3, 37.4), (0, 0), (0, 0), (0, 0)),
                 [image('ui_battery_fill.png', raycast=False, type=3, fillMethod=0, fillOrigin=0)]),
             obj('Gloss', STRETCH, [image('ui_battery_gloss.png', raycast=False)]),
             obj('Icon', rect((-182, 0), (46, 46)), [image('ui_icon_bolt.png', raycast=False)]),
         ]),
-        obj('Shockers', None, None, shockers, position=[0, -90, 0]),
+        obj('Shockers', None, None, shockers, position=[0, SHOCKERS_Y, 0]),
+        obj('TapToShock', rect(*HINT), [text('HOLD TO SHOCK', 28, CYAN), c('Animator', controller='tap_hint.controller')]),
+        # The flash: near-white light over the whole screen (an opaque layer, under which
+        # nothing needs drawing), washed in the arc's colour (the colour picker's) by a thin veil
+        # that is clearest in the middle, so that it reads as a burst of light with the arc's tint.
         obj('Flash', dict(STRETCH, sizeDelta=[60, 60]), [c('Canvas', renderMode=2, overrideSorting=True, sortingOrder=5),
-                                                        image('ui_flash.png', [0.78, 0.92, 1, 0.8], False)], active=False),
-    ], scale=[0.01, 0.01])
+                                                        image('ui_flash.png', [0.8, 0.94, 1, 0.8], False)], [
+            obj('Light', STRETCH, [c('Canvas', renderMode=2, overrideSorting=True, sortingOrder=4),
+                                   image(None, [0.94, 0.97, 1, 1], False)])], active=False),
+    ], scale=[WORLD_SCALE, WORLD_SCALE])
 
     top = lambda x: rect((x, -95), (150, 150), (0 if x > 0 else 1, 1), (0 if x > 0 else 1, 1))
     P = 'Canvas/HueLayer/HueAndOutput'
@@ -467,7 +520,7 @@ def scene(models):
                     font=46),
     ])
 
-    promos = [obj(f'Promo{k}', rect(((k - 1) * 220, -14), (168, 168)),
+    promos = [obj(f'Promo{k}', rect(((k - 1) * 190, -20), (136, 136)),
                   [image(s), c('Button', onClick=[mgr('CrossPromoLinks', k)], targetGraphic='{PATH}')])
               for k, s in enumerate(['ui_promo_saber.png', 'ui_promo_torch.png', 'ui_promo_razor.png'])]
 
@@ -481,10 +534,9 @@ def scene(models):
             image('ui_round_button.png'), c('Button', onClick=[mgr('TurnOnAndOfHue')], targetGraphic='{PATH}'),
             c('Animator', controller='hue_button.controller')],
             [obj('Icon', rect((0, 0), (96, 96)), [image('ui_icon_hue.png', raycast=False)])]),
-        obj('TapToShock', rect((0, 430), (520, 100)), [text('HOLD TO SHOCK', 58, CYAN), c('Animator', controller='tap_hint.controller')], [
-            obj('Chevron', rect((0, -72), (64, 54)), [image('ui_chevron.png', raycast=False)])]),
-        obj('CrossPromo', rect((0, 250), (1000, 240), (0.5, 0), (0.5, 0)), None, [
-            obj('Label', rect((0, 102), (600, 40)), [text('MORE APPS', 28, SOFT)])] + promos),
+        # between the banner and the name plate, whether or not a banner lifts the world
+        obj('CrossPromo', rect((0, 230), (1000, 200), (0.5, 0), (0.5, 0)), None, [
+            obj('Label', rect((0, 80), (600, 36)), [text('MORE APPS', 26, SOFT)])] + promos),
         hue_layer, settings, battery_panel, rate, feedback, permission,
     ])
 
@@ -510,7 +562,7 @@ def scene(models):
         InIF=True,
         InElse=True)])
 
-    cam = obj('cam', None, [c('Camera', orthographicSize=5, backgroundColor=[0.02, 0.035, 0.08, 1], rect=[0, 0, 1, 1], mainCamera=True)],
+    cam = obj('cam', None, [c('Camera', orthographicSize=5 * WORLD_SCALE / 0.01, backgroundColor=[0.02, 0.035, 0.08, 1], rect=[0, 0, 1, 1], mainCamera=True)],
               position=[0, 0, -10])
     flash = obj('FlashManager', None, [c('FlashManager')])
     slot = 'Canvas/BatteryPanel/NativeAdSlot'
@@ -535,8 +587,10 @@ def fill_paths(doc):
 
 # ------------------------------------------------------------------ autoload
 def autoload():
-    clips = ['shock_0.wav', 'shock_1.wav', 'click.wav', 'panel_open.wav', 'switch.wav', 'click.wav',
-             'click.wav', 'click.wav', 'click.wav', 'leave_app.wav', 'question.wav', 'color_picker.wav']
+    # every index its own sound, those that no screen plays today included
+    clips = ['shock_0.wav', 'shock_1.wav', 'menu_click.wav', 'panel_open.wav', 'switch.wav', 'click.wav',
+             'skin_pick.wav', 'toggle.wav', 'answer.wav', 'leave_app.wav', 'question.wav', 'color_picker.wav']
+    assert len(set(clips)) == len(clips)
     sm = obj('SoundManager', None, [c('SoundManager',
         ListOfSources=['SoundManager/ShockSource', 'SoundManager/InterfaceSource'],
         AudioClips=clips,
@@ -581,9 +635,7 @@ def animations():
                    {'path': 'Icon', 'property': 'scale', 'keys': [[0, 1], [0.1, 1.0], [0.22, 1.25], [0.3, 1]]}]})
     write(A + 'hue_button.controller', {'states': {'HueButtonAnimation': 'hue_button_pop.anim'}})
     write(A + 'tap_hint_pulse.anim', {'length': 1.2, 'loop': True,
-        'curves': [{'path': '', 'property': 'alpha', 'keys': [[0, 1], [0.6, 0.4], [1.2, 1]]},
-                   {'path': 'Chevron', 'property': 'position', 'keys': [[0, 0, -72], [0.6, 0, -92], [1.2, 0, -72]]},
-                   {'path': 'Chevron', 'property': 'alpha', 'keys': [[0, 1], [0.6, 0.5], [1.2, 1]]}]})
+        'curves': [{'path': '', 'property': 'alpha', 'keys': [[0, 1], [0.6, 0.4], [1.2, 1]]}]})
     write(A + 'tap_hint.controller', {'default': 'Pulse', 'states': {'Pulse': 'tap_hint_pulse.anim'}})
     write(A + 'panel_pop.anim', {'length': 0.22, 'loop': False,
         'curves': [{'path': '', 'property': 'scale', 'keys': [[0, 0.84], [0.14, 1.04], [0.22, 1]]}]})
@@ -619,6 +671,7 @@ def main():
     for i, m in enumerate(models):
         open(S + f'shocker_{i:02d}_body.svg', 'w').write(m['body'])
         open(S + f'shocker_{i:02d}_tip.svg', 'w').write(m['tip'])
+        open(S + f'shocker_{i:02d}_skin.svg', 'w').write(m['skin'])
     open(S + 'skin_base.svg', 'w').write(skin)
     parts.check()
     for i in parts.dressable():

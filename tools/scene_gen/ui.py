@@ -72,8 +72,9 @@ def spot():
     svg("ui_spot", 512, 512, '<circle cx="256" cy="256" r="256" fill="url(#g)"/>', defs)
 
 def arc_glow():
-    defs = """<radialGradient id="g" cx="0.5" cy="0.5" r="0.5"><stop offset="0" stop-color="#ffffff" stop-opacity="0.95"/>
-<stop offset="0.3" stop-color="#e8f7ff" stop-opacity="0.55"/><stop offset="1" stop-color="#cfeeff" stop-opacity="0"/></radialGradient>"""
+    defs = """<radialGradient id="g" cx="0.5" cy="0.5" r="0.5"><stop offset="0" stop-color="#ffffff" stop-opacity="0.8"/>
+<stop offset="0.25" stop-color="#ffffff" stop-opacity="0.5"/><stop offset="0.6" stop-color="#ffffff" stop-opacity="0.16"/>
+<stop offset="1" stop-color="#ffffff" stop-opacity="0"/></radialGradient>"""
     svg("ui_arc_glow", 256, 128, '<ellipse cx="128" cy="64" rx="128" ry="64" fill="url(#g)"/>', defs)
 
 def halo():
@@ -83,11 +84,19 @@ def halo():
     svg("ui_halo", 400, 800, '<ellipse cx="200" cy="400" rx="200" ry="400" fill="url(#g)"/>', defs)
 
 def flash():
-    # full-screen discharge glow: white core, blue rim; the tint (colour field) colours it
-    defs = '''<radialGradient id="g" cx="0.5" cy="0.48" r="0.62">
-  <stop offset="0" stop-color="#ffffff" stop-opacity="0.95"/><stop offset="0.25" stop-color="#e6f7ff" stop-opacity="0.75"/>
-  <stop offset="0.6" stop-color="#9fdcff" stop-opacity="0.45"/><stop offset="1" stop-color="#4aa8ff" stop-opacity="0.6"/></radialGradient>'''
+    # The veil of the full-screen flash that the colour field tints (the arc's hue): thin in the
+    # middle, where the light is whitest, thicker towards the edges.
+    defs = '''<radialGradient id="g" cx="0.5" cy="0.42" r="0.7">
+  <stop offset="0" stop-color="#ffffff" stop-opacity="0.18"/><stop offset="0.5" stop-color="#ffffff" stop-opacity="0.3"/>
+  <stop offset="1" stop-color="#ffffff" stop-opacity="0.5"/></radialGradient>'''
     svg("ui_flash", 300, 500, '<rect width="300" height="500" fill="url(#g)"/>', defs)
+
+def arc_flare():
+    # the crackle at an electrode tip: a hot point in a soft burst
+    defs = """<radialGradient id="g" cx="0.5" cy="0.5" r="0.5"><stop offset="0" stop-color="#ffffff" stop-opacity="1"/>
+<stop offset="0.12" stop-color="#ffffff" stop-opacity="0.95"/><stop offset="0.35" stop-color="#ffffff" stop-opacity="0.4"/>
+<stop offset="1" stop-color="#ffffff" stop-opacity="0"/></radialGradient>"""
+    svg("ui_arc_flare", 128, 128, '<circle cx="64" cy="64" r="64" fill="url(#g)"/>', defs)
 
 # ------------------------------------------------------------------ battery gauge
 def battery():
@@ -417,7 +426,7 @@ def editor():
     part_button(); skin_list(); sv_picker()
 
 def build():
-    background(); spot(); halo(); arc_glow(); flash(); battery(); round_button(); buttons(); cards(); row(); toggles()
+    background(); spot(); halo(); arc_glow(); arc_flare(); flash(); battery(); round_button(); buttons(); cards(); row(); toggles()
     topbar(); bottombar(); trigger(); led(); small_pill(); field(); hue_panel(); icons(); hue_icon()
     battery_empty_icon(); star(); chevron(); promo_icons(); editor()
     return SPRITES

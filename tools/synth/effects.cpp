@@ -74,6 +74,44 @@ Buffer Click() {
   return Finish(b, 0.7f);
 }
 
+Buffer MenuClick() {
+  // Deeper and rounder than a button's tick: a wooden knock with a short low body.
+  Buffer b(Samples(0.1), 0.0f);
+  Rng rng(0x3E4C);
+  AddClick(b, rng, 0.0, 520, 1.5, 0.018, 1.0);
+  Filter(b, Biquad::LowPass(5000, 0.707));
+  return Finish(b, 0.7f);
+}
+
+Buffer SkinPick() {
+  // A bright double tick with a glint on top: something snapped into place.
+  Buffer b(Samples(0.22), 0.0f);
+  Rng rng(0x5C19);
+  AddClick(b, rng, 0.0, 1400, 1.3, 0.008, 0.8);
+  AddClick(b, rng, 0.045, 2100, 1.2, 0.007, 0.7);
+  AddBell(b, 0.05, 2637.0, 0.08, 0.35);
+  return Finish(b, 0.65f);
+}
+
+Buffer Toggle() {
+  // A rocker switch: a low thunk, then a higher clack a little later than a plain switch's.
+  Buffer b(Samples(0.2), 0.0f);
+  Rng rng(0x7066);
+  AddClick(b, rng, 0.0, 420, 1.6, 0.014, 1.0);
+  AddClick(b, rng, 0.075, 1250, 1.3, 0.01, 0.75);
+  Filter(b, Biquad::LowPass(8000, 0.707));
+  return Finish(b, 0.7f);
+}
+
+Buffer Answer() {
+  // A short confirmation: two round notes a major third apart (C5, E5).
+  Buffer b(Samples(0.3), 0.0f);
+  AddRoundTone(b, 0.0, [](double) { return 523.25; }, 0.005, 0.05, 0.7);
+  AddRoundTone(b, 0.07, [](double) { return 659.26; }, 0.005, 0.08, 0.7);
+  Filter(b, Biquad::LowPass(6000, 0.707));
+  return Finish(b, 0.6f);
+}
+
 Buffer Switch() {
   // A toggle has two parts: the lever's dull push, then the contact's brighter snap.
   Buffer b(Samples(0.16), 0.0f);

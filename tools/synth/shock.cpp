@@ -1,5 +1,6 @@
-// The stun gun's arc: a harsh mains-like buzz, crackling sparks that fire mostly on the
-// buzz's peaks (where the voltage is highest), and a hiss that pulses with the buzz. Each
+// The stun gun's arc: loud broadband snaps at random moments (the arc jumping to a new path)
+// over a harsh mains-like buzz, crackling sparks that fire mostly on the buzz's peaks (where
+// the voltage is highest), and a hiss that pulses with the buzz, all driven into a soft clip. Each
 // shock is one seamless loop: the buzz runs a whole number of cycles per loop, every slow
 // movement repeats a whole number of times, sparks near the end spill into the start and
 // all filters run round the loop (see dsp.h).
@@ -21,7 +22,11 @@ struct ArcRecipe {
   double strayRate;     // sparks per second off the peaks
   double sparkBandHz;   // where the sparks' body rings
   double hissBandHz;
-  double buzz, crackle, hiss;  // levels
+  double snapRate;      // loud broadband snaps per second, at random moments
+  double snapTauMs;     // how long a snap's noise rings
+  double snapFloorHz;   // the snaps' lowest frequencies
+  double buzz, crackle, hiss, snap;  // levels
+  double drive;         // how hard the arc saturates
 };
 
 // A spark: a one-sample snap followed by a fast-dying burst of noise.
@@ -34,6 +39,25 @@ void AddSpark(Buffer& b, Rng& rng, size_t at, double amplitude) {
   for (size_t i = 1; i < n; ++i) {
     const double t = static_cast<double>(i) / kRate;
     AddWrapped(b, at + i, static_cast<float>(amplitude * rng.Bipolar() * std::exp(-t / tau)));
+  }
+}
+
+// A snap: the arc jumping to a new path. A few sparks within a few milliseconds, each a hard
+// edge with a longer tail of noise than a plain spark's, so that it cracks across the band.
+void AddSnap(Buffer& b, Rng& rng, size_t at, double amplitude, double tauMs) {
+  const int count = 1 + static_cast<int>(rng.Range(0, 3.99));
+  for (int k = 0; k < count; ++k) {
+    const size_t start = at + Samples(rng.Range(0, 0.006));
+    const double level = amplitude * (k == 0 ? 1.0 : rng.Range(0.35, 0.8));
+    const double tau = tauMs / 1000 * rng.Range(0.6, 1.4);
+    const size_t n = Samples(5 * tau);
+    const double sign = rng.Chance(0.5) ? 1.0 : -1.0;
+    AddWrapped(b, start, static_cast<float>(sign * level));
+    AddWrapped(b, start + 1, static_cast<float>(-sign * level * 0.7));
+    for (size_t i = 2; i < n; ++i) {
+      const double t = static_cast<double>(i) / kRate;
+      AddWrapped(b, start + i, static_cast<float>(level * rng.Bipolar() * std::exp(-t / tau)));
+    }
   }
 }
 
@@ -92,6 +116,15 @@ Buffer Arc(const ArcRecipe& r) {
     if (t >= loop) break;
     AddSpark(sparks, rng, Samples(t), 0.6 * strength());
   }
+  // Snaps at random moments (a Poisson process round the loop), loud against everything else.
+  Buffer snaps(n, 0.0f);
+  for (double t = 0;;) {
+    t += -std::log(1 - rng.Uniform()) / r.snapRate;
+    if (t >= loop) break;
+    AddSnap(snaps, rng, Samples(t), std::exp(rng.Range(std::log(0.4), 0.0)), r.snapTauMs);
+  }
+  FilterLoop(snaps, Biquad::HighPass(r.snapFloorHz, 0.707));
+  Scale(snaps, 1.0f);
   Buffer body = sparks;
   FilterLoop(sparks, Biquad::HighPass(700, 0.707));
   FilterLoop(body, Biquad::BandPass(r.sparkBandHz, 0.9));
@@ -108,29 +141,36 @@ Buffer Arc(const ArcRecipe& r) {
     const double x = wander(i) * (r.buzz * buzz[i] + r.hiss * pulse * hiss[i]) + r.crackle * (0.6 * sparks[i] + 0.8 * body[i]);
     out[i] = static_cast<float>(x);
   }
-  // The arc saturates: a soft clip gives the sparks their bite without hard edges.
+  // The arc saturates: a hard soft-clip makes the bed dense and loud; the snaps go on top
+  // after it, only gently rounded, so that they crack out of it.
   Scale(out, 1.0f);
-  for (float& s : out) s = static_cast<float>(std::tanh(1.8 * s) / std::tanh(1.8));
+  for (float& s : out) s = static_cast<float>(std::tanh(r.drive * s) / std::tanh(r.drive));
+  for (size_t i = 0; i < n; ++i) {
+    out[i] = static_cast<float>(out[i] + r.snap * std::tanh(1.5 * snaps[i]) / std::tanh(1.5));
+  }
+  // and the whole is pushed up into a last, milder clip, which the snaps still stand out of
+  Scale(out, 1.0f);
+  for (float& s : out) s = static_cast<float>(std::tanh(2.2 * s) / std::tanh(2.2));
   FilterLoop(out, Biquad::HighPass(40, 0.707));
   FilterLoop(out, Biquad::LowPass(12000, 0.707));
-  Scale(out, 0.89f);
+  Scale(out, 0.97f);
   return out;
 }
 
 }  // namespace
 
 Buffer Shock0() {
-  // Low and thick: a 62 Hz growl with dense, loud crackle.
+  // Low and thick: a 62 Hz growl under dense crackle and heavy, slow-ringing snaps.
   return Arc({.seed = 0x5A0C0001, .seconds = 3.0, .carrierHz = 62, .wobbleCycles = 1, .wobbleHz = 3,
-              .peakChance = 0.9, .clusterMean = 2.2, .strayRate = 180, .sparkBandHz = 2800, .hissBandHz = 4500,
-              .buzz = 0.35, .crackle = 1.0, .hiss = 0.25});
+              .peakChance = 0.9, .clusterMean = 2.2, .strayRate = 240, .sparkBandHz = 2800, .hissBandHz = 4500,
+              .snapRate = 22, .snapTauMs = 6, .snapFloorHz = 900, .buzz = 0.3, .crackle = 0.6, .hiss = 0.2, .snap = 3.0, .drive = 5.0});
 }
 
 Buffer Shock1() {
-  // Higher and fizzier: a 100 Hz buzz, more stray sparks, more hiss.
+  // Higher and fizzier: a 100 Hz buzz, more stray sparks, more hiss, quick sharp snaps.
   return Arc({.seed = 0x5A0C0002, .seconds = 2.5, .carrierHz = 100, .wobbleCycles = 2, .wobbleHz = 4,
-              .peakChance = 0.7, .clusterMean = 1.6, .strayRate = 320, .sparkBandHz = 4200, .hissBandHz = 6000,
-              .buzz = 0.45, .crackle = 0.8, .hiss = 0.35});
+              .peakChance = 0.7, .clusterMean = 1.6, .strayRate = 200, .sparkBandHz = 4200, .hissBandHz = 6500,
+              .snapRate = 24, .snapTauMs = 3, .snapFloorHz = 2000, .buzz = 0.24, .crackle = 0.4, .hiss = 0.15, .snap = 3.0, .drive = 4.0});
 }
 
 }  // namespace synth

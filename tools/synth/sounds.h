@@ -9,6 +9,10 @@ namespace synth {
 Buffer Shock0();  // loops
 Buffer Shock1();  // loops
 Buffer Click();
+Buffer MenuClick();
+Buffer SkinPick();
+Buffer Toggle();
+Buffer Answer();
 Buffer Switch();
 Buffer PanelOpen();
 Buffer LeaveApp();

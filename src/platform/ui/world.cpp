@@ -158,6 +158,9 @@ void LightningBolt::Recolour() {
   for (const Ref<LineRenderer>& r : branches) follow(r);
   if (SpriteRenderer* g = glow.get()) g->color = {line->startColor.r, line->startColor.g, line->startColor.b,
                                                   line->startColor.a * glowAlpha};
+  for (const Ref<SpriteRenderer>& r : flares) {
+    if (SpriteRenderer* f = r.get()) f->color = {line->startColor.r, line->startColor.g, line->startColor.b, line->startColor.a};
+  }
 }
 
 void LightningBolt::Regenerate() {
@@ -215,6 +218,27 @@ void LightningBolt::Regenerate() {
     const float w = g->sprite->width() / g->sprite->pixelsPerUnit(), h = g->sprite->height() / g->sprite->pixelsPerUnit();
     t.setLocalScale({SafeDiv(glowSize.x * span, w * up.x), SafeDiv(glowSize.y * span, h * up.y), 1});
   }
+  for (size_t k = 0; k < flares.size(); ++k) {
+    SpriteRenderer* f = flares[k].get();
+    if (!f || !f->sprite) continue;
+    Transform& t = f->transform();
+    const Vec3 end = k % 2 == 0 ? a : b;
+    t.setPosition({end.x, end.y, t.position().z});
+    const GameObject* parent = f->gameObject().parent();
+    const Vec3 up = parent ? parent->transform().lossyScale() : Vec3{1, 1, 1};
+    const float size = flareSize * random().Range(0.67f, 1.33f);
+    const float w = f->sprite->width() / f->sprite->pixelsPerUnit(), h = f->sprite->height() / f->sprite->pixelsPerUnit();
+    t.setLocalScale({SafeDiv(size, w * up.x), SafeDiv(size, h * up.y), 1});
+  }
+  if (ParticleSystem* s = sparks.get(); s && crackle > 0) {
+    for (const Vec3& end : {a, b}) {
+      for (int i = 0; i < crackle; ++i) {
+        const float angle = random().Range(0.0f, 2.0f) * kPi;
+        const float speed = s->startSpeed * random().Range(0.5f, 1.2f);
+        s->Emit(end, {std::cos(angle) * speed, std::sin(angle) * speed, 0});
+      }
+    }
+  }
   Recolour();
 }
 
@@ -235,6 +259,9 @@ void LightningBolt::Register(ClassBuilder<LightningBolt>& c) {
       .field("glowAlpha", &LightningBolt::glowAlpha)
       .field("sparks", &LightningBolt::sparks)
       .field("sparksPerSecond", &LightningBolt::sparksPerSecond)
+      .field("flares", &LightningBolt::flares)
+      .field("flareSize", &LightningBolt::flareSize)
+      .field("crackle", &LightningBolt::crackle)
       .op("Regenerate", &LightningBolt::Regenerate);
 }
 

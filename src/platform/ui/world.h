@@ -49,7 +49,7 @@ class ParticleSystem;
 // `prongs` that are shown, which the arc then follows wherever they are. Further `strands`
 // (lines of their own) run between the same ends, each bent its own way, and `branches` fork
 // off them; all of them take this line's colours, and so does `glow`, which is stretched
-// over the gap. `sparks` are thrown off every shown prong.
+// over the gap. `sparks` are thrown off every shown prong; `flares` light the two ends.
 class LightningBolt : public Component {
  public:
   Vec3 from{0, 0, 0};
@@ -69,6 +69,12 @@ class LightningBolt : public Component {
   float glowAlpha = 0.5f;
   Ref<ParticleSystem> sparks;
   float sparksPerSecond = 0;   // thrown off each prong
+  // The crackle at the two ends on every new shape: each flare jumps to a size of its own
+  // (flareSize world units across, give or take a third) at its end, and `crackle` sparks
+  // burst off each end.
+  std::vector<Ref<SpriteRenderer>> flares;
+  float flareSize = 0.5f;
+  int crackle = 0;
 
   void OnEnable() override;
   void Update() override;
