@@ -24,10 +24,12 @@ void Admob::Start() {
 
 void Admob::RequestNativeAd() {
   if (idAppIndex >= static_cast<int>(idNative.size())) return;
-  ads::StartNativeLoad(*this, idNative[static_cast<size_t>(idAppIndex)], &Admob::HandleOnUnifiedNativeAdLoaded,
+  ads::StartNativeLoad(*this, answers_, idNative[static_cast<size_t>(idAppIndex)], &Admob::HandleOnUnifiedNativeAdLoaded,
                        &Admob::HandleOfNativeFailed, &Admob::HandleOnNativeClicked,
                        &Admob::adLoader_);
 }
+
+void Admob::Update() { answers_.Watch(*this); }
 
 void Admob::HandleOnUnifiedNativeAdLoaded(std::shared_ptr<sdk::NativeAd> ad) {
   adNative = std::move(ad);

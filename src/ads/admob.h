@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/answer_guard.h"
 #include "ads/native_fill.h"
 #include "platform/engine/registry.h"
 #include "platform/ui/graphic.h"
@@ -40,6 +41,7 @@ class Admob : public engine::Component {
 
   void Awake() override;
   void Start() override;
+  void Update() override;  // the watchdog of the load in flight
 
   void CallNative();
   void RequestNativeAd();
@@ -48,6 +50,7 @@ class Admob : public engine::Component {
 
  private:
   std::shared_ptr<sdk::NativeAdLoader> adLoader_;  // the loader of adNative: its clicks come through it
+  ads::AnswerGuard answers_{"Admob"};  // the one load the chain waits on
   void HandleOnUnifiedNativeAdLoaded(std::shared_ptr<sdk::NativeAd> ad);
   void HandleOfNativeFailed();
   void HandleOnNativeClicked();

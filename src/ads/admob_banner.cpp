@@ -33,7 +33,7 @@ void AdmobBANER::RequestNativeAd() {
   if (idAppIndex < static_cast<int>(idNative.size())) {
     const std::string& unit = idNative[static_cast<size_t>(idAppIndex)];
     log().Log("Pokusava da ucita nativeBanner broj: " + std::to_string(idAppIndex));
-    ads::StartNativeLoad(*this, unit, &AdmobBANER::HandleOnUnifiedNativeAdLoaded, &AdmobBANER::HandleOnUnifiedNativeAdFailed,
+    ads::StartNativeLoad(*this, answers_, unit, &AdmobBANER::HandleOnUnifiedNativeAdLoaded, &AdmobBANER::HandleOnUnifiedNativeAdFailed,
                          &AdmobBANER::HandleOnNativeClicked,
                        &AdmobBANER::adLoader_);
   } else {
@@ -73,31 +73,50 @@ void AdmobBANER::LoadAdMobBaner() {
     const auto* app = engine().FindService<application::AppServices>();
     const int screen = app ? app->screenHeight() : 0;
     OffsetForBannerAdMob = screen > 0 ? bannerHeight / static_cast<float>(screen) : 0;
+    const int index = idAdMobBanner;
+    const uint64_t request = answers_.Next(_adUnitId[static_cast<size_t>(index)], ads::Now(*this), [this] { BannerViewFailed(); });
     _bannerView->LoadAd(sdk::AdRequest{});
-    ListenToAdEvents();
+    ListenToAdEvents(request, index);
     Hide();
   } else {
     log().Log("Nije ucitao AdMob baner, ucitava IS Banner");
+    answers_.Forget();  // the second network answers through its wrapper now
     ironSource->Banner->RequestBanner();
   }
 }
 
-void AdmobBANER::ListenToAdEvents() {
-  // The handlers stay for the view's life, so a failure on a later refresh moves on too. A
-  // view that has since been replaced raises nothing more for the chain.
+void AdmobBANER::Update() { answers_.Watch(*this); }
+
+void AdmobBANER::BannerViewFailed() {
+  isBannerLoaded = false;
+  ++idAdMobBanner;
+  LoadAdMobBaner();
+}
+
+void AdmobBANER::ListenToAdEvents(uint64_t request, int index) {
+  // The handlers stay for the view's life, so a failure on a later refresh of a loaded view
+  // moves on too: while the view is the chain's current step (standard unit `index`, after the
+  // native banner failed) and the chain waits on no other request. A view that has since been
+  // replaced raises nothing more for the chain; the first answer to its load is its request's.
   std::weak_ptr<sdk::BannerView> view = _bannerView;
-  auto current = [this, view] { return !view.expired() && _bannerView == view.lock(); };
-  _bannerView->OnBannerAdLoaded.Subscribe(*this, [this, current] {
-    if (current()) isBannerLoaded = true;
+  auto onStep = [this, view, index] {
+    return !view.expired() && _bannerView == view.lock() && idAppIndex >= static_cast<int>(idNative.size()) &&
+           idAdMobBanner == index && !answers_.waiting();
+  };
+  _bannerView->OnBannerAdLoaded.Subscribe(*this, [this, request, onStep] {
+    if (answers_.current() == request || !onStep()) {
+      if (!answers_.Take(request, *this)) return;
+    }
+    isBannerLoaded = true;
   });
-  _bannerView->OnBannerAdLoadFailed.Subscribe(*this, [this, current](const sdk::AdError&) {
-    if (!current()) return;
-    isBannerLoaded = false;
-    ++idAdMobBanner;
-    LoadAdMobBaner();
+  _bannerView->OnBannerAdLoadFailed.Subscribe(*this, [this, request, onStep](const sdk::AdError&) {
+    if (answers_.current() == request || !onStep() || !isBannerLoaded) {
+      if (!answers_.Take(request, *this)) return;
+    }
+    BannerViewFailed();
   });
-  _bannerView->OnAdClicked.Subscribe(*this, [this, current] {
-    if (!current()) return;
+  _bannerView->OnAdClicked.Subscribe(*this, [this, view] {
+    if (view.expired() || _bannerView != view.lock()) return;
     ManagerOfScene::SomethingIsTurnedOn = true;
     log().Log("BannerOnAdClicked");
   });

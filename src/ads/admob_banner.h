@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "ads/answer_guard.h"
 #include "ads/native_fill.h"
 #include "platform/engine/registry.h"
 #include "platform/ui/graphic.h"
@@ -47,6 +48,7 @@ class AdmobBANER : public engine::Component {
 
   void Awake() override;
   void Start() override { StartUp(); }
+  void Update() override;  // the watchdog of the load in flight
 
   // The start-up routine: runs on the first frame and again when the network returns.
   void StartUp();
@@ -64,8 +66,10 @@ class AdmobBANER : public engine::Component {
 
  private:
   std::shared_ptr<sdk::NativeAdLoader> adLoader_;  // the loader of adNative: its clicks come through it
+  ads::AnswerGuard answers_{"AdmobBANER"};  // the one load the chain waits on
+  void BannerViewFailed();
   void LoadAdMobBaner();
-  void ListenToAdEvents();
+  void ListenToAdEvents(uint64_t request, int index);
   void HandleOnUnifiedNativeAdLoaded(std::shared_ptr<sdk::NativeAd> ad);
   void HandleOnUnifiedNativeAdFailed();
   void HandleOnNativeClicked();

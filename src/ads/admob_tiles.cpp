@@ -39,8 +39,13 @@ void NativeTile<Tile>::Start() {
 template <class Tile>
 void NativeTile<Tile>::RequestNativeAd() {
   if (idAppIndex >= static_cast<int>(idNative.size())) return;
-  StartNativeLoad<NativeTile>(*this, idNative[static_cast<size_t>(idAppIndex)], &NativeTile::HandleOnUnifiedNativeAdLoaded,
+  StartNativeLoad<NativeTile>(*this, answers_, idNative[static_cast<size_t>(idAppIndex)], &NativeTile::HandleOnUnifiedNativeAdLoaded,
                               &NativeTile::HandleOfNativeFailed, &NativeTile::HandleOnNativeClicked, &NativeTile::adLoader_);
+}
+
+template <class Tile>
+void NativeTile<Tile>::Update() {
+  answers_.Watch(*this);
 }
 
 template <class Tile>

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "ads/answer_guard.h"
 #include "ads/native_fill.h"
 #include "platform/engine/registry.h"
 #include "platform/ui/graphic.h"
@@ -40,6 +41,7 @@ class NativeTile : public engine::Component {
 
   void Awake() override;
   void Start() override;
+  void Update() override;  // the watchdog of the load in flight
   void RequestNativeAd();
 
  protected:
@@ -49,6 +51,7 @@ class NativeTile : public engine::Component {
 
  private:
   std::shared_ptr<sdk::NativeAdLoader> adLoader_;  // the loader of adNative: its clicks come through it
+  ads::AnswerGuard answers_{Tile::kName};  // the one load the tile waits on
   void HandleOnUnifiedNativeAdLoaded(std::shared_ptr<sdk::NativeAd> ad);
   void HandleOfNativeFailed();
   void HandleOnNativeClicked();

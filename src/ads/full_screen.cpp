@@ -22,6 +22,12 @@ bool NativeFullScreenPanelShown() {
          (openUp && Shown(openUp->adNativePanel));
 }
 
+bool OtherThanOpenUpShown() {
+  const NativeInterstitial* full = NativeInterstitial::instance.get();
+  const Rewarded* rewarded = Rewarded::instance.get();
+  return (full && Shown(full->adNativePanel)) || (rewarded && Shown(rewarded->adNativePanel)) || Rewarded::RewardedShowed;
+}
+
 bool FullScreenAdOpen() {
   const OpenUpAd* openUp = OpenUpAd::Instance.get();
   return NativeFullScreenPanelShown() || (openUp && openUp->OpenUPOpened) || Rewarded::RewardedShowed;

@@ -12,6 +12,10 @@ namespace ads {
 // rewarded one or the native app-open one.
 bool NativeFullScreenPanelShown();
 
+// A full-screen ad other than the app-open ad's is up: the full-screen ad's panel, the native
+// rewarded panel, or a rewarded ad of the network's own after its reward.
+bool OtherThanOpenUpShown();
+
 // Any full-screen ad is up: one of those panels, or an app-open or rewarded ad of the
 // network's own. The scene managers ask for the banner only while this is false.
 bool FullScreenAdOpen();

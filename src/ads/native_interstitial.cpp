@@ -36,14 +36,17 @@ void NativeInterstitial::RequestNativeAd() {
   if (idAppIndex < static_cast<int>(idNative.size())) {
     const std::string& unit = idNative[static_cast<size_t>(idAppIndex)];
     log().Log("Pokusava da ucita native broj: " + std::to_string(idAppIndex));
-    ads::StartNativeLoad(*this, unit, &NativeInterstitial::HandleOnUnifiedNativeAdLoaded,
+    ads::StartNativeLoad(*this, answers_, unit, &NativeInterstitial::HandleOnUnifiedNativeAdLoaded,
                          &NativeInterstitial::HandleOnUnifiedNativeAdFailed, &NativeInterstitial::HandleOnUnifiedNativeAdClicked,
                        &NativeInterstitial::adLoader_);
   } else {
     log().Log("NIJE USPEO NIJEDAN NATIVE , SADA PROBA IRON SOURCE! ");
+    answers_.Forget();  // the second network answers through its wrapper now
     IronSourceManager->Interstital->RequestInterstital();
   }
 }
+
+void NativeInterstitial::Update() { answers_.Watch(*this); }
 
 void NativeInterstitial::HandleOnUnifiedNativeAdLoaded(std::shared_ptr<sdk::NativeAd> ad) {
   adNative = std::move(ad);

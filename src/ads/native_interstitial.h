@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "ads/answer_guard.h"
 #include "ads/native_fill.h"
 #include "platform/engine/registry.h"
 #include "platform/ui/graphic.h"
@@ -41,6 +42,7 @@ class NativeInterstitial : public engine::Component {
 
   void Awake() override;
   void Start() override { StartUp(); }
+  void Update() override;  // the watchdog of the load in flight
 
   // The start-up routine: runs on the first frame and again when the network returns.
   void StartUp();
@@ -56,6 +58,7 @@ class NativeInterstitial : public engine::Component {
 
  private:
   std::shared_ptr<sdk::NativeAdLoader> adLoader_;  // the loader of adNative: its clicks come through it
+  ads::AnswerGuard answers_{"NativeInterstitial"};  // the one load the chain waits on
   void HandleOnUnifiedNativeAdLoaded(std::shared_ptr<sdk::NativeAd> ad);
   void HandleOnUnifiedNativeAdFailed();
   void HandleOnUnifiedNativeAdClicked();

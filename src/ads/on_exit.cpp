@@ -27,10 +27,13 @@ void OnExit::Start() {
 
 void OnExit::RequestNativeAd() {
   log().Log("Pokusava da ucita native OnExit : ");
-  ads::StartNativeLoad(*this, idNative, &OnExit::HandleOnUnifiedNativeAdLoaded, &OnExit::HandleOnUnifiedNativeAdFailed,
+  // A new load replaces the one in flight: only the latest request's answer fills the panel.
+  ads::StartNativeLoad(*this, answers_, idNative, &OnExit::HandleOnUnifiedNativeAdLoaded, &OnExit::HandleOnUnifiedNativeAdFailed,
                        &OnExit::HandleOnUnifiedNativeAdClicked,
                        &OnExit::adLoader_);
 }
+
+void OnExit::Update() { answers_.Watch(*this); }
 
 void OnExit::HandleOnUnifiedNativeAdLoaded(std::shared_ptr<sdk::NativeAd> ad) {
   adNative = std::move(ad);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "ads/answer_guard.h"
 #include "ads/native_fill.h"
 #include "platform/engine/registry.h"
 #include "platform/ui/graphic.h"
@@ -32,6 +33,7 @@ class OnExit : public engine::Component {
 
   void Awake() override;
   void Start() override;
+  void Update() override;  // the watchdog of the load in flight
 
   void ShowNative();
   void No();
@@ -44,6 +46,7 @@ class OnExit : public engine::Component {
 
  private:
   std::shared_ptr<sdk::NativeAdLoader> adLoader_;  // the loader of adNative: its clicks come through it
+  ads::AnswerGuard answers_{"OnExit"};  // the one load the panel waits on
   void HideNative();
   void HandleOnUnifiedNativeAdLoaded(std::shared_ptr<sdk::NativeAd> ad);
   void HandleOnUnifiedNativeAdFailed();

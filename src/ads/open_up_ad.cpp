@@ -49,20 +49,11 @@ void OpenUpAd::StartCycle() {
 }
 
 void OpenUpAd::RequestNativeAd() {
-  const uint64_t request = answers_.Next();
-  auto loader = ads::Network(engine()).CreateNativeAdLoader(idNative);
-  std::weak_ptr<sdk::NativeAdLoader> delivering = loader;
-  loader->OnNativeAdLoaded.Subscribe(*this, [this, request, delivering](std::shared_ptr<sdk::NativeAd> ad) {
-    if (!answers_.Take(request)) return;
-    if (auto kept = delivering.lock()) adLoader_ = std::move(kept);  // the ad's clicks come through it
-    HandleNativeLoaded(std::move(ad));
-  });
-  loader->OnAdFailedToLoad.Subscribe(*this, [this, request](const sdk::AdError&) {
-    if (answers_.Take(request)) HandleNativeFailed();
-  });
-  loader->OnNativeAdClicked.Subscribe(*this, [this] { HandleNativeClicked(); });
-  loader->LoadAd(sdk::AdRequest{});
+  ads::StartNativeLoad(*this, answers_, idNative, &OpenUpAd::HandleNativeLoaded, &OpenUpAd::HandleNativeFailed,
+                       &OpenUpAd::HandleNativeClicked, &OpenUpAd::adLoader_);
 }
+
+void OpenUpAd::Update() { answers_.Watch(*this); }
 
 void OpenUpAd::HandleNativeLoaded(std::shared_ptr<sdk::NativeAd> ad) {
   log().Log("Ucitao Native OpenUp reklamu");
@@ -91,12 +82,13 @@ void OpenUpAd::LoadAppOpenAd() {
       appOpenAd->Destroy();
       appOpenAd.reset();
     }
-    const uint64_t request = answers_.Next();
+    const std::string& unit = _adUnitId[static_cast<size_t>(idAppIndex)];
+    const uint64_t request = answers_.Next(unit, ads::Now(*this), [this] { HandleAppOpenLoaded(nullptr, sdk::AdError{0, "no answer"}); });
     ads::Network(engine()).LoadAppOpenAd(
-        _adUnitId[static_cast<size_t>(idAppIndex)], sdk::ScreenOrientation::Portrait, sdk::AdRequest{},
-        sdk::AppOpenAdLoaded(*this, [this, request](std::shared_ptr<sdk::AppOpenAd> ad, std::optional<sdk::AdError> e) {
-          if (answers_.Take(request)) HandleAppOpenLoaded(std::move(ad), e);
-        }));
+        unit, sdk::ScreenOrientation::Portrait, sdk::AdRequest{},
+        sdk::AppOpenAdLoaded(*this, answers_.Answer(request, *this, [this](std::shared_ptr<sdk::AppOpenAd> ad, std::optional<sdk::AdError> e) {
+          HandleAppOpenLoaded(std::move(ad), e);
+        })));
   } else {
     log().Log("Nije uspeo OpenUp nijedan, pokusava ponovo! ");
     TryAgain();
@@ -155,6 +147,8 @@ void OpenUpAd::OnApplicationFocus(bool hasFocus) {
     ManagerOfScene::SomethingIsTurnedOn = false;
     return;
   }
+  // Never over another full-screen ad: a return while one is up leaves it on top.
+  if (ads::OtherThanOpenUpShown()) return;
   if (nativeLoaded) {
     ShowNativeOpenUp();
   } else if (IsAdAvailable()) {
@@ -205,6 +199,8 @@ void OpenUpAd::ButtonForClose() {
 void OpenUpAd::CloseNativeOpenUp() {
   adNativePanel->SetActive(false);
   button->SetActive(false);
+  // Another full-screen ad still up keeps the banner, the music and the tiles' touches off.
+  if (ads::OtherThanOpenUpShown()) return;
   PlacementCalls::Of(engine()).BannersControl(true);
   ads::SwitchTileColliders(log(), false, "Ukljucuje kolajdere.", "Nema sta da ukljuci");
   SoundManager::instance->PauseBG(false);

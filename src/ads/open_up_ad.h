@@ -41,6 +41,7 @@ class OpenUpAd : public engine::Component {
 
   void Awake() override;
   void Start() override { StartUp(); }
+  void Update() override;  // the watchdog of the load in flight
   // The start-up routine: the first frame, and again when the network comes back.
   void StartUp();
   void OnApplicationFocus(bool hasFocus) override;
@@ -64,7 +65,7 @@ class OpenUpAd : public engine::Component {
   void HandleAppOpenLoaded(std::shared_ptr<sdk::AppOpenAd> ad, const std::optional<sdk::AdError>& error);
   void HandleNativeClicked();
   std::shared_ptr<sdk::NativeAdLoader> adLoader_;  // the loader of adNative: its clicks come through it
-  ads::AnswerGuard answers_;  // the one load the chain waits on
+  ads::AnswerGuard answers_{"OpenUpAd"};  // the one load the chain waits on
   void RegisterEventHandlers(sdk::AppOpenAd& ad);
   void StartCycle();  // idAppIndex to 0, then the native ad again
 };

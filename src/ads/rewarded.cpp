@@ -47,24 +47,15 @@ void Rewarded::Restart() {
 void Rewarded::RequestNativeAdRewarded() {
   if (idAppIndex < 2) {
     log().Log("Pokusava da ucita nativeReward broj: " + std::to_string(idAppIndex));
-    const uint64_t request = answers_.Next();
-    auto loader = ads::Network(engine()).CreateNativeAdLoader(idNative[static_cast<size_t>(idAppIndex)]);
-    std::weak_ptr<sdk::NativeAdLoader> delivering = loader;
-    loader->OnNativeAdLoaded.Subscribe(*this, [this, request, delivering](std::shared_ptr<sdk::NativeAd> ad) {
-      if (!answers_.Take(request)) return;
-      if (auto kept = delivering.lock()) adLoader_ = std::move(kept);  // the ad's clicks come through it
-      HandleOnUnifiedNativeAdLoaded(std::move(ad));
-    });
-    loader->OnAdFailedToLoad.Subscribe(*this, [this, request](const sdk::AdError&) {
-      if (answers_.Take(request)) HandleOnUnifiedNativeAdFailed();
-    });
-    loader->OnNativeAdClicked.Subscribe(*this, [this] { HandleOnUnifiedNativeClicked(); });
-    loader->LoadAd(sdk::AdRequest{});
+    ads::StartNativeLoad(*this, answers_, idNative[static_cast<size_t>(idAppIndex)], &Rewarded::HandleOnUnifiedNativeAdLoaded,
+                         &Rewarded::HandleOnUnifiedNativeAdFailed, &Rewarded::HandleOnUnifiedNativeClicked, &Rewarded::adLoader_);
   } else {
     log().Log("Nije ucitao nijedan native REWARD, pokusava da ucita VIDEO");
     LoadRewardedAdVideo();
   }
 }
+
+void Rewarded::Update() { answers_.Watch(*this); }
 
 void Rewarded::HandleOnUnifiedNativeAdLoaded(std::shared_ptr<sdk::NativeAd> ad) {
   adNative = std::move(ad);
@@ -95,14 +86,16 @@ void Rewarded::LoadRewardedAdVideo() {
       rewardedAd->Destroy();
       rewardedAd.reset();
     }
-    const uint64_t request = answers_.Next();
+    const std::string& unit = _adUnitId[static_cast<size_t>(IdRewardedNumber)];
+    const uint64_t request = answers_.Next(unit, ads::Now(*this), [this] { HandleRewardedLoaded(nullptr, sdk::AdError{0, "no answer"}); });
     ads::Network(engine()).LoadRewardedAd(
-        _adUnitId[static_cast<size_t>(IdRewardedNumber)], sdk::AdRequest{},
-        sdk::RewardedAdLoaded(*this, [this, request](std::shared_ptr<sdk::RewardedAd> ad, std::optional<sdk::AdError> e) {
-          if (answers_.Take(request)) HandleRewardedLoaded(std::move(ad), e);
-        }));
+        unit, sdk::AdRequest{},
+        sdk::RewardedAdLoaded(*this, answers_.Answer(request, *this, [this](std::shared_ptr<sdk::RewardedAd> ad, std::optional<sdk::AdError> e) {
+          HandleRewardedLoaded(std::move(ad), e);
+        })));
   } else {
     log().Log("Nije ucitao nijedan Rewarded (Native ili AdMob) i pokusava IS");
+    answers_.Forget();  // the second network answers through its wrapper now
     ironSource->Video->RequestVideo();
   }
 }
@@ -141,6 +134,7 @@ void Rewarded::RegisterEventHandlers(sdk::RewardedAd& ad) {
 void Rewarded::ShowRewardedAd(int i) {
   if (!rewardedAd || !rewardedAd->CanShowAd()) return;
   auto earned = std::make_shared<bool>(false);  // one reward per show
+  ManagerOfScene::SomethingIsTurnedOn = true;     // a full-screen ad takes the screen
   rewardedAd->Show(*this, [this, i, earned](sdk::Reward) {
     if (std::exchange(*earned, true)) return;
     Restart();  // the next ad loads while this one is still on screen

@@ -40,6 +40,7 @@ class Rewarded : public engine::Component {
 
   void Awake() override;
   void Start() override { StartUp(); }
+  void Update() override;  // the watchdog of the load in flight
   // The start-up routine: the first frame, and again when the network comes back.
   void StartUp();
 
@@ -64,5 +65,5 @@ class Rewarded : public engine::Component {
   void HandleRewardedLoaded(std::shared_ptr<sdk::RewardedAd> ad, const std::optional<sdk::AdError>& error);
   void Restart();  // both indexes to 0, then the native kind again
   std::shared_ptr<sdk::NativeAdLoader> adLoader_;  // the loader of adNative: its clicks come through it
-  ads::AnswerGuard answers_;  // the one load the chain waits on
+  ads::AnswerGuard answers_{"Rewarded"};  // the one load the chain waits on
 };

@@ -9,6 +9,7 @@ void BannerIS::RequestBanner() {
   sdk::SecondNetwork& net = SecondNetworkOf(engine());
   LoadedAd = false;
   net.DestroyBanner();
+  answers_.Next("the second network's banner", ads::Now(*this), [this] { FirstLoadFailed(); });
   net.LoadBanner(sdk::SecondBannerSize::Banner, sdk::SecondBannerPosition::Bottom);
   net.HideBanner();  // invisible until displayed
   Attach();
@@ -18,13 +19,25 @@ void BannerIS::Attach() {
   if (attached_) return;
   attached_ = true;
   sdk::SecondNetwork& net = SecondNetworkOf(engine());
+  // Loaded acts for the load the wrapper waits on; a failure for it, or for a loaded banner
+  // on a later refresh. Anything else (a repeat, an answer to a banner destroyed since) is
+  // dropped.
   net.BannerAdLoaded.Subscribe(*this, [this](const sdk::AdInfo& info) {
-    if (LoadedAd) return;
+    if (LoadedAd || !answers_.TakeCurrent(*this)) return;
     log().Log("BannerAdLoadedEvent With AdInfo " + info.ToString());
     LoadedAd = true;
   });
   net.BannerAdLoadFailed.Subscribe(*this, [this](const sdk::SecondError& error) {
-    if (!LoadedAd) return;
+    if (answers_.waiting()) {
+      answers_.Forget();
+      log().Log("BannerAdLoadFailedEvent With Error " + error.ToString());
+      FirstLoadFailed();
+      return;
+    }
+    if (!LoadedAd) {
+      answers_.Drop(log(), ads::Now(*this), "a failure of no loaded banner");
+      return;
+    }
     log().Log("BannerAdLoadFailedEvent With Error " + error.ToString());
     LoadedAd = false;
     PlacementCalls::Of(engine()).BannerTryAgain();
@@ -34,6 +47,12 @@ void BannerIS::Attach() {
     PlacementCalls::Of(engine()).SetSomethingIsTurnedOn(true);
   });
 }
+
+// A first load that fails (or is never answered) hands the slot back like a later failure
+// would, instead of leaving it empty for good: the banner chain starts over after its pause.
+void BannerIS::FirstLoadFailed() { PlacementCalls::Of(engine()).BannerTryAgain(); }
+
+void BannerIS::Update() { answers_.Watch(*this); }
 
 void BannerIS::ShowBanner() {
   if (!LoadedAd) return;

@@ -3,6 +3,7 @@
 // shows only when asked; a load failure after a loaded banner hands the slot back to the first
 // network's banner chain once.
 
+#include "ads/answer_guard.h"
 #include "platform/engine/component.h"
 #include "platform/engine/registry.h"
 
@@ -14,6 +15,7 @@ class BannerIS : public engine::Component {
   void RequestBanner();
   void ShowBanner();
   void HideBanner();
+  void Update() override;  // the watchdog of the load in flight
 
   static void Register(engine::ClassBuilder<BannerIS>& c);
 
@@ -22,4 +24,6 @@ class BannerIS : public engine::Component {
   // one attachment acts as the attachments of every request would.
   void Attach();
   bool attached_ = false;
+  void FirstLoadFailed();
+  ads::AnswerGuard answers_{"BannerIS"};  // the one load the wrapper waits on
 };

@@ -10,6 +10,7 @@ bool InterstitalIS::IsLoaded = true;
 
 void InterstitalIS::RequestInterstital() {
   log().Log("Pozvao Request za IronSource");
+  answers_.Next("the second network's interstitial", ads::Now(*this), [this] { LoadFailed(); });
   SecondNetworkOf(engine()).LoadInterstitial();
   Attach();
 }
@@ -32,6 +33,7 @@ void InterstitalIS::Attach() {
     PlacementCalls::Of(engine()).SetSomethingIsTurnedOn(true);
   });
   net.InterstitialAdReady.Subscribe(*this, [this](const sdk::AdInfo&) {
+    answers_.Forget();
     if (!InterstitialReady) {
       log().Log("Ucitao IS");
       InterstitialReady = true;
@@ -40,12 +42,20 @@ void InterstitalIS::Attach() {
     PlacementCalls::Of(engine()).SetSomethingIsTurnedOn(true);
   });
   net.InterstitialAdLoadFailed.Subscribe(*this, [this](const sdk::SecondError&) {
-    if (!IsLoaded) return;
-    IsLoaded = false;
-    log().Log("Nije ucitao IS");
-    PlacementCalls::Of(engine()).NativeInterstitialTryAgain();
+    // A failure repeated, or left over from a load the wrapper no longer waits on, is dropped.
+    if (!answers_.TakeCurrent(*this)) return;
+    LoadFailed();
   });
 }
+
+void InterstitalIS::LoadFailed() {
+  if (!IsLoaded) return;
+  IsLoaded = false;
+  log().Log("Nije ucitao IS");
+  PlacementCalls::Of(engine()).NativeInterstitialTryAgain();
+}
+
+void InterstitalIS::Update() { answers_.Watch(*this); }
 
 void InterstitalIS::ShowInterstital() {
   sdk::SecondNetwork& net = SecondNetworkOf(engine());

@@ -3,6 +3,7 @@
 // IsLoaded arms the load-failure hand-over: the first failure after arming is passed back to
 // the native chain and disarms it; the native chain re-arms it before each of its requests.
 
+#include "ads/answer_guard.h"
 #include "platform/engine/component.h"
 #include "platform/engine/registry.h"
 
@@ -13,10 +14,13 @@ class InterstitalIS : public engine::Component {
 
   void RequestInterstital();
   void ShowInterstital();
+  void Update() override;  // the watchdog of the load in flight
 
   static void Register(engine::ClassBuilder<InterstitalIS>& c);
 
  private:
   void Attach();  // once: every handler is guarded by a flag or acts idempotently
   bool attached_ = false;
+  void LoadFailed();
+  ads::AnswerGuard answers_{"InterstitalIS"};  // the one load the wrapper waits on
 };

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "ads/answer_guard.h"
 #include "platform/engine/component.h"
 #include "platform/engine/registry.h"
 
@@ -16,6 +17,8 @@ class VideoIS : public engine::Component {
 
   void RequestVideo();
   void ShowVideo(std::function<void()> Call);
+  void Update() override;  // the watchdog of the availability the wrapper waits for
+  void OnApplicationFocus(bool hasFocus) override;
 
   bool hasRewardCall() const { return static_cast<bool>(RewardCall); }
   static void Register(engine::ClassBuilder<VideoIS>& c);
@@ -23,5 +26,8 @@ class VideoIS : public engine::Component {
  private:
   void Attach();  // once: every handler is guarded by a flag or sets a value
   bool attached_ = false;
+  bool showing_ = false;  // a video of ShowVideo is up and has not closed
+  void Unavailable();
+  ads::AnswerGuard answers_{"VideoIS"};  // waits for a video to become available
   std::function<void()> RewardCall;
 };

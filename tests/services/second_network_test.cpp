@@ -35,12 +35,15 @@ TEST_P(SecondNetworkTest, ABannerLoadsHiddenOnceAndShowsOnlyWhenAsked) {
   EXPECT_FALSE(ads().bannerViews()[0].visible);
 }
 
-TEST_P(SecondNetworkTest, ABannerFailureHandsOverOnlyAfterALoadedBanner) {
+TEST_P(SecondNetworkTest, ABannerFailureHandsOverOnceForTheFirstLoadAndForALoadedBanner) {
   ads().SetAnswer("second-banner", sim::Answer::Fail);
   banner_->RequestBanner();
   Frames(4);
   EXPECT_FALSE(banner_->LoadedAd);
-  EXPECT_EQ(calls_.Count("AdmobBANER.TryAgain"), 0u) << "a failure with nothing loaded is ignored";
+  EXPECT_EQ(calls_.Count("AdmobBANER.TryAgain"), 1u) << "a failed first load hands the slot back, once";
+  net().LoadBanner(sdk::SecondBannerSize::Banner, sdk::SecondBannerPosition::Bottom);  // a load the wrapper never asked for
+  Frames(4);
+  EXPECT_EQ(calls_.Count("AdmobBANER.TryAgain"), 1u) << "a failure with nothing loaded and nothing asked is ignored";
   banner_->ShowBanner();
   banner_->HideBanner();
   EXPECT_FALSE(banner_->ISShowedBanner) << "show and hide without a loaded banner change nothing";
@@ -54,7 +57,7 @@ TEST_P(SecondNetworkTest, ABannerFailureHandsOverOnlyAfterALoadedBanner) {
   net().LoadBanner(sdk::SecondBannerSize::Banner, sdk::SecondBannerPosition::Bottom);  // the SDK refreshes it
   Frames(4);
   EXPECT_FALSE(banner_->LoadedAd);
-  EXPECT_EQ(calls_.Count("AdmobBANER.TryAgain"), 1u);
+  EXPECT_EQ(calls_.Count("AdmobBANER.TryAgain"), 2u);
   EXPECT_TRUE(banner_->ISShowedBanner) << "only show and hide change it";
 }
 

@@ -2,18 +2,26 @@
 // second, driven from a fixed seed through the automation script: scene changes along the
 // scene table, presses, unlocks, focus losses and gains, network losses and returns, and ad
 // network answers drawn at random (fill, fail, silent, duplicate events, delays of 0 to 120
-// frames).
+// frames), with two phases of a few minutes each: no network with every answer failing and
+// delivered twice, and every answer withheld.
 //
-//   ad_chaos_soak --app PATH [--minutes M] [--seed N] [--data-dir DIR] [--verbose]
+//   ad_chaos_soak [--app PATH] [--minutes M] [--seed N] [--data-dir DIR] [--minute-budget S] [--verbose]
 //
-// It passes (exit 0) when the app never crashed, no engine error was logged, every
+// It passes (exit 0) when the app never crashed, no engine error was logged, every simulated
+// minute took at most S seconds of wall time (5 unless told; a slower minute, or an app that
+// stops answering, fails the run at once, naming the scene and each chain's last request),
+// no chain made requests far above its retry rate in any simulated minute (a storm), every
 // placement's chain is still cycling at the end (a load request in the last five simulated
-// minutes, or a ready ad held), every earned reward was stored, and memory at the end is
-// within 10 % of memory after the first simulated minute. The figures go to standard output.
+// minutes, or a ready ad held), every earned reward was stored (checked in the running app at
+// the end of each ten-minute round, before its lock slots are locked again, and for the last
+// round in the stored file after the app has quit), and the heap's trend over the per-minute
+// samples after the first minutes grows it by less than 10 % over the run. The figures go to
+// standard output.
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -25,6 +33,7 @@
 #include <vector>
 
 #include "soak/app_process.h"
+#include "soak/soak_figures.h"
 
 namespace {
 
@@ -34,7 +43,12 @@ using Json = nlohmann::json;
 constexpr int kFps = 60;
 
 struct Options {
+#ifdef SHOCKER_APP
+  std::string app = SHOCKER_APP;
+#else
   std::string app;
+#endif
+  double minuteBudget = 5;  // wall seconds a simulated minute may take
   double minutes = 60;
   unsigned long long seed = 20261223;
   fs::path dataDir;
@@ -53,6 +67,7 @@ Options Parse(int argc, char** argv) {
     else if (a == "--minutes") o.minutes = std::stod(next());
     else if (a == "--seed") o.seed = std::stoull(next());
     else if (a == "--data-dir") o.dataDir = next();
+    else if (a == "--minute-budget") o.minuteBudget = std::stod(next());
     else if (a == "--verbose") o.verbose = true;
     else throw std::runtime_error("unknown argument " + a);
   }
@@ -120,12 +135,23 @@ class Soak {
   template <class T>
   const T& Pick(const std::vector<T>& v) { return v[static_cast<size_t>(Draw(0, static_cast<int>(v.size()) - 1))]; }
 
+  // A run that cannot go on: a simulated minute too slow, or the app silent.
+  struct Stop : std::runtime_error {
+    using std::runtime_error::runtime_error;
+  };
+
   std::vector<Json> Send(const std::vector<std::string>& commands);
   Json Get(const std::string& what);  // the value of a get, or null when it failed
   std::string Scene();
   void Frames(int n);
   void TakeLog();
   void TakeAds();
+  void CountRequests(const Json& ads);  // the requests of one `ads` answer
+  void MinuteDone();                     // the watchdog and the heap sample of each simulated minute
+  void Round();                          // rewards checked and lock slots locked again
+  void CheckStoredRewards();             // the last round's rewards, in the stored file
+  enum class Phase { Chaos, Offline, Silent };
+  void EnterPhase(Phase phase);
 
   void RandomAnswers(bool allowSilence);
   void SceneAction(const std::string& scene);
@@ -136,15 +162,26 @@ class Soak {
   void RewardSeen();
   void NativeInterstitialClose();
   void Step(bool finalPhase);
+  int Report(bool stopped);
+
+  static double WallNow() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  }
 
   Options o_;
   std::mt19937_64 rng_;
   AppProcess app_;
   long long frame_ = 0;
   std::vector<std::string> engineErrors_;
-  std::map<std::string, long long> lastRequest_;  // placement -> frame of its last load request
-  std::map<std::string, long long> requestCount_;
-  std::vector<Reward> rewards_;
+  SoakFigures figures_;
+  std::vector<Reward> rewards_;     // of the round under way
+  long long rewardsStored_ = 0;     // checked and found stored, all rounds
+  std::string scene_;               // the last scene seen
+  long long nextMinute_ = SoakFigures::kFramesPerMinute;
+  double minuteWallStart_ = 0;
+  double slowestMinute_ = 0;
+  long long nextRound_ = 10 * SoakFigures::kFramesPerMinute;
+  Phase phase_ = Phase::Chaos;
   int pendingSlot_ = -1;          // the slot of the unlock whose ad is up
   std::string pendingKey_;
   long long earnPresses_ = 0, unlockPresses_ = 0, netLosses_ = 0, focusLosses_ = 0, sceneChanges_ = 0;
@@ -153,7 +190,16 @@ class Soak {
 };
 
 std::vector<Json> Soak::Send(const std::vector<std::string>& commands) {
-  std::vector<Json> lines = app_.Send(commands);
+  // Whatever the minute has left of its budget (but a moment at least: the check at the
+  // minute's end judges the whole minute).
+  const double left = std::max(0.25, o_.minuteBudget - (WallNow() - minuteWallStart_));
+  std::vector<Json> lines;
+  try {
+    lines = app_.Send(commands, left);
+  } catch (const AppProcess::Timeout&) {
+    throw Stop("the app gave no answer within the budget of simulated minute " + std::to_string(frame_ / 3600) +
+               " (" + std::to_string(o_.minuteBudget) + " s), in scene " + scene_ + "; last requests: " + figures_.LastRequests());
+  }
   if (o_.verbose) {
     for (const std::string& c : commands) std::fprintf(stderr, "> %s\n", c.c_str());
     for (const Json& l : lines) std::fprintf(stderr, "< %s\n", l.dump().c_str());
@@ -169,12 +215,29 @@ Json Soak::Get(const std::string& what) {
 
 std::string Soak::Scene() {
   std::vector<Json> lines = Send({"scene"});
-  return lines.empty() ? "" : lines[0].value("scene", "");
+  scene_ = lines.empty() ? "" : lines[0].value("scene", "");
+  return scene_;
 }
 
 void Soak::Frames(int n) {
   Send({"frames " + std::to_string(n)});
   frame_ += n;
+  while (frame_ >= nextMinute_) MinuteDone();
+}
+
+void Soak::MinuteDone() {
+  const double now = WallNow();
+  const double took = now - minuteWallStart_;
+  slowestMinute_ = std::max(slowestMinute_, took);
+  if (took > o_.minuteBudget) {
+    throw Stop("simulated minute " + std::to_string(nextMinute_ / 3600 - 1) + " took " + std::to_string(took) + " s (budget " +
+               std::to_string(o_.minuteBudget) + " s), in scene " + scene_ + "; last requests: " + figures_.LastRequests());
+  }
+  nextMinute_ += SoakFigures::kFramesPerMinute;
+  std::vector<Json> m = Send({"memory"});
+  const long long heap = m.at(0)["memory"]["heap"].get<long long>();
+  figures_.Heap(static_cast<double>(frame_) / SoakFigures::kFramesPerMinute, heap > 0 ? heap : m.at(0)["memory"]["resident"].get<long long>());
+  minuteWallStart_ = WallNow();
 }
 
 void Soak::TakeLog() {
@@ -199,12 +262,14 @@ void Soak::RewardSeen() {
 
 void Soak::TakeAds() {
   for (const Json& line : Send({"ads"})) {
-    if (!line.contains("ads")) continue;
-    for (const Json& r : line["ads"]["requests"]) {
-      const std::string p = PlacementOf(r);
-      lastRequest_[p] = std::max(lastRequest_[p], r.value("frame", 0LL));
-      ++requestCount_[p];
-    }
+    if (line.contains("ads")) CountRequests(line["ads"]);
+  }
+}
+
+void Soak::CountRequests(const Json& ads) {
+  for (const Json& r : ads["requests"]) {
+    const std::string unit = r["setting"].is_string() ? r["setting"].get<std::string>() : "second " + r.value("format", "");
+    figures_.Request(PlacementOf(r), r.value("frame", 0LL), unit);
   }
 }
 
@@ -226,18 +291,20 @@ void Soak::RandomAnswers(bool allowSilence) {
   Send(c);
 }
 
+// A full-screen ad covers the app: the network's own page, or one of the app's panels. A
+// person deals with it before touching the scene under it.
 bool Soak::FullScreenUp() {
-  std::vector<Json> lines = Send({"ads"});
-  for (const Json& line : lines) {
+  bool up = false;
+  for (const Json& line : Send({"ads"})) {
     if (!line.contains("ads")) continue;
-    for (const Json& r : line["ads"]["requests"]) {
-      const std::string p = PlacementOf(r);
-      lastRequest_[p] = std::max(lastRequest_[p], r.value("frame", 0LL));
-      ++requestCount_[p];
-    }
-    return !line["ads"]["screen"].is_null();
+    CountRequests(line["ads"]);
+    up = !line["ads"]["screen"].is_null();
   }
-  return false;
+  for (const char* panel : {"Rewarded.adNativePanel.activeInHierarchy", "NativeInterstitial.adNativePanel.activeInHierarchy",
+                            "OpenUpAd.adNativePanel.activeInHierarchy"}) {
+    up = up || Get(panel) == true;
+  }
+  return up;
 }
 
 // A person in front of whatever full-screen thing is up: earns, closes or taps the network's
@@ -247,11 +314,7 @@ void Soak::ServeScreens() {
   Json screen;
   for (const Json& line : lines) {
     if (!line.contains("ads")) continue;
-    for (const Json& r : line["ads"]["requests"]) {
-      const std::string p = PlacementOf(r);
-      lastRequest_[p] = std::max(lastRequest_[p], r.value("frame", 0LL));
-      ++requestCount_[p];
-    }
+    CountRequests(line["ads"]);
     screen = line["ads"]["screen"];
   }
   if (!screen.is_null()) {
@@ -286,12 +349,16 @@ void Soak::NativeInterstitialClose() {
   }
 }
 
+// A person taps a locked tile (the scene action runs only when no full-screen ad covers the
+// list); the reward to expect is the tapped slot's only when an ad came up for it.
 void Soak::Unlock(const std::string& scene) {
   const int slot = Draw(0, 3);
   ++unlockPresses_;
-  pendingSlot_ = slot;
-  pendingKey_ = scene == "ChoseGun1" ? "UnlockedShockerString" : "UnlockedShockerStringSKIN";
   Send({"call ManagerOfScene.UnlockBtn " + std::to_string(slot)});
+  if (FullScreenUp()) {
+    pendingSlot_ = slot;
+    pendingKey_ = scene == "ChoseGun1" ? "UnlockedShockerString" : "UnlockedShockerStringSKIN";
+  }
 }
 
 // One move of a person along the scene table, in the scene shown now.
@@ -338,15 +405,17 @@ void Soak::SceneAction(const std::string& scene) {
 void Soak::Step(bool finalPhase) {
   const std::string scene = Scene();
   const int roll = Draw(0, 99);
+  const bool chaos = phase_ == Phase::Chaos;  // the phases keep their answers and their network
   if (roll < 15) {
-    RandomAnswers(!finalPhase);
+    if (chaos) RandomAnswers(!finalPhase);
   } else if (roll < 22) {
     ++focusLosses_;
     Send({"focus lost"});
     Frames(Draw(1, 120));
     Send({"focus gained"});
   } else if (roll < 26) {
-    if (online_) {
+    if (!chaos) {
+    } else if (online_) {
       ++netLosses_;
       Send({"net none"});
       online_ = false;
@@ -374,82 +443,159 @@ void Soak::CheckRewards() {
     if (stored.find(std::to_string(r.slot)) == std::string::npos) {
       failures_.push_back("the reward for slot " + std::to_string(r.slot) + " at frame " + std::to_string(r.frame) +
                           " is not stored under " + r.key + " (\"" + stored + "\")");
+    } else {
+      ++rewardsStored_;
     }
+  }
+  rewards_.clear();
+}
+
+// The end of a round: its rewards must be stored; then every lock slot is locked again, so
+// that unlocks keep earning rewards for the whole run (the lists read the slots on each visit).
+void Soak::Round() {
+  TakeLog();
+  CheckRewards();
+  Send({"prefs set UnlockedShockerString text \"\"", "prefs set UnlockedShockerStringSKIN text \"\""});
+}
+
+// The last round's rewards, read back from the data folder by a fresh run of the app.
+void Soak::CheckStoredRewards() {
+  AppProcess reader(o_.app, {"--headless", "--script", "-", "--data-dir", (o_.dataDir / "data").string()},
+                    (o_.dataDir / "stderr-reader.txt").string());
+  for (const Reward& r : rewards_) {
+    std::vector<Json> lines = reader.Send({"prefs get " + r.key + " text"}, 30);
+    const std::string stored = !lines.empty() && lines[0]["value"].is_string() ? lines[0]["value"].get<std::string>() : "";
+    if (stored.find(std::to_string(r.slot)) == std::string::npos) {
+      failures_.push_back("the reward for slot " + std::to_string(r.slot) + " at frame " + std::to_string(r.frame) +
+                          " is not in the stored file under " + r.key + " (\"" + stored + "\")");
+    } else {
+      ++rewardsStored_;
+    }
+  }
+  rewards_.clear();
+  reader.Finish();
+}
+
+// The phases: a stretch with no network where every answer fails and comes twice, and a
+// stretch where no answer comes at all (the watchdogs carry the chains through it).
+void Soak::EnterPhase(Phase phase) {
+  if (phase == phase_) return;
+  phase_ = phase;
+  switch (phase) {
+    case Phase::Offline:
+      online_ = false;
+      ++netLosses_;
+      Send({"net none", "ads answer all fail", "ads answer second-banner fail", "ads answer second-interstitial fail",
+            "ads duplicate yes", "ads video available no"});
+      break;
+    case Phase::Silent:
+      Send({"net lan", "ads duplicate no", "ads answer all silent", "ads answer second-banner silent",
+            "ads answer second-interstitial silent"});
+      online_ = true;
+      break;
+    case Phase::Chaos:
+      Send({"net lan", "ads duplicate no", "ads answer all fill", "ads answer second-banner fill",
+            "ads answer second-interstitial fill"});
+      online_ = true;
+      break;
   }
 }
 
 int Soak::Run() {
   const long long total = static_cast<long long>(o_.minutes * 60 * kFps);
   const long long window = std::min<long long>(5 * 60 * kFps, total / 2);
-  long long heapAtMinute = -1, residentAtMinute = -1;
-  long long nextMemoryLine = 60 * kFps;
-  Send({"dt 0.0166666667"});
-  while (frame_ < total) {
-    const bool finalPhase = frame_ >= total - window;
-    if (finalPhase && !online_) {
-      Send({"net lan"});
-      online_ = true;
+  // The phases: a tenth of the run each, at most five minutes, before the final window.
+  const long long phaseLength = std::min<long long>(5 * 60 * kFps, total / 10);
+  const long long offlineAt = total / 5, silentAt = total * 7 / 20;
+  minuteWallStart_ = WallNow();
+  bool stopped = false;
+  try {
+    Send({"dt 0.0166666667"});
+    while (frame_ < total) {
+      const bool finalPhase = frame_ >= total - window;
+      if (frame_ >= offlineAt && frame_ < offlineAt + phaseLength) EnterPhase(Phase::Offline);
+      else if (frame_ >= silentAt && frame_ < silentAt + phaseLength) EnterPhase(Phase::Silent);
+      else EnterPhase(Phase::Chaos);
+      if (finalPhase && !online_) {
+        Send({"net lan"});
+        online_ = true;
+      }
+      Step(finalPhase);
+      if (frame_ >= nextRound_ && frame_ < total) {
+        Round();
+        nextRound_ += 10 * 60 * kFps;
+      }
     }
-    Step(finalPhase);
-    if (heapAtMinute < 0 && frame_ >= 60 * kFps) {
-      std::vector<Json> m = Send({"memory"});
-      heapAtMinute = m.at(0)["memory"]["heap"];
-      residentAtMinute = m.at(0)["memory"]["resident"];
-    }
-    if (frame_ >= nextMemoryLine) {  // the trend, every ten simulated minutes
-      std::vector<Json> m = Send({"memory"});
-      std::printf("minute %5.1f: heap %lld B, resident %lld B\n", frame_ / 3600.0, m.at(0)["memory"]["heap"].get<long long>(),
-                  m.at(0)["memory"]["resident"].get<long long>());
-      nextMemoryLine += 10 * 60 * kFps;
-    }
+    TakeAds();
+    TakeLog();
+  } catch (const Stop& e) {
+    failures_.push_back(e.what());
+    stopped = true;
   }
-  TakeAds();
-  TakeLog();
-  CheckRewards();
+  return Report(stopped);
+}
 
-  // Each placement's chain: a request in the last window, or a ready ad held.
-  const std::map<std::string, std::vector<std::string>> ready = {
-      {"Rewarded", {"Rewarded.loadedNativeRewarded", "Rewarded.rewardedVideoLoaded", "Rewarded.ironSource.Video.LoadedAd"}},
-      {"OpenUpAd", {"OpenUpAd.nativeLoaded", "OpenUpAd.IsAdAvailable"}},
-      {"NativeInterstitial", {"NativeInterstitial.nativeLoaded", "IronSourceManager.Interstital.IsLoaded"}},
-      {"AdmobBANER", {"AdmobBANER.isBannerLoaded", "AdmobBANER.nativeLoaded", "IronSourceManager.Banner.LoadedAd"}}};
-  for (const auto& [placement, flags] : ready) {
-    const long long last = lastRequest_.count(placement) ? lastRequest_[placement] : -1;
-    bool holds = false;
-    for (const std::string& f : flags) holds = holds || Get(f) == true;
-    const bool cycling = last >= total - window || holds;
-    std::printf("%-20s requests %6lld  last at frame %8lld  ready ad %s  %s\n", placement.c_str(), requestCount_[placement], last,
-                holds ? "yes" : "no ", cycling ? "cycling" : "STALLED");
-    if (!cycling) failures_.push_back(placement + " made no request in the last window and holds no ready ad");
+int Soak::Report(bool stopped) {
+  const long long total = static_cast<long long>(o_.minutes * 60 * kFps);
+  const long long window = std::min<long long>(5 * 60 * kFps, total / 2);
+  if (!stopped) {
+    // Each placement's chain: a request in the last window, or a ready ad held.
+    const std::map<std::string, std::vector<std::string>> ready = {
+        {"Rewarded", {"Rewarded.loadedNativeRewarded", "Rewarded.rewardedVideoLoaded", "Rewarded.ironSource.Video.LoadedAd"}},
+        {"OpenUpAd", {"OpenUpAd.nativeLoaded", "OpenUpAd.IsAdAvailable"}},
+        {"NativeInterstitial", {"NativeInterstitial.nativeLoaded", "IronSourceManager.Interstital.IsLoaded"}},
+        {"AdmobBANER", {"AdmobBANER.isBannerLoaded", "AdmobBANER.nativeLoaded", "IronSourceManager.Banner.LoadedAd"}}};
+    for (const auto& [placement, flags] : ready) {
+      auto it = figures_.chains().find(placement);
+      const long long last = it == figures_.chains().end() ? -1 : it->second.lastFrame;
+      bool holds = false;
+      for (const std::string& f : flags) holds = holds || Get(f) == true;
+      const bool cycling = last >= total - window || holds;
+      if (!cycling) failures_.push_back(placement + " made no request in the last window and holds no ready ad");
+      std::printf("%-20s last request at frame %8lld  ready ad %s  %s\n", placement.c_str(), last, holds ? "yes" : "no ",
+                  cycling ? "cycling" : "STALLED");
+    }
+    std::vector<Json> m = Send({"memory"});
+    const long long heap = m.at(0)["memory"]["heap"].get<long long>();
+    figures_.Heap(static_cast<double>(frame_) / SoakFigures::kFramesPerMinute, heap > 0 ? heap : m.at(0)["memory"]["resident"].get<long long>());
   }
+  for (const auto& [chain, c] : figures_.chains()) {
+    std::printf("%-20s requests %7lld  %8.1f a minute, at most %6lld in one minute (storm above %lld)\n", chain.c_str(), c.total,
+                c.total / std::max(1.0, frame_ / 3600.0), figures_.MostInAMinute(chain), SoakFigures::StormLimit(chain));
+  }
+  for (const std::string& storm : figures_.Storms()) failures_.push_back("storm: " + storm);
 
-  std::vector<Json> m = Send({"memory"});
-  const long long heapEnd = m.at(0)["memory"]["heap"], residentEnd = m.at(0)["memory"]["resident"];
-  const bool useHeap = heapAtMinute > 0 && heapEnd > 0;
-  const double base = static_cast<double>(useHeap ? heapAtMinute : residentAtMinute);
-  const double end = static_cast<double>(useHeap ? heapEnd : residentEnd);
-  const double growth = base > 0 ? (end - base) / base * 100 : 0;
-  std::printf("frames %lld (%.1f simulated minutes), scene changes %lld, unlocks %lld, earns %lld, rewards %zu, "
-              "focus losses %lld, network losses %lld\n",
-              frame_, frame_ / 3600.0, sceneChanges_, unlockPresses_, earnPresses_, rewards_.size(), focusLosses_, netLosses_);
-  std::printf("memory after the first minute: heap %lld B, resident %lld B; at the end: heap %lld B, resident %lld B; "
-              "%s growth %.2f %%\n",
-              heapAtMinute, residentAtMinute, heapEnd, residentEnd, useHeap ? "heap" : "resident", growth);
+  // The heap's trend over the per-minute samples after the first five minutes (or the first
+  // tenth of a short run), where the caches have filled.
+  const HeapTrend trend = figures_.Trend(std::min(5.0, o_.minutes / 10));
 #if defined(__SANITIZE_ADDRESS__)
   // AddressSanitizer's allocator reports no heap figure and holds freed memory in its
   // quarantine, so the resident size grows by design; its leak checker covers leaks here.
-  const bool judgeMemory = useHeap;
+  const bool judgeMemory = false;
 #else
-  const bool judgeMemory = true;
+  const bool judgeMemory = !stopped;
 #endif
-  if (!judgeMemory) std::printf("memory growth not judged: the sanitizer's allocator keeps freed memory\n");
-  if (judgeMemory && growth > 10) failures_.push_back("memory grew by more than 10 %");
+  std::printf("heap trend: %+.0f B a simulated minute over %zu samples, %+.2f %% over the run%s\n", trend.slope, trend.samples,
+              trend.growthPercent, judgeMemory ? "" : " (not judged)");
+  if (judgeMemory && trend.growthPercent > 10) failures_.push_back("the heap's trend grows it by more than 10 % over the run");
   for (const std::string& e : engineErrors_) failures_.push_back("engine error: " + e);
 
   // Status 1 only says that some command failed (a click on a control the scene no longer
   // has, for example); a crash or an unusable script is something else.
   const int status = app_.Finish();
-  if (status != 0 && status != 1) failures_.push_back("the app ended with status " + std::to_string(status));
+  if (!stopped) {
+    if (status != 0 && status != 1) failures_.push_back("the app ended with status " + std::to_string(status));
+    CheckStoredRewards();
+  }
+  long long logBytes = 0;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(o_.dataDir / "data", ec)) {
+    if (entry.path().filename().string().rfind("log", 0) == 0) logBytes += static_cast<long long>(entry.file_size(ec));
+  }
+  std::printf("frames %lld (%.1f simulated minutes), scene changes %lld, unlocks %lld, earns %lld, rewards stored %lld, "
+              "focus losses %lld, network losses %lld, slowest minute %.2f s, log files %lld B\n",
+              frame_, frame_ / 3600.0, sceneChanges_, unlockPresses_, earnPresses_, rewardsStored_, focusLosses_, netLosses_,
+              slowestMinute_, logBytes);
   for (const std::string& f : failures_) std::printf("FAIL: %s\n", f.c_str());
   std::printf("%s\n", failures_.empty() ? "soak passed" : "soak failed");
   return failures_.empty() ? 0 : 1;

@@ -1,11 +1,13 @@
 #include "soak/app_process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
 
@@ -46,13 +48,24 @@ AppProcess::~AppProcess() {
   }
 }
 
-std::string AppProcess::ReadLine() {
+namespace {
+double SteadyNow() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+}  // namespace
+
+std::string AppProcess::ReadLine(double deadline) {
   for (;;) {
     size_t end = buffer_.find('\n');
     if (end != std::string::npos) {
       std::string line = buffer_.substr(0, end);
       buffer_.erase(0, end + 1);
       return line;
+    }
+    if (deadline > 0) {
+      const double left = deadline - SteadyNow();
+      pollfd p{fromApp_, POLLIN, 0};
+      const int ready = left > 0 ? poll(&p, 1, static_cast<int>(left * 1000) + 1) : 0;
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready == 0) throw Timeout("the app gave no answer in time");
     }
     char chunk[65536];
     ssize_t n = read(fromApp_, chunk, sizeof chunk);
@@ -62,7 +75,8 @@ std::string AppProcess::ReadLine() {
   }
 }
 
-std::vector<nlohmann::json> AppProcess::Send(const std::vector<std::string>& commands) {
+std::vector<nlohmann::json> AppProcess::Send(const std::vector<std::string>& commands, double seconds) {
+  const double deadline = seconds > 0 ? SteadyNow() + seconds : 0;
   const std::string mark = "sync-" + std::to_string(++serial_);
   std::string text;
   for (const std::string& c : commands) text += c + "\n";
@@ -75,7 +89,7 @@ std::vector<nlohmann::json> AppProcess::Send(const std::vector<std::string>& com
   }
   std::vector<nlohmann::json> lines;
   for (;;) {
-    nlohmann::json line = nlohmann::json::parse(ReadLine());
+    nlohmann::json line = nlohmann::json::parse(ReadLine(deadline));
     if (line.contains("echo") && line["echo"] == mark) return lines;
     lines.push_back(std::move(line));
   }

@@ -1,0 +1,69 @@
+#include "soak/soak_figures.h"
+
+#include <algorithm>
+
+void SoakFigures::Request(const std::string& chain, long long frame, const std::string& unit) {
+  ChainRequests& c = chains_[chain];
+  ++c.total;
+  ++c.perMinute[frame / kFramesPerMinute];
+  if (frame >= c.lastFrame) {
+    c.lastFrame = frame;
+    c.lastUnit = unit;
+  }
+}
+
+long long SoakFigures::MostInAMinute(const std::string& chain) const {
+  auto it = chains_.find(chain);
+  if (it == chains_.end()) return 0;
+  long long most = 0;
+  for (const auto& [minute, n] : it->second.perMinute) most = std::max(most, n);
+  return most;
+}
+
+long long SoakFigures::StormLimit(const std::string& chain) { return chain == "OnExit" ? 2 * kFramesPerMinute : 600; }
+
+std::vector<std::string> SoakFigures::Storms() const {
+  std::vector<std::string> out;
+  for (const auto& [chain, c] : chains_) {
+    for (const auto& [minute, n] : c.perMinute) {
+      if (n > StormLimit(chain)) {
+        out.push_back(chain + ": " + std::to_string(n) + " requests in simulated minute " + std::to_string(minute) +
+                      " (limit " + std::to_string(StormLimit(chain)) + ")");
+      }
+    }
+  }
+  return out;
+}
+
+std::string SoakFigures::LastRequests() const {
+  std::string out;
+  for (const auto& [chain, c] : chains_) {
+    if (!out.empty()) out += "; ";
+    out += chain + " " + c.lastUnit + " at frame " + std::to_string(c.lastFrame);
+  }
+  return out.empty() ? "no requests" : out;
+}
+
+HeapTrend SoakFigures::Trend(double fromMinute) const {
+  HeapTrend t;
+  double sx = 0, sy = 0, sxx = 0, sxy = 0, lo = 0, hi = 0;
+  for (const auto& [x, bytes] : heap_) {
+    if (x < fromMinute || bytes <= 0) continue;
+    const double y = static_cast<double>(bytes);
+    if (t.samples == 0) lo = x;
+    hi = x;
+    ++t.samples;
+    sx += x;
+    sy += y;
+    sxx += x * x;
+    sxy += x * y;
+  }
+  if (t.samples < 3) return t;
+  const double n = static_cast<double>(t.samples);
+  const double d = n * sxx - sx * sx;
+  if (d <= 0) return t;
+  t.slope = (n * sxy - sx * sy) / d;
+  const double mean = sy / n;
+  t.growthPercent = mean > 0 ? t.slope * (hi - lo) / mean * 100 : 0;
+  return t;
+}
