@@ -208,6 +208,29 @@ TEST(WavReader, AssetsLoadWavFilesAsClips) {
       AudioFormatError);
 }
 
+// A sound swapped for a link out of the asset folders after the index was built is refused
+// when it is opened, not read from outside.
+TEST(WavReader, ASoundSwappedForALinkOutIsNotRead) {
+  TempFolder dir("assets");
+  TempFolder outside("outside");
+  WriteFile(dir.path() / "sounds" / "beep.wav", Pcm16(16000, std::vector<int16_t>(800, 100)));
+  WriteFile(dir.path() / "sounds" / "boop.wav", Pcm16(16000, std::vector<int16_t>(800, 100)));
+  WriteFile(outside.path() / "stolen.wav", Pcm16(16000, std::vector<int16_t>(1600, 100)));
+  engine::Assets assets;
+  assets.AddFolder(dir.path());
+  engine::RegisterAudioLoaders(assets);
+  ASSERT_TRUE(assets.Get("beep.wav"));  // the index is built
+
+  std::filesystem::remove(dir.path() / "sounds" / "boop.wav");
+  std::filesystem::create_symlink(outside.path() / "stolen.wav", dir.path() / "sounds" / "boop.wav");
+  try {
+    assets.Get("boop.wav");
+    ADD_FAILURE() << "read from outside the asset folders";
+  } catch (const AudioFormatError& e) {
+    EXPECT_THAT(e.what(), HasSubstr("outside the asset folders"));
+  }
+}
+
 TEST(AudioClipTest, MadeInCodeChecksItsShape) {
   auto blank = AudioClip::Blank("quiet", 0.25, 8000, 2);
   EXPECT_EQ(blank->frames(), 2000u);

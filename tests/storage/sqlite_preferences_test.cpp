@@ -524,6 +524,24 @@ TEST_F(StoreTest, WithoutAPlaceForTheFileEverySaveIsReportedUntilThereIsOne) {
   EXPECT_EQ(reopened->GetInt("Sound", 0), 1);
 }
 
+// A store file that is a link to /dev/null takes every write and keeps nothing: the store
+// must not take its saves for done, nor move the link aside as damage.
+TEST_F(StoreTest, AStoreLinkedToDevNullReportsEverySaveAsFailed) {
+  if (!fs::is_character_file("/dev/null")) GTEST_SKIP() << "no /dev/null here";
+  fs::create_directories(file_.parent_path());
+  fs::create_symlink("/dev/null", file_);
+  auto store = Open();
+  EXPECT_TRUE(store->IsInMemory());
+  store->SetInt("Sound", 1);
+  store->Save();
+  EXPECT_FALSE(store->LastSaveError().empty());
+  EXPECT_EQ(store->GetInt("Sound", 0), 1);
+  EXPECT_EQ(Errors().size(), 2u);
+  EXPECT_TRUE(fs::is_symlink(file_));
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_THAT(MovedAside(), ::testing::IsEmpty());
+}
+
 // A store the user may not read or write is the system's refusal, not damage: it stays where
 // it is, untouched; the error names the permission; changes are kept and each save says it
 // failed until the permission is fixed, and then they are written. Played by a user without

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine/assets.h"
+#include "platform/engine/input_limits.h"
 
 namespace engine {
 
@@ -163,8 +164,20 @@ std::shared_ptr<AudioClip> ReadWav(const std::filesystem::path& file, std::strin
   return DecodeWav(bytes, std::move(name), file.string());
 }
 
+// A sound asset, at most: ten minutes of stereo 16-bit sound at 48 kHz fit, with room.
+constexpr std::size_t kMaxSoundBytes = 256u << 20;
+
 void RegisterAudioLoaders(Assets& assets) {
-  auto load = [](const std::filesystem::path& file, const std::string& name) -> AssetPtr { return ReadWav(file, name); };
+  auto load = [&assets](const std::filesystem::path& file, const std::string& name) -> AssetPtr {
+    // Read through the asset folders' check, on the file actually opened.
+    std::string bytes;
+    try {
+      bytes = assets.ReadConfined(file, kMaxSoundBytes);
+    } catch (const InputError& e) {
+      throw AudioFormatError("Cannot read the sound \"" + file.string() + "\": " + e.what());
+    }
+    return DecodeWav(std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), name, file.string());
+  };
   assets.SetLoader(".wav", load);
   assets.SetLoader(".WAV", load);
 }

@@ -61,7 +61,7 @@ void Engine::AddStage(FrameStage stage, std::function<void()> work) {
 
 void Engine::Boot(const std::string& firstScene) {
   if (std::filesystem::path autoload = assets_.Locate("scenes/Autoload.json"); !autoload.empty()) {
-    AttachRoots(LoadSceneFile(*this, autoload), true);
+    AttachRoots(LoadSceneFile(*this, autoload, true), true);
   }
   LoadSceneNow(firstScene);
 }
@@ -73,7 +73,7 @@ void Engine::LoadSceneNow(const std::string& name) {
 std::vector<std::unique_ptr<GameObject>> Engine::BuildScene(const std::string& name) {
   std::filesystem::path file = scenes_.SceneFile(name);
   if (file.empty()) throw SceneError("there is no scene named \"" + name + "\"");
-  return LoadSceneFile(*this, file);
+  return LoadSceneFile(*this, file, true);
 }
 
 void Engine::ReplaceScene(const std::string& name, std::vector<std::unique_ptr<GameObject>> built) {

@@ -417,12 +417,12 @@ class Loader {
 
 std::vector<SceneCheck>& SceneChecks();
 
-std::vector<std::unique_ptr<GameObject>> LoadSceneFile(Engine& engine, const std::filesystem::path& file) {
+std::vector<std::unique_ptr<GameObject>> LoadSceneFile(Engine& engine, const std::filesystem::path& file, bool fromAssets) {
   std::string label = file.filename().string();
   if (file.has_parent_path()) label = file.parent_path().filename().string() + "/" + label;
   json doc;
   try {
-    doc = ParseJson(engine.assets().ReadConfined(file, kMaxDataFileBytes));
+    doc = ParseJson(fromAssets ? engine.assets().ReadConfined(file, kMaxDataFileBytes) : ReadInputFile(file));
   } catch (const InputError& e) {
     throw SceneError(label + ": " + e.what());
   }

@@ -35,7 +35,10 @@ struct SceneError : std::runtime_error {
 };
 
 // The file's top-level objects, built but not yet in the world (no callbacks have run).
-std::vector<std::unique_ptr<GameObject>> LoadSceneFile(Engine& engine, const std::filesystem::path& file);
+// `fromAssets`: the file came from the asset index, and is refused unless what is opened lies
+// inside an asset folder (tools load files from anywhere). Prefabs always come from the index.
+std::vector<std::unique_ptr<GameObject>> LoadSceneFile(Engine& engine, const std::filesystem::path& file,
+                                                       bool fromAssets = false);
 
 // A check of a built scene that the field types alone cannot express (the game registers
 // its own, beside the classes they concern). It throws SceneError to refuse the file; the

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/engine/assets.h"
 #include "platform/engine/input_limits.h"
 
 namespace engine {
@@ -217,9 +218,9 @@ std::string AnimationFileLabel(const std::filesystem::path& file) {
   return label;
 }
 
-std::string ReadAnimationFile(const std::filesystem::path& file, const std::string& label) {
+std::string ReadAnimationFile(const std::filesystem::path& file, const std::string& label, const Assets* assets) {
   try {
-    return ReadInputFile(file);
+    return assets ? assets->ReadConfined(file, kMaxDataFileBytes) : ReadInputFile(file);
   } catch (const InputError& e) {
     throw AnimationError(label + ": " + e.what());
   }
@@ -236,9 +237,10 @@ std::shared_ptr<AnimationClip> ParseAnimationClip(std::string_view text, const s
   return ClipParser(label).Parse(doc, name);
 }
 
-std::shared_ptr<AnimationClip> LoadAnimationClip(const std::filesystem::path& file, const std::string& name) {
+std::shared_ptr<AnimationClip> LoadAnimationClip(const std::filesystem::path& file, const std::string& name,
+                                                 const Assets* assets) {
   const std::string label = AnimationFileLabel(file);
-  return ParseAnimationClip(ReadAnimationFile(file, label), name, label);
+  return ParseAnimationClip(ReadAnimationFile(file, label, assets), name, label);
 }
 
 }  // namespace engine

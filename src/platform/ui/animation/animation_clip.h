@@ -32,6 +32,8 @@
 
 namespace engine {
 
+class Assets;
+
 // A clip or controller file that cannot be used; the message names the file and the place.
 struct AnimationError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -77,11 +79,13 @@ class AnimationClip : public Asset {
 // `label` names the source in messages (usually "folder/file.anim").
 std::shared_ptr<AnimationClip> ParseAnimationClip(std::string_view text, const std::string& name,
                                                   const std::string& label);
-std::shared_ptr<AnimationClip> LoadAnimationClip(const std::filesystem::path& file, const std::string& name);
+std::shared_ptr<AnimationClip> LoadAnimationClip(const std::filesystem::path& file, const std::string& name,
+                                                 const Assets* assets = nullptr);
 
 // "folder/file" for messages, like the scene loader's.
 std::string AnimationFileLabel(const std::filesystem::path& file);
 // The whole file as text; throws AnimationError naming `label` when it cannot be read.
-std::string ReadAnimationFile(const std::filesystem::path& file, const std::string& label);
+// With `assets`, the file must lie inside its asset folders, as checked on the opened file.
+std::string ReadAnimationFile(const std::filesystem::path& file, const std::string& label, const Assets* assets = nullptr);
 
 }  // namespace engine

@@ -57,12 +57,12 @@ std::shared_ptr<AnimatorController> ParseAnimatorController(std::string_view tex
 std::shared_ptr<AnimatorController> LoadAnimatorController(const std::filesystem::path& file, const std::string& name,
                                                            Assets& assets) {
   const std::string label = AnimationFileLabel(file);
-  return ParseAnimatorController(ReadAnimationFile(file, label), name, label, assets);
+  return ParseAnimatorController(ReadAnimationFile(file, label, &assets), name, label, assets);
 }
 
 void RegisterAnimationLoaders(Assets& assets) {
-  assets.SetLoader(".anim", [](const std::filesystem::path& file, const std::string& name) -> AssetPtr {
-    return LoadAnimationClip(file, name);
+  assets.SetLoader(".anim", [&assets](const std::filesystem::path& file, const std::string& name) -> AssetPtr {
+    return LoadAnimationClip(file, name, &assets);
   });
   assets.SetLoader(".controller", [&assets](const std::filesystem::path& file, const std::string& name) -> AssetPtr {
     return LoadAnimatorController(file, name, assets);
