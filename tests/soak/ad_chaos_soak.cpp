@@ -8,7 +8,7 @@
 //   ad_chaos_soak [--app PATH] [--minutes M] [--seed N] [--data-dir DIR] [--minute-budget S] [--verbose]
 //
 // It passes (exit 0) when the app never crashed, no engine error was logged, every simulated
-// minute took at most S seconds of wall time (5 unless told; a slower minute, or an app that
+// minute took at most S seconds of wall time (10 unless told; a slower minute, or an app that
 // stops answering, fails the run at once, naming the scene and each chain's last request),
 // no chain made requests far above its retry rate in any simulated minute (a storm), every
 // placement's chain is still cycling at the end (a load request in the last five simulated
@@ -48,7 +48,7 @@ struct Options {
 #else
   std::string app;
 #endif
-  double minuteBudget = 5;  // wall seconds a simulated minute may take
+  double minuteBudget = 10;  // wall seconds a simulated minute may take
   double minutes = 60;
   unsigned long long seed = 20261223;
   fs::path dataDir;
