@@ -54,6 +54,7 @@ class AnswerGuard {
   }
   // The answer of an SDK that names no request (the second network's events): taken when the
   // chain waits on a request, dropped otherwise.
+  bool TakeCurrent(engine::Logger& log, double now) { return Take(waiting_, log, now); }
   bool TakeCurrent(const engine::Component& owner) { return Take(waiting_, owner); }
 
   // The chain no longer waits on its request (it handed over, holds a ready ad, was stopped).

@@ -79,11 +79,12 @@ TEST_F(ChainFaults, DuplicatedAnswersForkNoChain) {
   };
   for (const Case& c : cases) {
     auto out = Run(std::string(c.answers) + "ads duplicate yes\nframes 60\nads\nlog\n", c.scene);
-    auto n = PerSetting(out.Ads());
+    const Json ads = out.Ads();
+    auto n = PerSetting(ads);
     for (const auto& [setting, count] : c.expected) EXPECT_EQ(n[setting], count) << setting;
     if (n.count("adUnits.banner[0]")) {
       int firstNetworkViews = 0;
-      for (const Json& v : out.Ads()["bannerViews"]) firstNetworkViews += v["network"] == "first";
+      for (const Json& v : ads["bannerViews"]) firstNetworkViews += v["network"] == "first";
       EXPECT_LE(firstNetworkViews, 1);
     }
   }

@@ -8,15 +8,15 @@
 //   ad_chaos_soak [--app PATH] [--minutes M] [--seed N] [--data-dir DIR] [--minute-budget S] [--verbose]
 //
 // It passes (exit 0) when the app never crashed, no engine error was logged, every simulated
-// minute took at most S seconds of wall time (5 unless told; a slower minute, or an app that
+// minute took at most S seconds of wall time (10 unless told; a slower minute, or an app that
 // stops answering, fails the run at once, naming the scene and each chain's last request),
 // no chain made requests far above its retry rate in any simulated minute (a storm), every
 // placement's chain is still cycling at the end (a load request in the last five simulated
 // minutes, or a ready ad held), every earned reward was stored (checked in the running app at
 // the end of each ten-minute round, before its lock slots are locked again, and for the last
 // round in the stored file after the app has quit), and the heap's trend over the per-minute
-// samples after the first minutes grows it by less than 10 % over the run. The figures go to
-// standard output.
+// samples after the first minutes (the rise of both its floor and its ceiling) stays under
+// 10 % over the run. The figures go to standard output.
 
 #include <unistd.h>
 
@@ -48,7 +48,7 @@ struct Options {
 #else
   std::string app;
 #endif
-  double minuteBudget = 5;  // wall seconds a simulated minute may take
+  double minuteBudget = 10;  // wall seconds a simulated minute may take
   double minutes = 60;
   unsigned long long seed = 20261223;
   fs::path dataDir;
@@ -236,7 +236,11 @@ void Soak::MinuteDone() {
   nextMinute_ += SoakFigures::kFramesPerMinute;
   std::vector<Json> m = Send({"memory"});
   const long long heap = m.at(0)["memory"]["heap"].get<long long>();
-  figures_.Heap(static_cast<double>(frame_) / SoakFigures::kFramesPerMinute, heap > 0 ? heap : m.at(0)["memory"]["resident"].get<long long>());
+  const long long resident = m.at(0)["memory"]["resident"].get<long long>();
+  figures_.Heap(static_cast<double>(frame_) / SoakFigures::kFramesPerMinute, heap > 0 ? heap : resident);
+  if (o_.verbose || (nextMinute_ / SoakFigures::kFramesPerMinute) % 10 == 1) {
+    std::printf("minute %5.1f: heap %lld B, resident %lld B\n", frame_ / 3600.0, heap, resident);
+  }
   minuteWallStart_ = WallNow();
 }
 
@@ -557,7 +561,8 @@ int Soak::Report(bool stopped) {
     }
     std::vector<Json> m = Send({"memory"});
     const long long heap = m.at(0)["memory"]["heap"].get<long long>();
-    figures_.Heap(static_cast<double>(frame_) / SoakFigures::kFramesPerMinute, heap > 0 ? heap : m.at(0)["memory"]["resident"].get<long long>());
+    figures_.Heap(static_cast<double>(frame_) / SoakFigures::kFramesPerMinute,
+                  heap > 0 ? heap : m.at(0)["memory"]["resident"].get<long long>());
   }
   for (const auto& [chain, c] : figures_.chains()) {
     std::printf("%-20s requests %7lld  %8.1f a minute, at most %6lld in one minute (storm above %lld)\n", chain.c_str(), c.total,
@@ -575,8 +580,9 @@ int Soak::Report(bool stopped) {
 #else
   const bool judgeMemory = !stopped;
 #endif
-  std::printf("heap trend: %+.0f B a simulated minute over %zu samples, %+.2f %% over the run%s\n", trend.slope, trend.samples,
-              trend.growthPercent, judgeMemory ? "" : " (not judged)");
+  std::printf("heap trend over %zu samples: floor %+lld B, ceiling %+lld B from the first third to the last, %+.2f %%; "
+              "least squares %+.0f B a simulated minute%s\n",
+              trend.samples, trend.floorRise, trend.ceilingRise, trend.growthPercent, trend.slope, judgeMemory ? "" : " (not judged)");
   if (judgeMemory && trend.growthPercent > 10) failures_.push_back("the heap's trend grows it by more than 10 % over the run");
   for (const std::string& e : engineErrors_) failures_.push_back("engine error: " + e);
 

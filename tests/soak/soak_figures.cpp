@@ -46,24 +46,37 @@ std::string SoakFigures::LastRequests() const {
 
 HeapTrend SoakFigures::Trend(double fromMinute) const {
   HeapTrend t;
-  double sx = 0, sy = 0, sxx = 0, sxy = 0, lo = 0, hi = 0;
-  for (const auto& [x, bytes] : heap_) {
-    if (x < fromMinute || bytes <= 0) continue;
+  std::vector<std::pair<double, long long>> kept;
+  for (const auto& sample : heap_) {
+    if (sample.first >= fromMinute && sample.second > 0) kept.push_back(sample);
+  }
+  t.samples = kept.size();
+  if (t.samples < 6) return t;
+  double sx = 0, sy = 0, sxx = 0, sxy = 0;
+  for (const auto& [x, bytes] : kept) {
     const double y = static_cast<double>(bytes);
-    if (t.samples == 0) lo = x;
-    hi = x;
-    ++t.samples;
     sx += x;
     sy += y;
     sxx += x * x;
     sxy += x * y;
   }
-  if (t.samples < 3) return t;
   const double n = static_cast<double>(t.samples);
   const double d = n * sxx - sx * sx;
-  if (d <= 0) return t;
-  t.slope = (n * sxy - sx * sy) / d;
-  const double mean = sy / n;
-  t.growthPercent = mean > 0 ? t.slope * (hi - lo) / mean * 100 : 0;
+  if (d > 0) t.slope = (n * sxy - sx * sy) / d;
+  const size_t third = t.samples / 3;
+  auto lowest = [&](size_t from, size_t to) {
+    long long v = kept[from].second;
+    for (size_t i = from; i < to; ++i) v = std::min(v, kept[i].second);
+    return v;
+  };
+  auto highest = [&](size_t from, size_t to) {
+    long long v = kept[from].second;
+    for (size_t i = from; i < to; ++i) v = std::max(v, kept[i].second);
+    return v;
+  };
+  t.floorRise = lowest(t.samples - third, t.samples) - lowest(0, third);
+  t.ceilingRise = highest(t.samples - third, t.samples) - highest(0, third);
+  const long long base = highest(0, third);
+  t.growthPercent = base > 0 ? static_cast<double>(std::min(t.floorRise, t.ceilingRise)) / static_cast<double>(base) * 100 : 0;
   return t;
 }

@@ -16,8 +16,10 @@ struct ChainRequests {
 
 struct HeapTrend {
   size_t samples = 0;
-  double slope = 0;          // bytes per simulated minute, least squares
-  double growthPercent = 0;  // the slope over the sampled span, as a share of the mean
+  double slope = 0;        // bytes per simulated minute, least squares (for the record)
+  long long floorRise = 0;    // the lowest sample of the last third less that of the first third
+  long long ceilingRise = 0;  // the same for the highest samples
+  double growthPercent = 0;   // the smaller rise, as a share of the first third's highest sample
 };
 
 class SoakFigures {
@@ -38,6 +40,11 @@ class SoakFigures {
   // Each chain's last request: "Rewarded adUnits.rewarded[1] at frame 123; ...".
   std::string LastRequests() const;
 
+  // The heap moves between a few levels with what is on screen (a scene's objects, the
+  // full-screen panels, the SDK's pages), so one sample says little and a least-squares line
+  // follows the mix of levels. A leak lifts every level: the heap grows by the smaller of the
+  // rises of its floor and of its ceiling from the first third of the samples (from
+  // `fromMinute`) to the last.
   void Heap(double minute, long long bytes) { heap_.emplace_back(minute, bytes); }
   HeapTrend Trend(double fromMinute) const;
 
