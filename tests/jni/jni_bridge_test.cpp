@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -40,11 +41,17 @@ struct RootCount {
   size_t globals = 0;
 };
 
+// The walk runs on the VM's own thread, which hands the count back through synchronisation
+// the thread sanitizer does not see; a lock of this program's own (constant-initialised, so
+// that no thread writes it first) makes the hand-over plain.
+std::mutex walkMutex;
+RootCount walkCount;
+
 jint JNICALL CountRoot(jvmtiHeapReferenceKind kind, const jvmtiHeapReferenceInfo*, jlong, jlong, jlong, jlong*, jlong*, jint,
-                       void* user) {
-  auto* count = static_cast<RootCount*>(user);
-  if (kind == JVMTI_HEAP_REFERENCE_JNI_LOCAL) ++count->locals;
-  if (kind == JVMTI_HEAP_REFERENCE_JNI_GLOBAL) ++count->globals;
+                       void*) {
+  std::lock_guard<std::mutex> lock(walkMutex);
+  if (kind == JVMTI_HEAP_REFERENCE_JNI_LOCAL) ++walkCount.locals;
+  if (kind == JVMTI_HEAP_REFERENCE_JNI_GLOBAL) ++walkCount.globals;
   return 0;  // roots only: nothing below them is visited
 }
 
@@ -57,15 +64,19 @@ RootCount CountRoots(JavaVM* vm) {
     if (env->AddCapabilities(&caps) != JVMTI_ERROR_NONE) return static_cast<jvmtiEnv*>(nullptr);
     return env;
   }();
-  RootCount count;
   if (!jvmti) {
     ADD_FAILURE() << "the VM offers no heap walk";
-    return count;
+    return {};
+  }
+  {
+    std::lock_guard<std::mutex> lock(walkMutex);
+    walkCount = {};
   }
   jvmtiHeapCallbacks callbacks{};
   callbacks.heap_reference_callback = CountRoot;
-  EXPECT_EQ(jvmti->FollowReferences(0, nullptr, nullptr, &callbacks, &count), JVMTI_ERROR_NONE);
-  return count;
+  EXPECT_EQ(jvmti->FollowReferences(0, nullptr, nullptr, &callbacks, nullptr), JVMTI_ERROR_NONE);
+  std::lock_guard<std::mutex> lock(walkMutex);
+  return walkCount;
 }
 
 // Java threads of the VM with this name.
