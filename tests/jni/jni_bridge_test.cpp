@@ -385,6 +385,32 @@ TEST_F(JniBridgeTest, JavaExceptionsAndWrongSignaturesBecomeBridgeErrorsAndTheNe
   }
 }
 
+TEST_F(JniBridgeTest, EachKindOfArgumentPicksTheOverloadJavaWould) {
+  JavaRef math = bridge_.FindClass("java.lang.Math");
+  EXPECT_EQ(bridge_.CallStatic<int32_t>(math, "abs", int32_t{-7}), 7);
+  EXPECT_EQ(bridge_.CallStatic<int64_t>(math, "abs", int64_t{-8000000000}), 8000000000);
+  EXPECT_EQ(bridge_.CallStatic<float>(math, "abs", -2.5f), 2.5f);
+  EXPECT_THROW(bridge_.CallStatic<int32_t>(math, "abs", -2.5f), BridgeError) << "a float result is not an int";
+
+  JavaRef text = bridge_.FindClass("java.lang.String");
+  EXPECT_EQ(bridge_.CallStatic<std::string>(text, "valueOf", true), "true");
+  EXPECT_EQ(bridge_.CallStatic<std::string>(text, "valueOf", 1.5f), "1.5");
+  EXPECT_EQ(bridge_.CallStatic<std::string>(text, "join", ", ", std::vector<std::string>{"a", "b"}), "a, b");
+  JavaRef uri = bridge_.CallStatic<JavaRef>(bridge_.FindClass("android.net.Uri"), "parse", "https://example.com");
+  EXPECT_EQ(bridge_.CallStatic<std::string>(text, "valueOf", uri), "https://example.com") << "valueOf(Object) for an object";
+
+  // Constructors: (String) and (int) are different ones.
+  JavaRef builderClass = bridge_.FindClass("java.lang.StringBuilder");
+  JavaRef fromText = bridge_.New(builderClass, "abc");
+  JavaRef sized = bridge_.New(builderClass, int32_t{64});
+  EXPECT_EQ(bridge_.Call<std::string>(fromText, "toString"), "abc");
+  EXPECT_EQ(bridge_.Call<std::string>(sized, "toString"), "");
+  EXPECT_EQ(bridge_.Call<int32_t>(sized, "capacity"), 64);
+  EXPECT_EQ(bridge_.CallStatic<std::vector<int64_t>>(bridge_.FindClass("java.util.Arrays"), "copyOf", std::vector<int64_t>{1, -2, 3},
+                                                      int32_t{2}),
+            (std::vector<int64_t>{1, -2}));
+}
+
 TEST_F(JniBridgeTest, TextsCrossInBothDirectionsWhateverTheirCharacters) {
   // Beyond the BMP, an embedded NUL and a stray byte (which arrives as U+FFFD).
   const std::string texts[] = {"plain", "Größe – 🙂", std::string("nul\0inside", 10), "", "bad \xff byte"};
