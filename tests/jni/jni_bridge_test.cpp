@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -40,11 +41,17 @@ struct RootCount {
   size_t globals = 0;
 };
 
+// The walk runs on the VM's own thread, which hands the count back through synchronisation
+// the thread sanitizer does not see; a lock of this program's own (constant-initialised, so
+// that no thread writes it first) makes the hand-over plain.
+std::mutex walkMutex;
+RootCount walkCount;
+
 jint JNICALL CountRoot(jvmtiHeapReferenceKind kind, const jvmtiHeapReferenceInfo*, jlong, jlong, jlong, jlong*, jlong*, jint,
-                       void* user) {
-  auto* count = static_cast<RootCount*>(user);
-  if (kind == JVMTI_HEAP_REFERENCE_JNI_LOCAL) ++count->locals;
-  if (kind == JVMTI_HEAP_REFERENCE_JNI_GLOBAL) ++count->globals;
+                       void*) {
+  std::lock_guard<std::mutex> lock(walkMutex);
+  if (kind == JVMTI_HEAP_REFERENCE_JNI_LOCAL) ++walkCount.locals;
+  if (kind == JVMTI_HEAP_REFERENCE_JNI_GLOBAL) ++walkCount.globals;
   return 0;  // roots only: nothing below them is visited
 }
 
@@ -57,15 +64,19 @@ RootCount CountRoots(JavaVM* vm) {
     if (env->AddCapabilities(&caps) != JVMTI_ERROR_NONE) return static_cast<jvmtiEnv*>(nullptr);
     return env;
   }();
-  RootCount count;
   if (!jvmti) {
     ADD_FAILURE() << "the VM offers no heap walk";
-    return count;
+    return {};
+  }
+  {
+    std::lock_guard<std::mutex> lock(walkMutex);
+    walkCount = {};
   }
   jvmtiHeapCallbacks callbacks{};
   callbacks.heap_reference_callback = CountRoot;
-  EXPECT_EQ(jvmti->FollowReferences(0, nullptr, nullptr, &callbacks, &count), JVMTI_ERROR_NONE);
-  return count;
+  EXPECT_EQ(jvmti->FollowReferences(0, nullptr, nullptr, &callbacks, nullptr), JVMTI_ERROR_NONE);
+  std::lock_guard<std::mutex> lock(walkMutex);
+  return walkCount;
 }
 
 // Java threads of the VM with this name.
@@ -372,6 +383,32 @@ TEST_F(JniBridgeTest, JavaExceptionsAndWrongSignaturesBecomeBridgeErrorsAndTheNe
     pc::Torch(bridge_, true);
     EXPECT_EQ(Count("torchSwitches"), 1) << "the next call works";
   }
+}
+
+TEST_F(JniBridgeTest, EachKindOfArgumentPicksTheOverloadJavaWould) {
+  JavaRef math = bridge_.FindClass("java.lang.Math");
+  EXPECT_EQ(bridge_.CallStatic<int32_t>(math, "abs", int32_t{-7}), 7);
+  EXPECT_EQ(bridge_.CallStatic<int64_t>(math, "abs", int64_t{-8000000000}), 8000000000);
+  EXPECT_EQ(bridge_.CallStatic<float>(math, "abs", -2.5f), 2.5f);
+  EXPECT_THROW(bridge_.CallStatic<int32_t>(math, "abs", -2.5f), BridgeError) << "a float result is not an int";
+
+  JavaRef text = bridge_.FindClass("java.lang.String");
+  EXPECT_EQ(bridge_.CallStatic<std::string>(text, "valueOf", true), "true");
+  EXPECT_EQ(bridge_.CallStatic<std::string>(text, "valueOf", 1.5f), "1.5");
+  EXPECT_EQ(bridge_.CallStatic<std::string>(text, "join", ", ", std::vector<std::string>{"a", "b"}), "a, b");
+  JavaRef uri = bridge_.CallStatic<JavaRef>(bridge_.FindClass("android.net.Uri"), "parse", "https://example.com");
+  EXPECT_EQ(bridge_.CallStatic<std::string>(text, "valueOf", uri), "https://example.com") << "valueOf(Object) for an object";
+
+  // Constructors: (String) and (int) are different ones.
+  JavaRef builderClass = bridge_.FindClass("java.lang.StringBuilder");
+  JavaRef fromText = bridge_.New(builderClass, "abc");
+  JavaRef sized = bridge_.New(builderClass, int32_t{64});
+  EXPECT_EQ(bridge_.Call<std::string>(fromText, "toString"), "abc");
+  EXPECT_EQ(bridge_.Call<std::string>(sized, "toString"), "");
+  EXPECT_EQ(bridge_.Call<int32_t>(sized, "capacity"), 64);
+  EXPECT_EQ(bridge_.CallStatic<std::vector<int64_t>>(bridge_.FindClass("java.util.Arrays"), "copyOf", std::vector<int64_t>{1, -2, 3},
+                                                      int32_t{2}),
+            (std::vector<int64_t>{1, -2}));
 }
 
 TEST_F(JniBridgeTest, TextsCrossInBothDirectionsWhateverTheirCharacters) {
