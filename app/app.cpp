@@ -15,7 +15,7 @@
 #include "platform/engine/scene_loader.h"
 #include "platform/android/permissions.h"
 #if SHOCKER_HAVE_JNI
-#include "platform/android/jni_platform.h"
+#include "platform/sim/jni_platform.h"
 #endif
 #include "platform/input/input.h"
 #include "platform/audio/wav.h"
@@ -103,7 +103,7 @@ bool EquipEngine(engine::Engine& engine, const AppOptions& options, engine::SdlM
   if (options.platform == "jni") {
 #if SHOCKER_HAVE_JNI
     try {
-      android::InstallJniPlatform(engine);
+      sim::InstallJniPlatform(engine);
     } catch (const std::exception& e) {
       std::fprintf(stderr, "shocker: the JVM's phone: %s\n", e.what());
       return false;

@@ -11,7 +11,7 @@
 #include "platform/engine/engine.h"
 #include "platform/sim/device.h"
 #if SHOCKER_HAVE_JNI
-#include "platform/android/jni_platform.h"
+#include "platform/sim/jni_platform.h"
 #endif
 
 namespace driver {
@@ -22,7 +22,7 @@ namespace {
 // both are brought up to date before a command reads them and after one sets a fault.
 void SyncJavaSide([[maybe_unused]] Driver& d) {
 #if SHOCKER_HAVE_JNI
-  if (auto* jni = d.engine().FindService<android::JniPlatform>()) jni->Sync();
+  if (auto* jni = d.engine().FindService<sim::JniPlatform>()) jni->Sync();
 #endif
 }
 
@@ -114,7 +114,7 @@ void AddDeviceCommands(Driver& d) {
     } else if (verb == "old-android") {
       c.ExpectArgs(2, 2);
 #if SHOCKER_HAVE_JNI
-      if (d.engine().FindService<android::JniPlatform>()) {
+      if (d.engine().FindService<sim::JniPlatform>()) {
         throw CommandError("the JVM's phone has every class it was built with; old-android is the simulated phone's");
       }
 #endif

@@ -17,7 +17,7 @@
 #include "android/phone_calls.h"
 #include "platform/android/host_activity.h"
 #include "platform/android/jni_bridge.h"
-#include "platform/android/jni_platform.h"
+#include "platform/sim/jni_platform.h"
 #include "platform/android/jni_vm.h"
 #include "platform/engine/engine.h"
 #include "platform/sim/device.h"
@@ -156,13 +156,13 @@ std::string Attempt(const std::function<void(JavaBridge&)>& op, JavaBridge& b) {
 struct JvmPhone {
   JvmPhone() {
     engine.ProvideService<sim::Device>(&device);
-    platform = &android::InstallJniPlatform(engine);
+    platform = &sim::InstallJniPlatform(engine);
   }
   JavaBridge& bridge() { return *engine.FindService<JavaBridge>(); }
 
   engine::Engine engine;
   sim::Device device{engine};
-  android::JniPlatform* platform = nullptr;
+  sim::JniPlatform* platform = nullptr;
 };
 
 struct Operation {

@@ -1,4 +1,4 @@
-#include "platform/android/jni_platform.h"
+#include "platform/sim/jni_platform.h"
 
 #include <stdexcept>
 #include <utility>
@@ -7,7 +7,13 @@
 #include "platform/engine/engine.h"
 #include "platform/sim/device.h"
 
-namespace android {
+namespace sim {
+
+using android::BridgeError;
+using android::JavaBridge;
+using android::JavaRef;
+using android::JniBridge;
+using android::StartJavaVm;
 
 namespace {
 
@@ -40,7 +46,7 @@ sim::Intent ParseIntent(const std::vector<std::string>& lines, size_t& at) {
 
 }  // namespace
 
-void JniPlatform::Build(sim::Device& device, const std::vector<std::string>& classPath) {
+void JniPlatform::Build(Device& device, const std::vector<std::string>& classPath) {
   device_ = &device;
   bridge_ = std::make_unique<JniBridge>(StartJavaVm({classPath, {}}));
   {
@@ -118,4 +124,4 @@ JniPlatform& InstallJniPlatform(engine::Engine& engine, const std::vector<std::s
   return platform;
 }
 
-}  // namespace android
+}  // namespace sim

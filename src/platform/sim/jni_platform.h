@@ -2,7 +2,7 @@
 // The app on the JVM's phone: the simulated platform with its Java side replaced.
 //
 //   sim::InstallSimulatedPlatform(engine, options);
-//   android::InstallJniPlatform(engine);
+//   sim::InstallJniPlatform(engine);
 //
 // Afterwards the game's bridge calls (android::JavaBridge) go over JNI into the JVM, where
 // the project's own classes stand in for the phone's (vibrator, camera service, intents, the
@@ -22,16 +22,14 @@ namespace engine {
 class Engine;
 }
 namespace sim {
-class Device;
-}
 
-namespace android {
+class Device;
 
 class JniPlatform {
  public:
   explicit JniPlatform(engine::Engine& engine) : engine_(engine) {}
 
-  JniBridge& bridge() { return *bridge_; }
+  android::JniBridge& bridge() { return *bridge_; }
   // Hands the device's faults to the JVM's phone and reads its record into the device.
   void Sync();
 
@@ -41,11 +39,11 @@ class JniPlatform {
 
   engine::Engine& engine_;
   sim::Device* device_ = nullptr;
-  std::unique_ptr<JniBridge> bridge_;
+  std::unique_ptr<android::JniBridge> bridge_;
 };
 
 // Throws BridgeError when the JVM cannot start, std::logic_error without the simulated
 // platform. `classPath`: more classes for the JVM, when this starts it.
 JniPlatform& InstallJniPlatform(engine::Engine& engine, const std::vector<std::string>& classPath = {});
 
-}  // namespace android
+}  // namespace sim
