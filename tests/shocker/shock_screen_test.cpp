@@ -184,14 +184,14 @@ TEST_F(ShockScreen, TheModelFillsTheScreenClearOfItsControls) {
         // The panels that open beside the model.
         if (!lifted) continue;
         Manager::instance->TurnOnAndOfHue();
-        app_->Frames(30);
+        app_->Frames(20);  // the panels' clips last 0.3 s at most
         const PixelRect hue = ChangedByHiding({Manager::instance->hueAndOutput.get()}).box;
         EXPECT_FALSE(Overlap(device, hue)) << "colour panel " << Describe(hue) << " over the model " << Describe(device);
         Manager::instance->TurnOnAndOfHue();
-        app_->Frames(30);
+        app_->Frames(20);  // the panels' clips last 0.3 s at most
         if (dressable) {
           ShockerManager::instance->Button1ForShockerParts();
-          app_->Frames(30);
+          app_->Frames(20);  // the panels' clips last 0.3 s at most
           const PixelRect list = ChangedByHiding({shown.FindChild("SkinList")}).box;
           EXPECT_FALSE(Overlap(device, list)) << "skin list " << Describe(list) << " over the model " << Describe(device);
         }
