@@ -51,17 +51,25 @@ struct Change {
 
 class ShockScreen : public ::testing::Test {
  protected:
+  // The shocker scene with `model` chosen in the given look; one engine for the whole test,
+  // the scene loaded afresh each time.
   void Open(int model, int skin) {
-    app_ = std::make_unique<testsupport::TestApp>();
+    const bool first = !app_;
+    if (first) app_ = std::make_unique<testsupport::TestApp>();
     app_->store().SetInt(std::string(prefs::kShocker), model);
     app_->store().SetInt(std::string(prefs::kSkin), skin);
     app_->store().SetInt(std::string(prefs::kPermisionForFirstTime), 1);
-    engine::Engine& e = app_->MakeEngine({{SHOCKER_ASSETS_DIR, SHOCKER_COOKED_DIR}, 7});
-    auto& display = e.Service<engine::Display>();
-    display.width = kW;
-    display.height = kH;
-    sim::InstallSimulatedPlatform(e);
-    e.Boot("SampleScene");
+    app_->store().SetInt(std::string(prefs::kNO), 1);  // no rate-us panel on the fourth visit
+    if (first) {
+      engine::Engine& e = app_->MakeEngine({{SHOCKER_ASSETS_DIR, SHOCKER_COOKED_DIR}, 7});
+      auto& display = e.Service<engine::Display>();
+      display.width = kW;
+      display.height = kH;
+      sim::InstallSimulatedPlatform(e);
+      e.Boot("SampleScene");
+    } else {
+      Engine().LoadSceneNow("SampleScene");
+    }
     app_->Frames(2);
   }
   engine::Engine& Engine() { return app_->engine(); }
@@ -176,14 +184,14 @@ TEST_F(ShockScreen, TheModelFillsTheScreenClearOfItsControls) {
         // The panels that open beside the model.
         if (!lifted) continue;
         Manager::instance->TurnOnAndOfHue();
-        app_->Frames(30);
+        app_->Frames(20);  // the panels' clips last 0.3 s at most
         const PixelRect hue = ChangedByHiding({Manager::instance->hueAndOutput.get()}).box;
         EXPECT_FALSE(Overlap(device, hue)) << "colour panel " << Describe(hue) << " over the model " << Describe(device);
         Manager::instance->TurnOnAndOfHue();
-        app_->Frames(30);
+        app_->Frames(20);  // the panels' clips last 0.3 s at most
         if (dressable) {
           ShockerManager::instance->Button1ForShockerParts();
-          app_->Frames(30);
+          app_->Frames(20);  // the panels' clips last 0.3 s at most
           const PixelRect list = ChangedByHiding({shown.FindChild("SkinList")}).box;
           EXPECT_FALSE(Overlap(device, list)) << "skin list " << Describe(list) << " over the model " << Describe(device);
         }
@@ -199,6 +207,9 @@ TEST_F(ShockScreen, TheHintKeepsClearOfTheColourPanelInEveryLanguage) {
   for (const char* language : {"local_en", "local_es", "local_de", "local_pt"}) {
     Open(2, 0);
     TextManager::SetLanguage(Engine(), language);
+    app_->Frames(1);
+    const std::string said = ShockerManager::instance->TapToShockText->GetComponent<engine::Text>()->text;
+    EXPECT_EQ(said == "HOLD TO SHOCK", std::string(language) == "local_en") << said;
     Manager::instance->TurnOnAndOfHue();
     app_->Frames(30);
     for (const bool lifted : {false, true}) {
@@ -215,9 +226,9 @@ TEST_F(ShockScreen, TheHintKeepsClearOfTheColourPanelInEveryLanguage) {
       const PixelRect apart{hint.x0 - 2, hint.y0 - 2, hint.x1 + 2, hint.y1 + 2};  // not even touching
       EXPECT_FALSE(Overlap(apart, hue)) << "hint " << Describe(hint) << ", colour panel " << Describe(hue);
     }
-    TextManager::textTable.reset();
-    TextManager::Instance1.reset();
   }
+  TextManager::textTable.reset();
+  TextManager::Instance1.reset();
 }
 
 // The silhouette of a picture: which cells of a grid over it are mostly opaque.

@@ -209,7 +209,7 @@ def electricity():
     # bold strands with a modest glow, forks without one; the wide light around them is the
     # glow sprite's, stretched over the gap, and the flares' at the two ends.
     strands = [obj(f'Bolt{k}', None, [line(0.06, 0.05, 0, 14)]) for k in (1, 2)]
-    branches = [obj(f'Branch{k}', None, [line(0.04, 0.014, 0, 14)]) for k in range(7)]
+    branches = [obj(f'Branch{k}', None, [line(0.04, 0.014, 0, 14)]) for k in range(5)]
     glow = obj('Glow', None, [c('SpriteRenderer', sprite='ui_arc_glow.png', color=[0.8, 0.94, 1, 0.85], additive=True,
                                 sortingOrder=13)])
     flares = [obj(f'Flare{k}', None, [c('SpriteRenderer', sprite='ui_arc_flare.png', color=[0.8, 0.94, 1, 1], additive=True,
@@ -223,7 +223,7 @@ def electricity():
           glowSize=[2.6, 1.6], glowAlpha=0.6, sparks='./Electricity', sparksPerSecond=70,
           flares=[f'./Electricity/{o["name"]}' for o in flares], flareSize=round(0.9 * u, 3), crackle=2),
         c('ParticleSystem', startColor=[0.72, 0.93, 1, 1], startSize=round(0.1 * u, 3), startSpeed=round(4.6 * u, 3), startLifetime=0.5,
-          emissionRate=40, maxParticles=240, radius=round(0.35 * u, 3), gravity=round(8 * u, 3), sortingOrder=15)],
+          emissionRate=40, maxParticles=180, radius=round(0.35 * u, 3), gravity=round(8 * u, 3), sortingOrder=15)],
         [glow] + flares + strands + branches, active=False, position=[0, 207, 0])
 
 def prefab():
@@ -289,7 +289,7 @@ NAME_Y = DEVICE_BOTTOM - 20 - SHOCKERS_Y  # the name plate, in the model's own u
 # device below.
 HINT = ((0, 300), (210, 48))
 # The arc's light: a glow this wide and high (canvas units) over the gap, whatever the gap.
-ARC_GLOW = (340, 210)
+ARC_GLOW = (320, 190)
 
 def placement(m):
     """The model's scale and where its pictures' centre goes, so that its ink fills the box."""
