@@ -352,11 +352,12 @@ TEST(LabelKeys, EveryLabelOfTheShockerSceneIsLocalized) {
   EXPECT_TRUE(plain.empty()) << Joined(plain);
 }
 
-// The hint asks for what the shock needs: a hold.
+// The hint asks for what the shock needs: a hold, in words a native speaker reads as a shock
+// (Spanish "descargar" alone is to download).
 TEST(LabelKeys, TheHintSaysHoldInEveryLanguage) {
   const std::pair<const char*, const char*> expected[] = {
       {"local_en", "HOLD TO SHOCK"},
-      {"local_es", "MANTÉN PULSADO PARA DESCARGAR"},
+      {"local_es", "MANTÉN PULSADO PARA DAR DESCARGAS"},
       {"local_de", "GEDRÜCKT HALTEN ZUM SCHOCKEN"},
       {"local_pt", "SEGURE PARA DAR CHOQUE"},
   };

@@ -20,9 +20,9 @@ BACKDROP = [0.01, 0.02, 0.06, 0.93]
 # The keys of this module's labels, with their texts in each language file.
 KEYS = {
     'AdTag': {'en': 'AD', 'es': 'ANUNCIO', 'de': 'ANZEIGE', 'pt': 'ANÚNCIO'},
-    'RewardCue': {'en': 'CLOSE THE AD TO UNLOCK YOUR SHOCKER', 'es': 'CIERRA EL ANUNCIO PARA DESBLOQUEAR TU TASER',
+    'RewardCue': {'en': 'CLOSE THE AD TO UNLOCK YOUR SHOCKER', 'es': 'CIERRA EL ANUNCIO PARA DESBLOQUEAR TU TÁSER',
                   'de': 'SCHLIESSE DIE ANZEIGE, UM DEINEN SCHOCKER FREIZUSCHALTEN',
-                  'pt': 'FECHE O ANÚNCIO PARA DESBLOQUEAR O SEU CHOQUE'},
+                  'pt': 'FECHE O ANÚNCIO PARA DESBLOQUEAR O SEU ELETROCHOQUE'},
     'RewardTitle': {'en': 'REWARD', 'es': 'RECOMPENSA', 'de': 'BELOHNUNG', 'pt': 'RECOMPENSA'},
     'LoadingAd': {'en': 'LOADING AD...', 'es': 'CARGANDO ANUNCIO...', 'de': 'ANZEIGE WIRD GELADEN...',
                   'pt': 'CARREGANDO ANÚNCIO...'},
