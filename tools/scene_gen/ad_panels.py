@@ -298,9 +298,9 @@ def list_tile(k, path, link):
     promo = S.obj('CrossPromo', S.rect((0, 0), TILE), [S.image(tile_promo_art(k, name, colours)), S.c('Button', onClick=go, targetGraphic='{PATH}'),
                                                      S.c('BoxCollider2D', size=list(TILE))], [
         S.obj('Icon', S.rect((0, 60), (170, 170)), [S.image(icon, raycast=False)]),
-        S.obj('Title', S.rect((0, -56), (304, 90)), [S.text(PROMO_TEXT[title_key], 21, [1, 1, 1, 1]), loc(title_key)])])
+        S.obj('Title', S.rect((0, -56), (260, 90)), [S.text(PROMO_TEXT[title_key], 21, [1, 1, 1, 1]), loc(title_key)])])
     button = S.obj('Button', S.rect((0, -134), (260, 80)), [S.image('ui_btn_ad_cta.png'), S.c('Button', onClick=go, targetGraphic='{PATH}')], [
-        S.obj('Label', dict(S.STRETCH, sizeDelta=[-20, -10]), [S.text(PROMO_TEXT['PlayFree'], 26, [0.01, 0.12, 0.25, 1]), loc('PlayFree'),
+        S.obj('Label', dict(S.STRETCH, sizeDelta=[-40, -18]), [S.text(PROMO_TEXT['PlayFree'], 26, [0.01, 0.12, 0.25, 1]), loc('PlayFree'),
                                                               S.c('BoxCollider2D', size=[240, 70])])])
     me = f'{path}/AdTile{k}/Clickables'
     member = S.c(MEMBERS[k], adNativePanel=me + '/NativeAd', CrossPromo=me + '/CrossPromo', button=me + '/Button',

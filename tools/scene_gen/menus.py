@@ -140,7 +140,8 @@ def loading_scene():
 def menu_row(name, y, icon, label, key, onclick):
     return obj(name, rect((0, y), (600, 130)), [image('ui_btn_menu_row.png'), c('Button', onClick=onclick, targetGraphic='{PATH}')], [
         obj('Icon', rect((-220, 4), (80, 80)), [image(icon, raycast=False)]),
-        obj('Label', rect((75, 4), (470, 100)), [text(label, 29, WHITE, align=3), c('tx_LOC', STRING=key)])])
+        # the caption keeps inside the row's rim: the longest (de, pt privacy policy) shrink to fit
+        obj('Label', rect((65, 4), (430, 100)), [text(label, 29, WHITE, align=3), c('tx_LOC', STRING=key)])])
 
 def list_card(name, y, sprite, picture, tint, label, key, onclick):
     pic = [obj('Body', rect((-250, 0), (200, 450)), [image(picture[0], tint, False, preserveAspect=True)])]

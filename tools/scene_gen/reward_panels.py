@@ -82,8 +82,9 @@ def ad_card(root, y=60):
     Returns the card and the widget fields a native placement takes."""
     P = root + '/Card'
     card = obj('Card', rect((0, y), (960, 1180)), [image('ui_ad_card.png')], [
-        obj('AdTag', rect((-372, 532), (150, 60)), [image('ui_ad_tag.png', raycast=False)], [
-            obj('Label', STRETCH, label('AdTag', 30, INK))]),
+        # wide enough for the longest word (ANZEIGE, ANÚNCIO) inside the tag's rim
+        obj('AdTag', rect((-352, 532), (190, 60)), [image('ui_ad_tag.png', raycast=False)], [
+            obj('Label', dict(STRETCH, sizeDelta=[-28, -12]), label('AdTag', 30, INK))]),
         obj('Choices', rect((420, 532), (60, 60)), [c('RawImage', raycastTarget=True)]),
         obj('Icon', rect((-320, 370), (190, 190)), [c('RawImage', raycastTarget=True)]),
         obj('Headline', rect((110, 400), (600, 96)), [text('', 48, WHITE, 3)]),
