@@ -1,0 +1,92 @@
+// Where the shipped screens put their parts against each other: a panel that ends where the
+// next one begins, a title that keeps clear of the art around it. Boxes are in screen pixels
+// (origin lower left), as the renderer places them.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "localization/text_manager.h"
+#include "platform/engine/engine.h"
+#include "platform/input/input.h"
+#include "platform/render/software_renderer.h"
+#include "platform/sim/simulated_platform.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "support/test_app.h"
+
+namespace {
+
+struct Box {
+  float x0, y0, x1, y1;
+};
+
+class Layout : public ::testing::Test {
+ protected:
+  void Open(const std::string& scene, const std::string& language = "local_en") {
+    TextManager::textTable.reset();
+    TextManager::Instance1.reset();
+    engine_ = &app_.MakeEngine({{SHOCKER_ASSETS_DIR, SHOCKER_COOKED_DIR}, 1});
+    engine_->Service<engine::Input>();
+    sim::InstallSimulatedPlatform(*engine_);
+    engine_->Boot(scene);
+    app_.Frames(2);
+    TextManager::SetLanguage(*engine_, language);
+    app_.Frames(1);
+  }
+  void TearDown() override { TextManager::textTable.reset(); }
+
+  // A screen canvas's object: its rect as drawn.
+  Box RectOf(const std::string& path) {
+    engine::LayoutCanvases(*engine_);
+    auto& t = app_.At(path).transform();
+    const engine::Vec2 min = t.worldRectMin(), size = t.worldRectSize();
+    return {min.x, min.y, min.x + size.x, min.y + size.y};
+  }
+  // A label's ink: the box its text takes where the renderer lays it.
+  Box InkOf(const std::string& path) {
+    engine::LayoutCanvases(*engine_);
+    engine::GameObject& o = app_.At(path);
+    const auto& text = *o.GetComponent<engine::Text>();
+    auto& renderer = engine_->Service<engine::SoftwareRenderer>();
+    const auto p = renderer.PlaceText(text, text.text, nullptr);
+    const auto e = renderer.text().Measure(text.text, p.pixelSize, text.bold, p.wrap);
+    const float w = static_cast<float>(e.width), h = static_cast<float>(e.height);
+    const float x0 = p.column == 0 ? p.x0 : p.column == 1 ? (p.x0 + p.x1 - w) / 2 : p.x1 - w;
+    const float y1 = p.line == 0 ? p.y1 : p.line == 1 ? (p.y0 + p.y1 + h) / 2 : p.y0 + h;
+    return {x0, y1 - h, x0 + w, y1};
+  }
+
+  testsupport::TestApp app_;
+  engine::Engine* engine_ = nullptr;
+};
+
+// The main menu's drawer ends above its bottom tray: no stub of its rim shows beside the tray.
+TEST_F(Layout, TheMenuDrawerEndsAboveItsTray) {
+  Open("ChoseRegularOrSkin");
+  app_.At("Canvas/MainMenuPanel").SetActive(true);
+  const Box drawer = RectOf("Canvas/MainMenuPanel/Slide/Drawer");
+  const Box tray = RectOf("Canvas/MainMenuPanel/Slide/Tray");
+  EXPECT_GE(drawer.y0, tray.y1) << "the drawer reaches " << tray.y1 - drawer.y0 << " px under the tray";
+  // Its last row and its hint stay inside it.
+  for (const char* part : {"PrivacyButton", "Hint"}) {
+    const Box b = RectOf(std::string("Canvas/MainMenuPanel/Slide/Drawer/") + part);
+    EXPECT_GE(b.y0, drawer.y0) << part;
+  }
+}
+
+// The loading screen's title keeps clear of the bolt above it and of the circuit traces at the
+// sides of the background (they run at about an eighth of the width in from each edge).
+TEST_F(Layout, TheLoadingTitleKeepsClearOfTheArtInEveryLanguage) {
+  for (const char* language : {"local_en", "local_es", "local_de", "local_pt"}) {
+    Open("LoadingScene", language);
+    const Box title = InkOf("Canvas/Logo/Title");
+    const Box bolt = RectOf("Canvas/Logo/Bolt");
+    EXPECT_LT(title.y1, bolt.y0) << language;
+    EXPECT_GE(title.x0, 540 * 0.14f) << language;
+    EXPECT_LE(title.x1, 540 * 0.86f) << language;
+  }
+}
+
+}  // namespace
