@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 
 #include "localization/text_manager.h"
@@ -87,6 +88,37 @@ TEST_F(Layout, TheLoadingTitleKeepsClearOfTheArtInEveryLanguage) {
     EXPECT_GE(title.x0, 540 * 0.14f) << language;
     EXPECT_LE(title.x1, 540 * 0.86f) << language;
   }
+}
+
+// Every native ad panel of the shipped scenes: the call to action leaves the main image whole,
+// and the choices logo keeps off the card's edge and its rounded corner.
+TEST_F(Layout, NativePanelsKeepTheImageAndTheChoicesLogoClear) {
+  int panels = 0;
+  for (const char* scene : {"ChoseRegularOrSkin", "ChoseGun1", "SampleScene"}) {
+    Open(scene);
+    std::function<void(engine::GameObject&)> walk = [&](engine::GameObject& o) {
+      engine::GameObject* image = o.FindChild("MainImage");
+      engine::GameObject* cta = o.FindChild("CallToAction");
+      engine::GameObject* choices = o.FindChild("Choices");
+      if (image && cta && choices && o.transform().isRect()) {
+        ++panels;
+        const bool was = o.activeSelf();
+        o.SetActive(true);
+        const Box card = RectOf(o.Path()), img = RectOf(image->Path()), act = RectOf(cta->Path()), logo = RectOf(choices->Path());
+        const float overlapX = std::min(img.x1, act.x1) - std::max(img.x0, act.x0);
+        const float overlapY = std::min(img.y1, act.y1) - std::max(img.y0, act.y0);
+        EXPECT_FALSE(overlapX > 0 && overlapY > 0) << o.Path() << ": the call to action covers " << overlapX << " x " << overlapY
+                                                   << " px of the main image";
+        const float air = std::min(card.x1 - card.x0, card.y1 - card.y0) * 0.05f;  // clear of a rounded corner
+        EXPECT_GE(std::min({logo.x0 - card.x0, card.x1 - logo.x1, logo.y0 - card.y0, card.y1 - logo.y1}), std::min(air, 8.0f))
+            << o.Path() << ": the choices logo sits on the card's edge";
+        o.SetActive(was);
+      }
+      for (const auto& child : o.children()) walk(*child);
+    };
+    for (const auto& root : engine_->roots()) walk(*root);
+  }
+  EXPECT_GE(panels, 5);
 }
 
 }  // namespace

@@ -185,11 +185,12 @@ def native_banner():
     card = ad_card('ad_card_banner', w, 131, radius=0, edge='#c9d1de')
     layout = {
         'badge': ((-w / 2 + 170, -24), (92, 30)), 'badge_size': 18,
-        'choices': ((w / 2 - 24, 40), (30, 30)),
+        # the main image keeps clear of INSTALL, the choices logo of the card's corner
+        'choices': ((w / 2 - 34, 32), (30, 30)),
         'icon': ((-w / 2 + 62, 0), (100, 100)),
-        'headline': ((-w / 2 + 390, 20), (520, 50)), 'headline_size': 32,
-        'advertiser': ((-w / 2 + 436, -24), (400, 40)), 'small_size': 24,
-        'image': ((210, 0), (180, 94)),
+        'headline': ((-w / 2 + 380, 20), (500, 50)), 'headline_size': 32,
+        'advertiser': ((-w / 2 + 426, -24), (380, 40)), 'small_size': 24,
+        'image': ((165, 0), (140, 94)),
         'cta': ((w / 2 - 170, -2), (240, 84)), 'cta_size': 28,
     }
     panel, parts = native_unit('NativeBanner', None, card, layout,
@@ -284,7 +285,7 @@ def list_tile(k, path, link):
     card = ad_card('ad_card_tile', w, hh, radius=40)
     layout = {
         'badge': ((-w / 2 + 64, hh / 2 - 30), (96, 32)), 'badge_size': 19,
-        'choices': ((w / 2 - 30, hh / 2 - 30), (28, 28)),
+        'choices': ((w / 2 - 38, hh / 2 - 38), (28, 28)),  # clear of the tile's rounded corner
         'image': ((0, 72), (288, 151)),
         'icon': ((-w / 2 + 54, -44), (72, 72)),
         'headline': ((36, -30), (208, 52)), 'headline_size': 19,

@@ -85,7 +85,7 @@ def ad_card(root, y=60):
         # wide enough for the longest word (ANZEIGE, ANÚNCIO) inside the tag's rim
         obj('AdTag', rect((-352, 532), (190, 60)), [image('ui_ad_tag.png', raycast=False)], [
             obj('Label', dict(STRETCH, sizeDelta=[-28, -12]), label('AdTag', 30, INK))]),
-        obj('Choices', rect((420, 532), (60, 60)), [c('RawImage', raycastTarget=True)]),
+        obj('Choices', rect((404, 516), (60, 60)), [c('RawImage', raycastTarget=True)]),  # clear of the rounded corner
         obj('Icon', rect((-320, 370), (190, 190)), [c('RawImage', raycastTarget=True)]),
         obj('Headline', rect((110, 400), (600, 96)), [text('', 48, WHITE, 3)]),
         obj('Advertiser', rect((110, 320), (600, 60)), [text('', 32, SOFT, 3, False)]),
