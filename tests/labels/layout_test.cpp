@@ -121,4 +121,24 @@ TEST_F(Layout, NativePanelsKeepTheImageAndTheChoicesLogoClear) {
   EXPECT_GE(panels, 5);
 }
 
+// A locked tile's WATCH AD button lies over the tile's name plate, so the plate's word does not
+// show dimmed under the lock.
+TEST_F(Layout, ALockedTilesButtonCoversItsNamePlate) {
+  for (const char* scene : {"ChoseGun1", "ChoseGun2"}) {
+    Open(scene);
+    int locked = 0;
+    for (const auto& tile : app_.At("Canvas/ScrollView/Content").children()) {
+      engine::GameObject* button = nullptr;
+      for (const auto& part : tile->children()) {
+        if (part->name().rfind("LockPanel", 0) == 0 && part->activeSelf()) button = part->FindChild("UnlockButton");
+      }
+      if (!button) continue;
+      ++locked;
+      const Box plate = RectOf(tile->Path() + "/LabelBar"), b = RectOf(button->Path());
+      EXPECT_TRUE(b.x0 <= plate.x0 && plate.x1 <= b.x1 && b.y0 <= plate.y0 && plate.y1 <= b.y1) << tile->Path();
+    }
+    EXPECT_EQ(locked, 4) << scene;
+  }
+}
+
 }  // namespace

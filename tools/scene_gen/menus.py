@@ -225,8 +225,9 @@ def tile(t, model, slot, skin, models):
     ]
     if slot is not None:
         kids.append(obj(LOCK_NAMES[slot], STRETCH, [image('ui_lock_overlay.png')], [
-            obj('Icon', rect((0, 60), (120, 120)), [image('ui_icon_lock.png', raycast=False)]),
-            obj('UnlockButton', rect((0, -60), (280, 96)), [image('ui_btn_unlock.png'),
+            obj('Icon', rect((0, 40), (120, 120)), [image('ui_icon_lock.png', raycast=False)]),
+            # over the name plate: no dim word of the tile shows under WATCH AD
+            obj('UnlockButton', rect((0, -124), (280, 96)), [image('ui_btn_unlock.png'),
                                                             c('Button', onClick=[mos('UnlockBtn', slot)], targetGraphic='{PATH}')], [
                 obj('Label', dict(STRETCH, sizeDelta=[-30, -16]), [text('WATCH AD', 28, INK), c('tx_LOC', STRING='WatchAd')])])]))
     else:
