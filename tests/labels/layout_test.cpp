@@ -141,4 +141,21 @@ TEST_F(Layout, ALockedTilesButtonCoversItsNamePlate) {
   }
 }
 
+// An ad tile's card sits on the tile's face as a model tile's picture does (the faces are
+// 272 x 312 of the 320 x 360 cell), so the grid's gaps are alike between every two tiles.
+TEST_F(Layout, AdTilesLeaveTheSameGapsAsModelTiles) {
+  Open("ChoseGun1");
+  for (int k = 0; k < 3; ++k) {
+    const std::string tile = "Canvas/ScrollView/Content/AdTile" + std::to_string(k);
+    app_.At(tile).SetActive(true);
+    const Box cell = RectOf(tile);
+    const float inset = (cell.x1 - cell.x0) * 24 / 320;
+    for (const char* part : {"/Clickables/NativeAd", "/Clickables/CrossPromo"}) {
+      const Box b = RectOf(tile + part);
+      EXPECT_GE(b.x0, cell.x0 + inset - 1) << tile << part;
+      EXPECT_LE(b.x1, cell.x1 - inset + 1) << tile << part;
+    }
+  }
+}
+
 }  // namespace

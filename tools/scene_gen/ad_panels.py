@@ -308,7 +308,9 @@ def list_tile(k, path, link):
                  **fields(me + '/NativeAd', parts))
     # Hidden until the list's opening clip shows the ad tiles (ManagerOfScene.TurnOnCommercial).
     return S.obj(f'AdTile{k}', S.rect((0, 0), TILE), [S.image('ui_ad_tile.png', raycast=False), member], [
-        S.obj('Clickables', S.STRETCH, None, [unit, promo, button])], active=False)
+        # the ad's card sits on the tile's face (272 of its 320), as a model tile's picture does,
+        # so the gaps between the grid's tiles are the same everywhere
+        S.obj('Clickables', S.STRETCH, None, [unit, promo, button], scale=(0.85, 0.85, 1))], active=False)
 
 LIST_IN = 'list_in.controller'
 
