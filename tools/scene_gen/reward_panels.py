@@ -167,7 +167,8 @@ def objects(iron_source):
 
 # ------------------------------------------------------------------ clips
 def animations(write, A):
-    # The open-up panel: the card pops in while the loading dots pulse until the close control
+    # The open-up panel: the card pops in (whole: its face and the ad on it together, so no face
+    # fades in behind an ad already drawn) while the loading dots pulse until the close control
     # shows at 2.8 s.
     pulses = []
     for k in range(8):
@@ -175,7 +176,6 @@ def animations(write, A):
         pulses += [[t, 1], [round(t + 0.175, 3), 0.35]]
     write(A + 'open_up_load.anim', {'length': 2.8, 'loop': False, 'curves': [
         {'path': 'Card', 'property': 'scale', 'keys': [[0, 0.86], [0.22, 1.03], [0.34, 1]]},
-        {'path': 'Card', 'property': 'alpha', 'keys': [[0, 0], [0.2, 1]]},
         {'path': 'Load/Spinner', 'property': 'alpha', 'keys': pulses + [[2.8, 1]]},
         {'path': 'Load/Spinner', 'property': 'scale', 'keys': [[0, 0.9], [0.7, 1.1], [1.4, 0.9], [2.1, 1.1], [2.8, 0.9]]}]})
     write(A + 'open_up.controller', {'states': {'LoadOpenUp': 'open_up_load.anim'}})
