@@ -63,7 +63,7 @@ def _art():
     return ART
 
 # ------------------------------------------------------------------ one native unit
-def native_unit(name, size, card_sprite, layout, rect_=None, active=False, extra=None):
+def native_unit(name, size, card_sprite, layout, rect_=None, active=False, extra=None, block=None):
     """A native ad panel. `layout` places each part: a dict of part -> (pos, size) in the
     panel's own units (centre origin), with text sizes under 'headline_size' and 'small_size'.
     Returns (object, parts) where parts maps each placement field to its path below the panel."""
@@ -85,6 +85,11 @@ def native_unit(name, size, card_sprite, layout, rect_=None, active=False, extra
             S.obj('Label', S.STRETCH, [S.text('Ad', L.get('badge_size', 24), [0.16, 0.11, 0, 1]), loc('AdBadge')])]),
         S.obj('Choices', S.rect(*L['choices']), [raw(A['choices'])]),
     ]
+    prefix = ''
+    if block:
+        # the ad's parts under one object of their own, which can be left out until an ad is there
+        kids = [S.obj(block, S.STRETCH, None, kids, active=False)]
+        prefix = block + '/'
     if extra:
         kids += extra
     panel = S.obj(name, rect_ or S.rect((0, 0), size), [S.image(card_sprite)], kids, active=active)
@@ -92,7 +97,7 @@ def native_unit(name, size, card_sprite, layout, rect_=None, active=False, extra
         'adSecondImage': 'Icon', 'adChoices': 'Choices', 'adHeadline': 'Headline',
         'adCallToActionTextInButton': 'CallToAction/Label', 'adAdvertiser': 'Advertiser', 'adMainImage': 'MainImage',
     }
-    return panel, parts
+    return panel, {k: prefix + v for k, v in parts.items()}
 
 def fields(prefix, parts):
     return {k: prefix + '/' + v for k, v in parts.items()}
@@ -249,7 +254,7 @@ def exit_panel(target):
         S.obj('MoreAppsButton', S.rect((0, -hh / 2 + 300), (640, 120)), [S.image('ui_btn_rate.png'), S.c('Button', onClick=on('MoreApps'), targetGraphic='{PATH}')],
               [S.obj('Label', S.STRETCH, [S.text(EXIT_TEXT['MoreApps'], 44, [0.2, 0.1, 0, 1]), loc('MoreApps')])]),
     ]
-    panel, parts = native_unit('ExitPanel', None, card, layout, rect_=S.rect((0, 0), (w, hh)), extra=[question] + buttons)
+    panel, parts = native_unit('ExitPanel', None, card, layout, rect_=S.rect((0, 0), (w, hh)), extra=[question] + buttons, block='AdBlock')
     backdrop = S.obj('ExitBackdrop', S.STRETCH, [S.image(A['dim'])], active=False)
     return backdrop, panel, parts
 
@@ -338,7 +343,8 @@ def exit_objects():
     S = h()
     backdrop, panel, parts = exit_panel('OnExit')
     at = 'Canvas/ExitPanel'
-    placement = S.obj('OnExit', None, [S.c('OnExit', adNativePanel=at, button='Canvas/ExitBackdrop', **fields(at, parts))])
+    placement = S.obj('OnExit', None, [S.c('OnExit', adNativePanel=at, adBlock=at + '/AdBlock', button='Canvas/ExitBackdrop',
+                                            **fields(at, parts))])
     return placement, [backdrop, panel]
 
 def exit_control(onclick_target='OnExit'):
