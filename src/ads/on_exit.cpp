@@ -52,10 +52,14 @@ void OnExit::HandleOnUnifiedNativeAdFailed() {
 void OnExit::HandleOnUnifiedNativeAdClicked() { ManagerOfScene::SomethingIsTurnedOn = true; }
 
 void OnExit::CallNative() {
-  if (nativeLoaded) ads::NativeFill(*adNative, ads::WidgetsOf(*this));
+  if (!nativeLoaded) return;
+  ads::NativeFill(*adNative, ads::WidgetsOf(*this));
+  if (adBlock) adBlock->SetActive(true);
 }
 
 void OnExit::ShowNative() {
+  // Without an ad yet, the panel shows its question and buttons alone, not empty ad parts.
+  if (adBlock) adBlock->SetActive(nativeLoaded);
   adNativePanel->SetActive(true);
   button->SetActive(true);
   AdmobBANER::instance->BannersControl(false);
@@ -102,6 +106,7 @@ void OnExit::Register(engine::ClassBuilder<OnExit>& c) {
       .field("nativeLoaded", &OnExit::nativeLoaded)
       .field("idNative", &OnExit::idNative)
       .field("adNativePanel", &OnExit::adNativePanel)
+      .field("adBlock", &OnExit::adBlock)
       .field("adSecondImage", &OnExit::adSecondImage)
       .field("adChoices", &OnExit::adChoices)
       .field("adHeadline", &OnExit::adHeadline)

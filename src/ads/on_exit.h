@@ -22,6 +22,7 @@ class OnExit : public engine::Component {
   bool nativeLoaded = false;
   std::string idNative;
   engine::Ref<engine::GameObject> adNativePanel;
+  engine::Ref<engine::GameObject> adBlock;  // the ad's parts on the panel, shown once an ad is filled in
   engine::Ref<engine::RawImage> adSecondImage;
   engine::Ref<engine::RawImage> adChoices;
   engine::Ref<engine::Text> adHeadline;

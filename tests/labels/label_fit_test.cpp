@@ -1,5 +1,6 @@
 // Every label of every shipped scene and prefab, in every language: its text fits its rect at
-// the size it is drawn at (no word broken), and the drawn text stays off the controls beside it.
+// the size it is drawn at (no word broken), stays inside the picture that carries it (a button's
+// face, a badge) clear of its drawn border, and stays off the controls beside it.
 // Scenes and prefabs are found by walking the asset folders, so new ones are checked too.
 
 #include <gtest/gtest.h>
@@ -82,6 +83,37 @@ bool IsControl(const engine::GameObject& o) {
   return false;
 }
 
+// How far a sprite's own border reaches in from each edge, in its pixels: along the middle row
+// and column, from the first opaque pixel to where the colour stops being the stroke's. A
+// picture without a stroke (one fill to the edge) has no border beyond its outline.
+struct Inset {
+  float left = 0, right = 0, bottom = 0, top = 0;
+};
+
+Inset BorderOf(const engine::Texture2D& t) {
+  const int w = t.width(), h = t.height();
+  auto walk = [&](int x, int y, int dx, int dy, int limit) {
+    int i = 0;
+    while (i < limit && t.GetPixel32(x + dx * i, y + dy * i).a < 128) ++i;  // transparent margin
+    const int edge = i;
+    if (edge >= limit) return 0.0f;
+    const engine::Color32 stroke = t.GetPixel32(x + dx * std::min(edge + 2, limit - 1), y + dy * std::min(edge + 2, limit - 1));
+    for (int j = edge + 2; j < limit; ++j) {
+      const engine::Color32 c = t.GetPixel32(x + dx * j, y + dy * j);
+      const int d = std::abs(c.r - stroke.r) + std::abs(c.g - stroke.g) + std::abs(c.b - stroke.b);
+      if (d > 90 || c.a < 128) return static_cast<float>(j);
+    }
+    return static_cast<float>(edge);
+  };
+  Inset in;
+  in.left = walk(0, h / 2, 1, 0, w / 4);
+  in.right = walk(w - 1, h / 2, -1, 0, w / 4);
+  // Texture rows run from the top of the picture.
+  in.top = walk(w / 2, 0, 0, 1, h / 3);
+  in.bottom = walk(w / 2, h - 1, 0, -1, h / 3);
+  return in;
+}
+
 class LabelCheck {
  public:
   LabelCheck(engine::Engine& engine, std::string language) : engine_(engine), language_(std::move(language)) {}
@@ -154,6 +186,26 @@ class LabelCheck {
           problems_.push_back(where + ": runs into its nameplate's dashes");
         }
       }
+    }
+    // The picture that carries the label (a button's face, a badge, a plate): the text keeps
+    // inside it and off its drawn border.
+    int depth = 0;
+    for (engine::GameObject* up = o.parent(); up && depth < 2; up = up->parent(), ++depth) {
+      const auto* image = up->GetComponent<engine::Image>();
+      if (!image || !image->sprite || !image->sprite->texture() || image->preserveAspect || !up->transform().isRect()) continue;
+      if (image->sprite->name().ends_with("ui_nameplate.png")) break;  // its dashes are checked above
+      const Box box = ScreenBox(*up, CameraOf(*up));
+      const engine::Texture2D& t = *image->sprite->texture();
+      const Inset in = BorderOf(t);
+      const float sx = (box.x1 - box.x0) / static_cast<float>(t.width()), sy = (box.y1 - box.y0) / static_cast<float>(t.height());
+      const Box inner{box.x0 + in.left * sx, box.y0 + in.bottom * sy, box.x1 - in.right * sx, box.y1 - in.top * sy};
+      if (ink.x0 < inner.x0 - 1 || ink.x1 > inner.x1 + 1 || ink.y0 < inner.y0 - 1 || ink.y1 > inner.y1 + 1) {
+        problems_.push_back(where + ": runs into the border of " + up->Path() + " (ink " + std::to_string(int(ink.x0)) + ".." +
+                            std::to_string(int(ink.x1)) + " x " + std::to_string(int(ink.y0)) + ".." + std::to_string(int(ink.y1)) +
+                            ", inside the border " + std::to_string(int(inner.x0)) + ".." + std::to_string(int(inner.x1)) + " x " +
+                            std::to_string(int(inner.y0)) + ".." + std::to_string(int(inner.y1)) + ")");
+      }
+      break;
     }
     // Controls beside the label, and beside the control the label sits in (a button's caption
     // must not run into the next button).
@@ -266,6 +318,30 @@ TEST(LabelCheckItself, FindsOverflowAndOverlap) {
       << problems[1];
 }
 
+// A caption that fills its button runs into the button's drawn rim; one inset from it does not.
+TEST(LabelCheckItself, FindsACaptionOnItsButtonsBorder) {
+  const fs::path scratch = fs::temp_directory_path() / ("label_border_" + std::to_string(::getpid()));
+  fs::create_directories(scratch / "scenes");
+  std::ofstream(scratch / "scenes" / "Rim.json") << R"({"objects": [
+      {"name": "Canvas", "components": [{"class": "Canvas", "fields": {"referenceResolution": [540, 960]}}],
+       "children": [
+        {"name": "Full", "rect": {"sizeDelta": [300, 65], "anchoredPosition": [0, 200]},
+         "components": [{"class": "Image", "fields": {"sprite": "ui_btn_menu_row.png"}}, {"class": "Button"}],
+         "children": [{"name": "Label", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                       "components": [{"class": "Text", "fields": {"text": "WWWWWWWWWWWW", "fontSize": 60,
+                                                                   "resizeTextForBestFit": true}}]}]},
+        {"name": "Inset", "rect": {"sizeDelta": [300, 65], "anchoredPosition": [0, -200]},
+         "components": [{"class": "Image", "fields": {"sprite": "ui_btn_menu_row.png"}}, {"class": "Button"}],
+         "children": [{"name": "Label", "rect": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [-60, -24]},
+                       "components": [{"class": "Text", "fields": {"text": "WWWWWWWWWWWW", "fontSize": 60,
+                                                                   "resizeTextForBestFit": true}}]}]}]}]})";
+  auto problems = CheckIn("Rim", "local_en", {scratch});
+  fs::remove_all(scratch);
+  ASSERT_EQ(problems.size(), 1u) << Joined(problems);
+  EXPECT_NE(problems[0].find("Canvas/Full/Label (local_en, \"WWWWWWWWWWWW\"): runs into the border of Canvas/Full"), std::string::npos)
+      << problems[0];
+}
+
 // A control's caption says what the control does; a question belongs to the panel's title, and
 // a caption that asks one ("EXIT?") reads as a second question beside the panel's own.
 TEST(LabelKeys, NoControlCaptionIsAQuestionInAnyLanguage) {
@@ -352,11 +428,12 @@ TEST(LabelKeys, EveryLabelOfTheShockerSceneIsLocalized) {
   EXPECT_TRUE(plain.empty()) << Joined(plain);
 }
 
-// The hint asks for what the shock needs: a hold.
+// The hint asks for what the shock needs: a hold, in words a native speaker reads as a shock
+// (Spanish "descargar" alone is to download).
 TEST(LabelKeys, TheHintSaysHoldInEveryLanguage) {
   const std::pair<const char*, const char*> expected[] = {
       {"local_en", "HOLD TO SHOCK"},
-      {"local_es", "MANTÉN PULSADO PARA DESCARGAR"},
+      {"local_es", "MANTÉN PULSADO PARA DAR DESCARGAS"},
       {"local_de", "GEDRÜCKT HALTEN ZUM SCHOCKEN"},
       {"local_pt", "SEGURE PARA DAR CHOQUE"},
   };

@@ -393,6 +393,66 @@ TEST_F(OverlayTest, TheDialogKeepsClicksKeysAndTypingFromTheGame) {
   EXPECT_EQ(answer_, "denied");
 }
 
+// F2 pauses the app: a veil says so, and until F2 again no click reaches the game.
+TEST_F(OverlayTest, APausedAppShowsAVeilAndTakesNoClicksUntilF2) {
+  // The sum of the picture's pixels: the veil and its words change it.
+  auto sum = [&] {
+    const engine::Framebuffer fb = Picture();
+    long total = 0;
+    for (int y = 0; y < fb.height(); ++y)
+      for (int x = 0; x < fb.width(); ++x) total += fb.At(x, y).r + fb.At(x, y).g + fb.At(x, y).b;
+    return total;
+  };
+  const long before = sum();
+  PushKey(SDL_KEYDOWN, SDLK_F2);
+  window_->PumpEvents();
+  Frame();
+  EXPECT_EQ(overlay_->veil(), "paused");
+  EXPECT_EQ(overlay_->reach(), (PixelRect{0, 0, kW, kH}));
+  EXPECT_NE(sum(), before);
+  Click({100, 100});
+  EXPECT_TRUE(TouchesNextFrame().empty());
+  PushKey(SDL_KEYDOWN, SDLK_F2);
+  window_->PumpEvents();
+  Frame();
+  EXPECT_EQ(overlay_->veil(), "");
+  Click({100, 100});
+  EXPECT_EQ(TouchesNextFrame(), (std::vector<engine::TouchPhase>{engine::TouchPhase::Began, engine::TouchPhase::Moved, engine::TouchPhase::Ended}));
+}
+
+// An ad's click sends the app to the background without a word from the window: the veil
+// shows it, and a click (which reaches no control) or F1 brings the app back at once.
+TEST_F(OverlayTest, TheBackgroundShowsAVeilAndAClickOrF1BringsTheAppBack) {
+  for (bool byKey : {false, true}) {
+    engine_->SetFocus(false);  // as the simulated ad's click does
+    Frame();
+    EXPECT_EQ(overlay_->veil(), "background") << byKey;
+    if (byKey) {
+      PushKey(SDL_KEYDOWN, SDLK_F1);
+      window_->PumpEvents();
+    } else {
+      Click({100, 100});
+    }
+    EXPECT_TRUE(TouchesNextFrame().empty()) << byKey;
+    EXPECT_EQ(overlay_->veil(), "") << byKey;
+    // The next F1 sends it away again, as the key always does.
+    PushKey(SDL_KEYDOWN, SDLK_F1);
+    window_->PumpEvents();
+    Frame();
+    EXPECT_EQ(overlay_->veil(), "background") << byKey;
+    PushKey(SDL_KEYDOWN, SDLK_F1);
+    window_->PumpEvents();
+    Frame();
+  }
+}
+
+// The phone's own dialog explains the lost focus itself: no veil over it.
+TEST_F(OverlayTest, NoVeilOverThePermissionDialog) {
+  OpenDialog();
+  Frame();
+  EXPECT_EQ(overlay_->veil(), "");
+}
+
 TEST_F(OverlayTest, ATouchHeldWhenTheDialogOpensIsCanceledAndDoesNotMove) {
   Push(SDL_MOUSEBUTTONDOWN, {100, 100});
   window_->PumpEvents();

@@ -206,4 +206,20 @@ TEST_F(OpenUpFlow, InTheShockerSceneThePanelStillOpensAndClosesAndTheMusicPlaysA
   EXPECT_EQ(Requests(out.Ads(1), "adUnits.appOpenNative").size(), 1u);
 }
 
+// The card pops in whole: its face is opaque from the first frame, under the ad already on it.
+TEST_F(OpenUpFlow, TheCardsFaceIsOpaqueFromTheFirstFrame) {
+  auto out = Run(std::string(kIntoMenu) + kReturn +
+                     "get OpenUpAd.adNativePanel.activeInHierarchy\n"
+                     "frames 2\n"
+                     "obj OpenUpAd/Canvas/NativeOpenUpPanel/Card\n",
+                 "LoadingScene");
+  EXPECT_EQ(out.Got("OpenUpAd.adNativePanel.activeInHierarchy"), true);
+  Json card;
+  for (const Json& l : out.all()) {
+    if (l.contains("path")) card = l;
+  }
+  ASSERT_TRUE(card.is_object());
+  EXPECT_DOUBLE_EQ(card["components"]["Image"]["color"][3].get<double>(), 1.0) << card.dump();
+}
+
 }  // namespace

@@ -233,4 +233,36 @@ TEST_F(RewardedFlow, AfterAFullScreenShowTheHeldAdIsSpentAndAnUnlockDoesNothingE
   EXPECT_EQ(out.Pref("UnlockedShockerString"), "0");
 }
 
+// The pages say when the reward comes: the first network's after its countdown on screen, the
+// second network's video with its close (it has no countdown).
+TEST_F(RewardedFlow, EachNetworksPageSaysWhenItsRewardComes) {
+  struct Case {
+    const char* name;
+    const char* setup;
+    const char* early;  // the page's line at once
+    const char* later;  // and six seconds later
+  };
+  for (const Case& c : {Case{"first network", kNoNative, "Reward in 5 s", "Reward earned"},
+                        Case{"second network", kNoFirstNetwork, "Reward when the video closes", "Reward when the video closes"}}) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir_ / "data");
+    auto out = Run(std::string(c.setup) +
+                   "frames 20\n"
+                   "ads video available yes\n"
+                   "frames 2\n"
+                   "call ManagerOfScene.UnlockBtn 0\n"
+                   "frames 2\n"
+                   "obj AdNetworkSdk/FullScreenAd/Countdown\n"
+                   "wait 6\n"
+                   "obj AdNetworkSdk/FullScreenAd/Countdown\n");
+    std::vector<std::string> lines;
+    for (const Json& l : out.all()) {
+      if (l.contains("path")) lines.push_back(l["components"]["Text"]["text"]);
+    }
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], c.early);
+    EXPECT_EQ(lines[1], c.later);
+  }
+}
+
 }  // namespace

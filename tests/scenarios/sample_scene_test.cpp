@@ -375,4 +375,25 @@ TEST_F(SampleScene, TheLightFollowsThePermissionThePhoneHolds) {
   }
 }
 
+// A paused app takes no touches: the shock button does nothing until the app resumes.
+TEST_F(SampleScene, APausedAppDoesNotShockUntilItResumes) {
+  Store("prefs set PermisionForFirstTime int 1\n");
+  auto lines = Run(
+      "frames 2\n"
+      "pause on\n"
+      "frames 1\n"
+      "press World/Shockers/Shocker00/ShockButton\n"
+      "frames 5\n"
+      "get ShockerManager.electricity.activeSelf\n"  // 5
+      "pause off\n"
+      "frames 1\n"
+      "press World/Shockers/Shocker00/ShockButton\n"
+      "frames 5\n"
+      "get ShockerManager.electricity.activeSelf\n");  // 10
+  ASSERT_EQ(status_, 0);
+  ASSERT_EQ(lines.size(), 11u);
+  EXPECT_EQ(Value(lines, 5), false);
+  EXPECT_EQ(Value(lines, 10), true);
+}
+
 }  // namespace

@@ -474,6 +474,35 @@ TEST_F(Flow, AHostLanguageHintIsTickedKeptAndCanBeChangedFromThePanel) {
   EXPECT_EQ(Values(lines).at(0), "en");
 }
 
+// The exit panel opened before its ad has come shows its question and buttons alone; the ad's
+// parts appear once the ad is filled in.
+TEST_F(Flow, TheExitPanelShowsTheAdBlockOnlyOnceAnAdIsThere) {
+  auto lines = Run(
+      "ads delay 30\n"
+      "frames 2\n"
+      "call OnExit.ShowNative\n"
+      "frames 1\n"
+      "get OnExit.nativeLoaded\n"
+      "get OnExit.adBlock.activeSelf\n"
+      "get OnExit.adNativePanel.activeSelf\n"
+      "frames 40\n"
+      "get OnExit.nativeLoaded\n"
+      "get OnExit.adBlock.activeSelf\n"
+      "call OnExit.No\n"
+      "call OnExit.ShowNative\n"
+      "get OnExit.adBlock.activeSelf\n",
+      "ChoseRegularOrSkin");
+  ASSERT_EQ(status_, 0) << lines.back();
+  auto v = Values(lines);
+  ASSERT_EQ(v.size(), 6u);
+  EXPECT_EQ(v[0], false);
+  EXPECT_EQ(v[1], false);  // no grey placeholders
+  EXPECT_EQ(v[2], true);
+  EXPECT_EQ(v[3], true);
+  EXPECT_EQ(v[4], true);
+  EXPECT_EQ(v[5], true);  // the ad held is shown at once the next time
+}
+
 // ---------------------------------------------------------------- the whole way
 
 TEST_F(Flow, FromTheLoadingSceneIntoEachListToAShockAndBackToTheMenuInEnglishAndGerman) {

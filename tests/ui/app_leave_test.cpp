@@ -10,6 +10,7 @@ namespace {
 struct LeaveCase {
   const char* name;
   std::function<void(engine::Engine&)> leave;
+  std::function<void(engine::Engine&)> comeBack;
 };
 
 class AppLeaveTest : public UiTest, public ::testing::WithParamInterface<LeaveCase> {};
@@ -34,6 +35,8 @@ TEST_P(AppLeaveTest, AHeldControlIsReleasedWithoutAClick) {
   EXPECT_EQ(input_->touchCount(), 0);
 
   // A new touch after coming back works as ever.
+  GetParam().comeBack(*engine_);
+  Frame();
   Tap(10, 10);
   EXPECT_EQ(journal_, (std::vector<std::string>{"Held:down", "Held:up", "Held:down", "Held:up", "Held:click"}));
 }
@@ -47,9 +50,36 @@ TEST_P(AppLeaveTest, APressQueuedInTheSameFrameIsCanceledToo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, AppLeaveTest,
-                         ::testing::Values(LeaveCase{"FocusLost", [](engine::Engine& e) { e.SetFocus(false); }},
-                                           LeaveCase{"Paused", [](engine::Engine& e) { e.SetPause(true); }}),
+                         ::testing::Values(LeaveCase{"FocusLost", [](engine::Engine& e) { e.SetFocus(false); },
+                                                     [](engine::Engine& e) { e.SetFocus(true); }},
+                                           LeaveCase{"Paused", [](engine::Engine& e) { e.SetPause(true); },
+                                                     [](engine::Engine& e) { e.SetPause(false); }}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A paused app takes no touches and no keys until it resumes; without the focus it takes no keys.
+TEST_F(UiTest, APausedAppTakesNoInputAndAnUnfocusedOneNoKeys) {
+  Probe(Box("Box", 0, 0, 40, 40));
+  engine_->SetPause(true);
+  Frame();
+  Tap(10, 10);
+  input_->QueueKeyUp(engine::Key::Escape);
+  Frame();
+  EXPECT_TRUE(journal_.empty());
+  EXPECT_FALSE(input_->GetKeyUp(engine::Key::Escape));
+  engine_->SetPause(false);
+  engine_->SetFocus(false);
+  Frame();
+  input_->QueueKeyUp(engine::Key::Escape);
+  Frame();
+  EXPECT_FALSE(input_->GetKeyUp(engine::Key::Escape));
+  Tap(10, 10);
+  EXPECT_EQ(journal_, (std::vector<std::string>{"Box:down", "Box:up", "Box:click"}));
+  engine_->SetFocus(true);
+  Frame();
+  input_->QueueKeyUp(engine::Key::Escape);
+  Frame();
+  EXPECT_TRUE(input_->GetKeyUp(engine::Key::Escape));
+}
 
 TEST_F(UiTest, RegainingFocusOrResumingLeavesHeldTouchesAlone) {
   Probe(Box("Held", 0, 0, 40, 40));

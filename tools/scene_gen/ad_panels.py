@@ -63,7 +63,7 @@ def _art():
     return ART
 
 # ------------------------------------------------------------------ one native unit
-def native_unit(name, size, card_sprite, layout, rect_=None, active=False, extra=None):
+def native_unit(name, size, card_sprite, layout, rect_=None, active=False, extra=None, block=None):
     """A native ad panel. `layout` places each part: a dict of part -> (pos, size) in the
     panel's own units (centre origin), with text sizes under 'headline_size' and 'small_size'.
     Returns (object, parts) where parts maps each placement field to its path below the panel."""
@@ -85,6 +85,11 @@ def native_unit(name, size, card_sprite, layout, rect_=None, active=False, extra
             S.obj('Label', S.STRETCH, [S.text('Ad', L.get('badge_size', 24), [0.16, 0.11, 0, 1]), loc('AdBadge')])]),
         S.obj('Choices', S.rect(*L['choices']), [raw(A['choices'])]),
     ]
+    prefix = ''
+    if block:
+        # the ad's parts under one object of their own, which can be left out until an ad is there
+        kids = [S.obj(block, S.STRETCH, None, kids, active=False)]
+        prefix = block + '/'
     if extra:
         kids += extra
     panel = S.obj(name, rect_ or S.rect((0, 0), size), [S.image(card_sprite)], kids, active=active)
@@ -92,7 +97,7 @@ def native_unit(name, size, card_sprite, layout, rect_=None, active=False, extra
         'adSecondImage': 'Icon', 'adChoices': 'Choices', 'adHeadline': 'Headline',
         'adCallToActionTextInButton': 'CallToAction/Label', 'adAdvertiser': 'Advertiser', 'adMainImage': 'MainImage',
     }
-    return panel, parts
+    return panel, {k: prefix + v for k, v in parts.items()}
 
 def fields(prefix, parts):
     return {k: prefix + '/' + v for k, v in parts.items()}
@@ -185,11 +190,12 @@ def native_banner():
     card = ad_card('ad_card_banner', w, 131, radius=0, edge='#c9d1de')
     layout = {
         'badge': ((-w / 2 + 170, -24), (92, 30)), 'badge_size': 18,
-        'choices': ((w / 2 - 24, 40), (30, 30)),
+        # the main image keeps clear of INSTALL, the choices logo of the card's corner
+        'choices': ((w / 2 - 34, 32), (30, 30)),
         'icon': ((-w / 2 + 62, 0), (100, 100)),
-        'headline': ((-w / 2 + 390, 20), (520, 50)), 'headline_size': 32,
-        'advertiser': ((-w / 2 + 436, -24), (400, 40)), 'small_size': 24,
-        'image': ((210, 0), (180, 94)),
+        'headline': ((-w / 2 + 380, 20), (500, 50)), 'headline_size': 32,
+        'advertiser': ((-w / 2 + 426, -24), (380, 40)), 'small_size': 24,
+        'image': ((165, 0), (140, 94)),
         'cta': ((w / 2 - 170, -2), (240, 84)), 'cta_size': 28,
     }
     panel, parts = native_unit('NativeBanner', None, card, layout,
@@ -248,7 +254,7 @@ def exit_panel(target):
         S.obj('MoreAppsButton', S.rect((0, -hh / 2 + 300), (640, 120)), [S.image('ui_btn_rate.png'), S.c('Button', onClick=on('MoreApps'), targetGraphic='{PATH}')],
               [S.obj('Label', S.STRETCH, [S.text(EXIT_TEXT['MoreApps'], 44, [0.2, 0.1, 0, 1]), loc('MoreApps')])]),
     ]
-    panel, parts = native_unit('ExitPanel', None, card, layout, rect_=S.rect((0, 0), (w, hh)), extra=[question] + buttons)
+    panel, parts = native_unit('ExitPanel', None, card, layout, rect_=S.rect((0, 0), (w, hh)), extra=[question] + buttons, block='AdBlock')
     backdrop = S.obj('ExitBackdrop', S.STRETCH, [S.image(A['dim'])], active=False)
     return backdrop, panel, parts
 
@@ -284,7 +290,7 @@ def list_tile(k, path, link):
     card = ad_card('ad_card_tile', w, hh, radius=40)
     layout = {
         'badge': ((-w / 2 + 64, hh / 2 - 30), (96, 32)), 'badge_size': 19,
-        'choices': ((w / 2 - 30, hh / 2 - 30), (28, 28)),
+        'choices': ((w / 2 - 38, hh / 2 - 38), (28, 28)),  # clear of the tile's rounded corner
         'image': ((0, 72), (288, 151)),
         'icon': ((-w / 2 + 54, -44), (72, 72)),
         'headline': ((36, -30), (208, 52)), 'headline_size': 19,
@@ -298,16 +304,18 @@ def list_tile(k, path, link):
     promo = S.obj('CrossPromo', S.rect((0, 0), TILE), [S.image(tile_promo_art(k, name, colours)), S.c('Button', onClick=go, targetGraphic='{PATH}'),
                                                      S.c('BoxCollider2D', size=list(TILE))], [
         S.obj('Icon', S.rect((0, 60), (170, 170)), [S.image(icon, raycast=False)]),
-        S.obj('Title', S.rect((0, -56), (304, 90)), [S.text(PROMO_TEXT[title_key], 21, [1, 1, 1, 1]), loc(title_key)])])
+        S.obj('Title', S.rect((0, -56), (260, 90)), [S.text(PROMO_TEXT[title_key], 21, [1, 1, 1, 1]), loc(title_key)])])
     button = S.obj('Button', S.rect((0, -134), (260, 80)), [S.image('ui_btn_ad_cta.png'), S.c('Button', onClick=go, targetGraphic='{PATH}')], [
-        S.obj('Label', dict(S.STRETCH, sizeDelta=[-20, -10]), [S.text(PROMO_TEXT['PlayFree'], 26, [0.01, 0.12, 0.25, 1]), loc('PlayFree'),
+        S.obj('Label', dict(S.STRETCH, sizeDelta=[-40, -18]), [S.text(PROMO_TEXT['PlayFree'], 26, [0.01, 0.12, 0.25, 1]), loc('PlayFree'),
                                                               S.c('BoxCollider2D', size=[240, 70])])])
     me = f'{path}/AdTile{k}/Clickables'
     member = S.c(MEMBERS[k], adNativePanel=me + '/NativeAd', CrossPromo=me + '/CrossPromo', button=me + '/Button',
                  **fields(me + '/NativeAd', parts))
     # Hidden until the list's opening clip shows the ad tiles (ManagerOfScene.TurnOnCommercial).
     return S.obj(f'AdTile{k}', S.rect((0, 0), TILE), [S.image('ui_ad_tile.png', raycast=False), member], [
-        S.obj('Clickables', S.STRETCH, None, [unit, promo, button])], active=False)
+        # the ad's card sits on the tile's face (272 of its 320), as a model tile's picture does,
+        # so the gaps between the grid's tiles are the same everywhere
+        S.obj('Clickables', S.STRETCH, None, [unit, promo, button], scale=(0.85, 0.85, 1))], active=False)
 
 LIST_IN = 'list_in.controller'
 
@@ -335,7 +343,8 @@ def exit_objects():
     S = h()
     backdrop, panel, parts = exit_panel('OnExit')
     at = 'Canvas/ExitPanel'
-    placement = S.obj('OnExit', None, [S.c('OnExit', adNativePanel=at, button='Canvas/ExitBackdrop', **fields(at, parts))])
+    placement = S.obj('OnExit', None, [S.c('OnExit', adNativePanel=at, adBlock=at + '/AdBlock', button='Canvas/ExitBackdrop',
+                                            **fields(at, parts))])
     return placement, [backdrop, panel]
 
 def exit_control(onclick_target='OnExit'):

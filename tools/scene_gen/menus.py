@@ -128,8 +128,10 @@ def loading_scene():
     cv = canvas(backdrop() + [
         obj('Logo', rect((0, 380), (900, 500)), None, [
             obj('Bolt', rect((0, 60), (180, 360)), [image('ui_lightning.png', raycast=False)]),
-            obj('Glow', rect((0, -170), (900, 130)), [text('SHOCKER', 120, [0.15, 0.77, 1, 0.55])]),
-            obj('Title', rect((0, -166), (900, 130)), [text('SHOCKER', 112, WHITE)])]),
+            # between the background's circuit traces and clear of the bolt's tail in every
+            # language (the longest words shrink)
+            obj('Glow', rect((0, -204), (740, 130)), [text('SHOCKER', 120, [0.15, 0.77, 1, 0.55])]),
+            obj('Title', rect((0, -200), (740, 130)), [text('SHOCKER', 112, WHITE)])]),
         gauge, cont])
     lm = obj('LoadingManager', None, [c('LoadingManager', fill='Canvas/LoadingPanel/Gauge/Fill',
                                         loadingPanel='Canvas/LoadingPanel', continuePanel='Canvas/ContinuePanel')])
@@ -139,7 +141,8 @@ def loading_scene():
 def menu_row(name, y, icon, label, key, onclick):
     return obj(name, rect((0, y), (600, 130)), [image('ui_btn_menu_row.png'), c('Button', onClick=onclick, targetGraphic='{PATH}')], [
         obj('Icon', rect((-220, 4), (80, 80)), [image(icon, raycast=False)]),
-        obj('Label', rect((75, 4), (470, 100)), [text(label, 29, WHITE, align=3), c('tx_LOC', STRING=key)])])
+        # the caption keeps inside the row's rim: the longest (de, pt privacy policy) shrink to fit
+        obj('Label', rect((65, 4), (430, 100)), [text(label, 29, WHITE, align=3), c('tx_LOC', STRING=key)])])
 
 def list_card(name, y, sprite, picture, tint, label, key, onclick):
     pic = [obj('Body', rect((-250, 0), (200, 450)), [image(picture[0], tint, False, preserveAspect=True)])]
@@ -151,14 +154,16 @@ def list_card(name, y, sprite, picture, tint, label, key, onclick):
             obj('Label', dict(STRETCH, sizeDelta=[-40, -20]), [text('PLAY', 50, INK), c('tx_LOC', STRING='Play')])])])
 
 def main_menu_panel():
-    drawer = obj('Drawer', rect((0, -260), (700, 1300), (1, 1), (1, 1), (1, 1)), [image('ui_drawer.png')], [
-        obj('Title', rect((0, 530), (560, 100)), [text('MENU', 58, WHITE), c('tx_LOC', STRING='Menu')]),
-        close_button((250, 550), [mos('MainMenuPanelOnOff', 0)]),
-        menu_row('RateButton', 330, 'ui_icon_star_line.png', 'RATE', 'Rate', [mos('Rate')]),
-        menu_row('ShareButton', 170, 'ui_icon_share.png', 'SHARE', 'Share', [mos('Share')]),
-        menu_row('MoreGamesButton', 10, 'ui_icon_games.png', 'MORE GAMES', 'MoreGames', [mos('MoreGames')]),
-        menu_row('PrivacyButton', -150, 'ui_icon_shield.png', 'PRIVACY POLICY', 'PrivacyPolicy', [mos('PrivacyPolicy')]),
-        obj('Hint', rect((0, -400), (620, 110)), [text('SWIPE LEFT TO CLOSE', 28, SOFT), c('tx_LOC', STRING='SwipeToClose')]),
+    # the drawer ends above the tray (30 + 560 from the bottom), so no part of its rim hides
+    # behind the tray
+    drawer = obj('Drawer', rect((0, -260), (700, 1050), (1, 1), (1, 1), (1, 1)), [image('ui_drawer.png')], [
+        obj('Title', rect((0, 415), (560, 100)), [text('MENU', 58, WHITE), c('tx_LOC', STRING='Menu')]),
+        close_button((250, 435), [mos('MainMenuPanelOnOff', 0)]),
+        menu_row('RateButton', 245, 'ui_icon_star_line.png', 'RATE', 'Rate', [mos('Rate')]),
+        menu_row('ShareButton', 95, 'ui_icon_share.png', 'SHARE', 'Share', [mos('Share')]),
+        menu_row('MoreGamesButton', -55, 'ui_icon_games.png', 'MORE GAMES', 'MoreGames', [mos('MoreGames')]),
+        menu_row('PrivacyButton', -205, 'ui_icon_shield.png', 'PRIVACY POLICY', 'PrivacyPolicy', [mos('PrivacyPolicy')]),
+        obj('Hint', rect((0, -395), (620, 110)), [text('SWIPE LEFT TO CLOSE', 28, SOFT), c('tx_LOC', STRING='SwipeToClose')]),
     ])
     tray = obj('Tray', rect((0, 30), (1040, 560), (0.5, 0), (0.5, 0), (0.5, 0)), [image('ui_tray.png')], [
         menu_row('LanguageButton', 110, 'ui_icon_globe.png', 'LANGUAGE', 'Language', [mos('LanguageBtn', False)]),
@@ -218,8 +223,9 @@ def tile(t, model, slot, skin, models):
     ]
     if slot is not None:
         kids.append(obj(LOCK_NAMES[slot], STRETCH, [image('ui_lock_overlay.png')], [
-            obj('Icon', rect((0, 60), (120, 120)), [image('ui_icon_lock.png', raycast=False)]),
-            obj('UnlockButton', rect((0, -60), (280, 96)), [image('ui_btn_unlock.png'),
+            obj('Icon', rect((0, 40), (120, 120)), [image('ui_icon_lock.png', raycast=False)]),
+            # over the name plate: no dim word of the tile shows under WATCH AD
+            obj('UnlockButton', rect((0, -124), (280, 96)), [image('ui_btn_unlock.png'),
                                                             c('Button', onClick=[mos('UnlockBtn', slot)], targetGraphic='{PATH}')], [
                 obj('Label', dict(STRETCH, sizeDelta=[-30, -16]), [text('WATCH AD', 28, INK), c('tx_LOC', STRING='WatchAd')])])]))
     else:

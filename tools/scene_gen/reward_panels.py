@@ -20,9 +20,9 @@ BACKDROP = [0.01, 0.02, 0.06, 0.93]
 # The keys of this module's labels, with their texts in each language file.
 KEYS = {
     'AdTag': {'en': 'AD', 'es': 'ANUNCIO', 'de': 'ANZEIGE', 'pt': 'ANÚNCIO'},
-    'RewardCue': {'en': 'CLOSE THE AD TO UNLOCK YOUR SHOCKER', 'es': 'CIERRA EL ANUNCIO PARA DESBLOQUEAR TU TASER',
+    'RewardCue': {'en': 'CLOSE THE AD TO UNLOCK YOUR SHOCKER', 'es': 'CIERRA EL ANUNCIO PARA DESBLOQUEAR TU TÁSER',
                   'de': 'SCHLIESSE DIE ANZEIGE, UM DEINEN SCHOCKER FREIZUSCHALTEN',
-                  'pt': 'FECHE O ANÚNCIO PARA DESBLOQUEAR O SEU CHOQUE'},
+                  'pt': 'FECHE O ANÚNCIO PARA DESBLOQUEAR O SEU ELETROCHOQUE'},
     'RewardTitle': {'en': 'REWARD', 'es': 'RECOMPENSA', 'de': 'BELOHNUNG', 'pt': 'RECOMPENSA'},
     'LoadingAd': {'en': 'LOADING AD...', 'es': 'CARGANDO ANUNCIO...', 'de': 'ANZEIGE WIRD GELADEN...',
                   'pt': 'CARREGANDO ANÚNCIO...'},
@@ -82,9 +82,10 @@ def ad_card(root, y=60):
     Returns the card and the widget fields a native placement takes."""
     P = root + '/Card'
     card = obj('Card', rect((0, y), (960, 1180)), [image('ui_ad_card.png')], [
-        obj('AdTag', rect((-372, 532), (150, 60)), [image('ui_ad_tag.png', raycast=False)], [
-            obj('Label', STRETCH, label('AdTag', 30, INK))]),
-        obj('Choices', rect((420, 532), (60, 60)), [c('RawImage', raycastTarget=True)]),
+        # wide enough for the longest word (ANZEIGE, ANÚNCIO) inside the tag's rim
+        obj('AdTag', rect((-352, 532), (190, 60)), [image('ui_ad_tag.png', raycast=False)], [
+            obj('Label', dict(STRETCH, sizeDelta=[-28, -12]), label('AdTag', 30, INK))]),
+        obj('Choices', rect((404, 516), (60, 60)), [c('RawImage', raycastTarget=True)]),  # clear of the rounded corner
         obj('Icon', rect((-320, 370), (190, 190)), [c('RawImage', raycastTarget=True)]),
         obj('Headline', rect((110, 400), (600, 96)), [text('', 48, WHITE, 3)]),
         obj('Advertiser', rect((110, 320), (600, 60)), [text('', 32, SOFT, 3, False)]),
@@ -166,7 +167,8 @@ def objects(iron_source):
 
 # ------------------------------------------------------------------ clips
 def animations(write, A):
-    # The open-up panel: the card pops in while the loading dots pulse until the close control
+    # The open-up panel: the card pops in (whole: its face and the ad on it together, so no face
+    # fades in behind an ad already drawn) while the loading dots pulse until the close control
     # shows at 2.8 s.
     pulses = []
     for k in range(8):
@@ -174,7 +176,6 @@ def animations(write, A):
         pulses += [[t, 1], [round(t + 0.175, 3), 0.35]]
     write(A + 'open_up_load.anim', {'length': 2.8, 'loop': False, 'curves': [
         {'path': 'Card', 'property': 'scale', 'keys': [[0, 0.86], [0.22, 1.03], [0.34, 1]]},
-        {'path': 'Card', 'property': 'alpha', 'keys': [[0, 0], [0.2, 1]]},
         {'path': 'Load/Spinner', 'property': 'alpha', 'keys': pulses + [[2.8, 1]]},
         {'path': 'Load/Spinner', 'property': 'scale', 'keys': [[0, 0.9], [0.7, 1.1], [1.4, 0.9], [2.1, 1.1], [2.8, 0.9]]}]})
     write(A + 'open_up.controller', {'states': {'LoadOpenUp': 'open_up_load.anim'}})

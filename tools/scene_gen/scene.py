@@ -240,7 +240,7 @@ def prefab():
             obj('Label', dict(STRETCH, sizeDelta=[-100, 0]), [text('VIPER X', 18, WHITE)])]),
         obj('Led', rect((40, 112), (34, 34)), [image('ui_led.png', raycast=False)]),
         obj('Ready', rect((-17, 112), (60, 22)), [image('ui_tag_ready.png', raycast=False)], [
-            obj('Label', STRETCH, [text('READY', 12, hexcol('#3dff9a'))])]),
+            obj('Label', dict(STRETCH, sizeDelta=[-8, -4]), [text('READY', 12, hexcol('#3dff9a'))])]),
         obj('SkinBody', body_rect, [world_layer(2), image('shocker_00_skin.png', raycast=False)], prong_marks([(140, 32), (260, 32)], MAX_PRONGS), active=False),
         obj('ShockButton', body_rect, [
             world_layer(14),

@@ -23,11 +23,13 @@ const char* TouchPhaseName(TouchPhase phase) {
 Input::Input(Engine& engine) : engine_(engine) {
   // As on a phone: leaving the app (a system dialog, another app, the home screen) cancels
   // the touches in progress, so no control stays pressed while the app is away.
-  // An app without the focus (another app, an ad page or a system dialog is in front) gets no
-  // keys.
+  // An app without the focus (another app, an ad page or a system dialog is in front) takes no
+  // keys; a paused app takes no input at all until it resumes. What came before the change
+  // (a key released just before the focus went) is still delivered.
   engine.OnAppNotice([this](bool focus, bool value) {
     if (focus ? !value : value) cancelTouches_ = true;
     if (focus) hasFocus_ = value;
+    else paused_ = value;
   });
   engine.AddStage(FrameStage::Input, [this] {
     BeginFrame();
@@ -43,21 +45,25 @@ const Touch& Input::GetTouch(int index) const {
 bool Input::GetKeyUp(Key key) const { return std::find(keysUp_.begin(), keysUp_.end(), key) != keysUp_.end(); }
 
 void Input::QueueTouch(TouchPhase phase, Vec2 position, int fingerId, Vec2 delta, bool explicitDelta) {
+  if (paused_) return;
   std::lock_guard lock(mutex_);
   queuedTouches_.push_back({Touch{fingerId, position, delta, phase}, explicitDelta});
 }
 
 void Input::QueueKeyUp(Key key) {
+  if (!hasFocus_ || paused_) return;
   std::lock_guard lock(mutex_);
   queuedKeys_.push_back(key);
 }
 
 void Input::QueueText(const std::string& utf8) {
+  if (!hasFocus_ || paused_) return;
   std::lock_guard lock(mutex_);
   queuedText_.push_back(utf8);
 }
 
 void Input::QueueBackspace() {
+  if (!hasFocus_ || paused_) return;
   std::lock_guard lock(mutex_);
   ++queuedBackspaces_;
 }
@@ -73,11 +79,6 @@ void Input::BeginFrame() {
     queuedText_.clear();
     backspaces_ = queuedBackspaces_;
     queuedBackspaces_ = 0;
-  }
-  if (!hasFocus_) {
-    keysUp_.clear();
-    typed_.clear();
-    backspaces_ = 0;
   }
 
   // Fingers that ended last frame are gone; the others hold still unless they moved.

@@ -3,6 +3,7 @@
 // at the input step of the next frame the queue becomes this frame's state and the
 // interface event system sends its pointer events. The mouse is the first touch.
 
+#include <atomic>
 #include <functional>
 #include <mutex>
 #include <vector>
@@ -71,7 +72,8 @@ class Input {
   int backspaces_ = 0;
   bool mouseDown_ = false;
   bool cancelTouches_ = false;  // the app lost focus or paused since the last input step
-  bool hasFocus_ = true;
+  std::atomic<bool> hasFocus_ = true;  // written by the app's notices, read where input is queued
+  std::atomic<bool> paused_ = false;
   Vec2 mousePosition_{};
 };
 

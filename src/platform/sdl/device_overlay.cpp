@@ -13,6 +13,7 @@
 #include "platform/render/raster.h"
 #include "platform/render/software_renderer.h"
 #include "platform/sdl/sdl_window.h"
+#include "platform/sim/ad_simulator.h"
 #include "platform/sim/device.h"
 #include "platform/ui/display.h"
 
@@ -175,6 +176,7 @@ struct DeviceOverlay::State {
   SdlWindow* window;  // null when nothing shows the picture but screenshots
   DeviceOverlayOptions options;
   sim::Device* device = nullptr;
+  sim::AdSimulator* ads = nullptr;
   application::SwitchableAppServices* app = nullptr;
 
   bool torchLit = false;
@@ -188,6 +190,20 @@ struct DeviceOverlay::State {
   bool gameTouch = false;               // a press that went to the game is still held
   std::deque<Toast> toasts;
   bool quitPosted = false;
+  // The app's own state as the engine last told it (or as this overlay last asked for it):
+  // in the background without the focus, or paused. Either puts a veil over the picture.
+  bool away = false;
+  bool paused = false;
+  bool swallowUp = false;  // the click that brought the app back ends here too
+
+  // In the background with nothing of the phone's own on screen to say why (the system's
+  // dialog and the ad network's page show themselves): the app is behind another app.
+  bool Behind() const {
+    const bool dialog = device && device->permissionDialog();
+    const bool adPage = ads && ads->fullScreen().has_value();
+    return away && !dialog && !adPage;
+  }
+  bool Veiled() const { return paused || Behind(); }
 
   SDL_EventFilter previousFilter = nullptr;
   void* previousFilterData = nullptr;
@@ -296,8 +312,45 @@ struct DeviceOverlay::State {
     return Button::None;
   }
 
+  // F1 and F2 follow the app's real state (an ad's click also sends it to the background);
+  // in the background a click or F1 brings it back, while paused only F2 resumes it.
+  bool InterceptVeil(const SDL_Event& e) {
+    if (e.type == SDL_KEYDOWN && !e.key.repeat && (e.key.keysym.sym == SDLK_F1 || e.key.keysym.sym == SDLK_F2)) {
+      if (e.key.keysym.sym == SDLK_F1) {
+        away = !away;
+        engine.SetFocus(!away);
+      } else {
+        paused = !paused;
+        engine.SetPause(paused);
+      }
+      return true;
+    }
+    if (e.type == SDL_MOUSEBUTTONUP && swallowUp) {
+      swallowUp = false;
+      return true;
+    }
+    if (!Veiled()) return false;
+    switch (e.type) {
+      case SDL_MOUSEBUTTONDOWN:
+        if (!paused && e.button.button == SDL_BUTTON_LEFT) {
+          away = false;
+          engine.SetFocus(true);
+          swallowUp = true;
+        }
+        return true;
+      case SDL_MOUSEMOTION:
+      case SDL_MOUSEBUTTONUP:
+      case SDL_TEXTINPUT:
+      case SDL_TEXTEDITING: return true;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: return e.key.keysym.sym != SDLK_F3;
+      default: return false;
+    }
+  }
+
   bool Intercept(const SDL_Event& e) {
     if (!options.interactive) return false;
+    if (InterceptVeil(e)) return true;
     SyncModal();
     const bool open = modal.has_value();
     switch (e.type) {
@@ -356,7 +409,7 @@ struct DeviceOverlay::State {
 
   // Where Draw draws now: the lamp and its glow, or everywhere while a dialog or a toast shows.
   PixelRect Reach(int width, int height) const {
-    if (modal || !toasts.empty()) return {0, 0, width, height};
+    if (modal || !toasts.empty() || Veiled()) return {0, 0, width, height};
     const PixelRect lamp = Lamp(width, height);
     const int r = (lamp.x1 - lamp.x0) / 2, cx = (lamp.x0 + lamp.x1) / 2, cy = (lamp.y0 + lamp.y1) / 2;
     const int margin = 4 * r + Scaled(UiScale(width), 2) + 2;  // the lit glow is the widest part
@@ -366,6 +419,8 @@ struct DeviceOverlay::State {
   // What Draw would draw now, in words: the same words, the same pixels.
   std::string Describe() const {
     std::string d = torchLit ? "lit" : "dark";
+    if (paused) d += "|veil paused";
+    else if (Behind()) d += "|veil away";
     if (modal) d += "|modal " + modal->permission + " " + modal->text + " " + std::to_string(static_cast<int>(armed));
     const double t = now();
     for (const Toast& toast : toasts) {
@@ -399,7 +454,22 @@ struct DeviceOverlay::State {
       if (modalWidth != W || modalHeight != H) LayoutModal(modal->permission, W, H);
       DrawModal(fb, s, all);
     }
+    if (Veiled()) DrawVeil(fb, s, all);
     DrawToasts(fb, s, all);
+  }
+
+  // Over everything the app shows: what state it is in and the way back.
+  void DrawVeil(Framebuffer& fb, float s, PixelRect all) {
+    const int W = fb.width(), H = fb.height();
+    FillRect(fb, all, all, {0.02f, 0.03f, 0.06f, 0.72f});
+    const char* title = paused ? "PAUSED" : "IN THE BACKGROUND";
+    const char* hint = paused ? "The app is paused and takes no touches. Press F2 to resume."
+                              : "Another app or an ad page has the screen. Click anywhere or press F1 to return.";
+    const float cx = static_cast<float>(W) / 2;
+    const int top = H / 2 + Scaled(s, 40);
+    DrawCentredText(fb, all, text(), title, Scaled(s, 34), true, W - 2 * Scaled(s, 40), cx, top, {1, 1, 1, 1});
+    DrawCentredText(fb, all, text(), hint, Scaled(s, 19), false, W - 2 * Scaled(s, 60), cx, top - Scaled(s, 58),
+                    {0.85f, 0.88f, 0.95f, 1});
   }
 
   void DrawModal(Framebuffer& fb, float s, PixelRect all) {
@@ -483,6 +553,7 @@ DeviceOverlay::DeviceOverlay(Engine& engine, SdlWindow* window, DeviceOverlayOpt
     : state_(std::make_shared<State>(engine, window, std::move(options))) {
   State& s = *state_;
   s.device = engine.FindService<sim::Device>();
+  s.ads = engine.FindService<sim::AdSimulator>();
   s.app = engine.FindService<application::SwitchableAppServices>();
   if (s.device) {
     // What happened before the overlay was there is not news.
@@ -494,6 +565,12 @@ DeviceOverlay::DeviceOverlay(Engine& engine, SdlWindow* window, DeviceOverlayOpt
   std::weak_ptr<State> weak = state_;
   engine.AddStage(FrameStage::Animation, [weak] {
     if (auto st = weak.lock()) st->Tick();
+  });
+  engine.OnAppNotice([weak](bool focus, bool value) {
+    auto st = weak.lock();
+    if (!st) return;
+    if (focus) st->away = !value;
+    else st->paused = value;
   });
   if (s.app) {
     s.app->AddUrlListener([weak](const std::string& url) {
@@ -559,6 +636,11 @@ PixelRect DeviceOverlay::torchLamp() const {
 PixelRect DeviceOverlay::reach() const {
   const Display& d = state_->display();
   return state_->Reach(d.width, d.height);
+}
+
+std::string DeviceOverlay::veil() const {
+  if (state_->paused) return "paused";
+  return state_->Behind() ? "background" : "";
 }
 
 void DeviceOverlay::ShowToast(const std::string& text) { state_->Post(text, false); }

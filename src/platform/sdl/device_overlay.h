@@ -11,6 +11,11 @@
 //   toasts              about 2.5 s of real time at the bottom for every started activity
 //                       (its action and data), every opened address and every network change
 //   F3                  cycles the network: lan -> carrier -> none -> lan
+//   veil                while the app is paused (F2), or in the background (F1, or an ad's
+//                       click that opened a page outside) with nothing of the phone's own to
+//                       show, a dark veil says so and how to return: F2 resumes; a click or F1
+//                       brings the app back from the background. No touch or key reaches the
+//                       game meanwhile.
 //
 // It also closes the window once the game asks the app to quit.
 //
@@ -72,6 +77,7 @@ class DeviceOverlay {
   };
   const std::optional<PermissionModal>& modal() const;
   std::vector<std::string> toasts() const;  // oldest first
+  std::string veil() const;                 // "paused", "background" or empty
   PixelRect torchLamp() const;              // where the lamp is drawn
   PixelRect reach() const;                  // where it draws now (all of it while a dialog or toast shows)
 

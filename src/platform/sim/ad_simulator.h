@@ -76,7 +76,8 @@ struct FullScreenState {
   Network network;
   std::string format;  // rewarded, app-open; interstitial, rewarded-video
   std::optional<std::string> unit;
-  bool rewardable = false;  // a rewarded format
+  bool rewardable = false;  // a rewarded format that earns its reward on screen, after a countdown
+  bool rewardOnClose = false;  // a rewarded format whose reward comes with the close (no countdown)
   bool earned = false;
   double shownFor = 0;      // real seconds on screen
 };

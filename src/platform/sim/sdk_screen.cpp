@@ -164,7 +164,9 @@ void SdkScreen::Refresh() {
   if (full && page) {
     pageTitle_->text = FormatTitle(*full);
     pageLine_->text = std::string(full->network == Network::First ? "First" : "Second") + " ad network - tap to visit, X to close";
-    if (!full->rewardable) {
+    if (full->rewardOnClose) {
+      countdown_->text = "Reward when the video closes";
+    } else if (!full->rewardable) {
       countdown_->text = "";
     } else if (full->earned) {
       countdown_->text = "Reward earned";

@@ -170,7 +170,8 @@ void SecondNetworkSim::ShowRewardedVideo() {
     self->sim_.RaiseEvent(EventKind::Close,
                           [self] { self->RewardedVideoAdClosed.Raise(self->sim_.log(), "rewarded video closed", self->Info("rewarded-video")); });
   };
-  sim_.OpenFullScreen(FullScreenState{Network::Second, "rewarded-video", std::nullopt, true}, std::move(hooks));
+  // This network grants its reward when the video closes, watched or not: no countdown.
+  sim_.OpenFullScreen(FullScreenState{Network::Second, "rewarded-video", std::nullopt, false, true}, std::move(hooks));
 }
 
 }  // namespace sim
