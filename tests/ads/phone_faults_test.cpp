@@ -69,6 +69,13 @@ TEST_F(Placements, AStandardBannerThatFailsOnARefreshMovesOnToTheNextUnitAndThen
 TEST_F(Placements, ATileClickWhoseEventComesLateSetsTheFlagOnlyWhenItComes) {
   Open("ChoseGun2", nullptr, 12);
   const std::string part = "Canvas/ScrollView/Content/AdTile2/Clickables/NativeAd/CallToAction/Label";
+  // The tile sits below the screen's bottom: the list is scrolled up until it shows, as a person would.
+  for (int step = 0;; ++step) {
+    const float y = app_.Run("obj " + part + "\n").lines.at(0)["position"][1].get<float>();
+    if (y > 100 && y < 800) break;
+    ASSERT_LT(step, 40) << part << " never came into view (at y " << y << ")";
+    app_.Run(std::string("call ScrollRect.ScrollBy ") + (y <= 100 ? "100" : "-100") + "\n");
+  }
   ManagerOfScene::SomethingIsTurnedOn = false;
   ScriptLines out = app_.Run("ads event click delay 10\nclick " + part + "\nframes 6\nget ManagerOfScene.SomethingIsTurnedOn\n"
                              "frames 6\nget ManagerOfScene.SomethingIsTurnedOn\ndevice return\n");

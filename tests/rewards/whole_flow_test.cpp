@@ -69,10 +69,8 @@ TEST_F(WholeFlow, EachRewardedKindUnlocksALockedModelAndOpensItInTheShockerScene
       "scene\n"
       "get Manager.shockerNum\n"
       "prefs get UnlockedShockerString text\n"
-      // The return from the second network's video brought the app-open panel: closed first.
+      // The return from the second network's video brings no app-open panel over the reward.
       "get OpenUpAd.adNativePanel.activeInHierarchy\n"
-      "call OpenUpAd.ButtonForClose\n"
-      "frames 1\n"
       "key back\n"
       "frames 10\n"
       "get ManagerOfScene.LockPanel.0.activeSelf\n"
@@ -96,7 +94,7 @@ TEST_F(WholeFlow, EachRewardedKindUnlocksALockedModelAndOpensItInTheShockerScene
   EXPECT_EQ(out.Scene(5), "SampleScene");
   EXPECT_EQ(out.Got("Manager.shockerNum", 2), 2);
   EXPECT_EQ(out.Pref("UnlockedShockerString"), "1,3,0");
-  EXPECT_EQ(out.Got("OpenUpAd.adNativePanel.activeInHierarchy"), true);
+  EXPECT_EQ(out.Got("OpenUpAd.adNativePanel.activeInHierarchy"), false);
   EXPECT_EQ(out.Got("ManagerOfScene.LockPanel.0.activeSelf"), false);
   EXPECT_EQ(out.Got("ManagerOfScene.LockPanel.1.activeSelf", 2), false);
   EXPECT_EQ(out.Got("ManagerOfScene.LockPanel.2.activeSelf"), true);

@@ -526,6 +526,8 @@ TEST_F(Flow, FromTheLoadingSceneIntoEachListToAShockAndBackToTheMenuInEnglishAnd
         "release World/Shockers/Shocker01/ShockButton\nframes 5\n"
         "key back\nuntil-scene ChoseGun1\nframes 2\nkey back\nuntil-scene ChoseRegularOrSkin\nframes 2\n"
         "click Canvas/SkinButton\nuntil-scene ChoseGun2\nframes 2\n"
+        // the skin list's order puts template 2 at the screen's bottom edge: scrolled up first
+        "call ScrollRect.ScrollBy 600\nframes 1\n"
         "click Canvas/ScrollView/Content/Tile02(Clone)/ChooseButton\nuntil-scene SampleScene\nframes 3\n"
         "get Manager.shockerNum\nget Manager.shockers.3.6.activeSelf\n"
         "key back\nuntil-scene ChoseGun2\nframes 2\nkey back\nuntil-scene ChoseRegularOrSkin\nframes 2\nscene\nlog\n";
