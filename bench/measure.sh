@@ -28,7 +28,11 @@ bench_ms() {
   local binary="$1" filter="$2"
   shift 2
   "$binary" --benchmark_filter="^${filter}\$" --benchmark_repetitions="$reps" --benchmark_report_aggregates_only=true \
-    --benchmark_format=csv "$@" 2>/dev/null | awk -F, '/_median"?,/ {printf "%.3f\n", $3 * ($5 == "ms" ? 1 : $5 == "us" ? 0.001 : $5 == "ns" ? 1e-6 : 1000)}'
+    --benchmark_format=csv "$@" 2>/dev/null | awk -F, '
+      function ms() { return $3 * ($5 == "ms" ? 1 : $5 == "us" ? 0.001 : $5 == "ns" ? 1e-6 : 1000) }
+      /_median"?,/ { median = ms() }
+      NR > 1 && !/_(mean|median|stddev|cv)"?,/ { one = ms() }
+      END { if (median != "") printf "%.3f\n", median; else if (one != "") printf "%.3f\n", one }'
 }
 
 # CPU % of one core of the app in a window of WIDTH x HEIGHT on SCENE over SECONDS; with
@@ -88,11 +92,11 @@ whole_5k() { bench_ms "$1/bench/render/damage_bench" 'BM_WholeOverlappingFullScr
 whole_40k() { bench_ms "$1/bench/render/damage_bench" 'BM_WholeOverlappingFullScreen/images:40000/opaque:1'; }
 scale_whole() { SDL_VIDEODRIVER=dummy bench_ms "$1/bench/shocker/window_bench" 'BM_WindowWhole/1080/1920'; }
 window_exit() {
-  xvfb-run -a -s "-screen 0 1280x1024x24" "$1/bench/app/start_bench" --benchmark_filter='^BM_WindowRunTwoFrames$' \
+  xvfb-run -a -s "-screen 0 1280x1024x24" "$1/bench/app/start_bench" --benchmark_filter='^BM_WindowRunTwoFrames' \
     --benchmark_format=csv 2>/dev/null | awk -F, '/WindowRunTwoFrames/ {printf "%.3f\n", $3 / 1000}'
 }
 floor_exit() {
-  xvfb-run -a -s "-screen 0 1280x1024x24" "$1/bench/app/start_bench" --benchmark_filter='^BM_SdlFloorTwoFrames$' \
+  xvfb-run -a -s "-screen 0 1280x1024x24" "$1/bench/app/start_bench" --benchmark_filter='^BM_SdlFloorTwoFrames' \
     --benchmark_format=csv 2>/dev/null | awk -F, '/SdlFloorTwoFrames/ {printf "%.3f\n", $3 / 1000}'
 }
 cpu() { window_cpu "$5" "$1" "$2" "$3" "$4"; }

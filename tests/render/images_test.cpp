@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/ui/scroll.h"
 #include "render_fixture.h"
 
 namespace {
@@ -103,6 +104,27 @@ INSTANTIATE_TEST_SUITE_P(Quadrants, RadialFillTest,
                            return "origin" + std::to_string(info.param.origin) + "_" +
                                   std::to_string(static_cast<int>(info.param.amount * 100));
                          });
+
+// A grid's child shown after the grid's Update (by an animation or a late callback) is drawn
+// in its cell in that very frame, not where it was left before it was laid out.
+TEST_F(RenderTest, AGridChildShownAfterTheGridsUpdateIsDrawnInItsCell) {
+  engine::GameObject& content = Rect("Content", 0, 0, 40, 40);
+  auto* grid = content.AddComponent<engine::GridLayoutGroup>();
+  grid->cellSize = {20, 20};
+  grid->spacing = {0, 0};
+  grid->columns = 2;
+  grid->paddingTop = 0;
+  Box("First", 0, 0, 5, 5, {1, 0, 0, 1}, &content);
+  Image& late = Box("Late", 30, 2, 5, 5, {0, 1, 0, 1}, &content);
+  late.gameObject().SetActive(false);
+  Frame();
+  Draw();
+  late.gameObject().SetActive(true);  // after this frame's Update
+  const engine::Framebuffer& fb = Draw();
+  EXPECT_EQ(fb.At(30, 30), (Color32{0, 255, 0, 255})) << "the second cell, top right";
+  EXPECT_EQ(fb.At(10, 30), (Color32{255, 0, 0, 255})) << "the first cell, top left";
+  EXPECT_EQ(fb.At(32, 4), kBackground) << "nothing where it was before it was laid out";
+}
 
 TEST_F(RenderTest, SortOrderDecidesWhichOverlappingImageShows) {
   // Later siblings draw on top...

@@ -10,6 +10,7 @@
 #include "platform/sdl/sdl_window.h"
 #include "platform/sim/device.h"
 #include "render_fixture.h"
+#include "storage/temp_dir.h"
 
 namespace {
 
@@ -68,6 +69,15 @@ class FocusProbe : public engine::Component {
   static void Register(engine::ClassBuilder<FocusProbe>&) {}
 };
 ENGINE_REGISTER(FocusProbe);
+
+// Turns the main camera's background green when it starts (a scene that builds itself on
+// its first frame, as the lists do).
+class GreenOnStart : public engine::Component {
+ public:
+  void Start() override { engine::Camera::Main(engine())->backgroundColor = {0, 1, 0, 1}; }
+  static void Register(engine::ClassBuilder<GreenOnStart>&) {}
+};
+ENGINE_REGISTER(GreenOnStart);
 
 class WindowTest : public RenderTest {
  protected:
@@ -439,6 +449,57 @@ TEST_F(WindowTest, TheWindowSurfaceShowsThePictureAndAPartShownAloneMatchesTheWh
     EXPECT_EQ(wrong, 0) << "window " << surface->w << "x" << surface->h;
     EXPECT_EQ(strokeSeen, strokeColumns) << "window " << surface->w << "x" << surface->h << ": the thin stroke shows everywhere";
   }
+}
+
+// The frame that brings in a new scene is not shown: the window keeps the last picture until
+// the scene's objects have started, and then shows the scene as its first frame left it.
+TEST(WindowSceneChange, KeepsTheLastPictureUntilTheNewSceneHasStarted) {
+  storage_test::TempDir assets;
+  auto scene = [](const char* colour, bool green) {
+    return std::string(R"({"objects": [{"name": "Main Camera", "position": [0, 0, -10], "components": [)") +
+           R"({"class": "Camera", "fields": {"orthographicSize": 5, "backgroundColor": )" + colour + "}}" +
+           (green ? R"(, {"class": "GreenOnStart"})" : "") + "]}]}";
+  };
+  storage_test::WriteFile(assets.path() / "scenes" / "First.json", scene("[1, 0, 0, 1]", false));
+  storage_test::WriteFile(assets.path() / "scenes" / "Second.json", scene("[0, 0, 1, 1]", true));
+  engine::EngineOptions o;
+  o.assetFolders = {assets.path()};
+  engine::Engine engine(o);
+  auto& display = engine.Service<engine::Display>();
+  display.width = 54, display.height = 96;
+  SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  std::unique_ptr<engine::SdlWindow> window;
+  try {
+    window = std::make_unique<engine::SdlWindow>(engine);
+  } catch (const std::exception& e) {
+    GTEST_SKIP() << e.what();
+  }
+  ASSERT_TRUE(window->presentsToSurface());
+  auto centre = [&] {
+    SDL_Surface* surface = SDL_GetWindowSurface(window->sdlWindow());
+    const Letterbox box = window->letterbox();
+    const int y = box.y + box.height / 2, x = box.x + box.width / 2;
+    Uint8 r, g, b;
+    SDL_GetRGB(reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch)[x],
+               surface->format, &r, &g, &b);
+    return engine::Color32{r, g, b, 255};
+  };
+  engine.Boot("First");
+  engine.RunFrame(1.0 / 60);
+  window->Present();
+  ASSERT_EQ(centre(), (engine::Color32{255, 0, 0, 255}));
+
+  engine.scenes().LoadScene("Second");
+  engine.RunFrame(1.0 / 60);  // the new scene comes in at the end of this frame
+  ASSERT_EQ(engine.scenes().activeScene(), "Second");
+  const uint64_t shown = window->framesShown();
+  window->Present();
+  EXPECT_EQ(window->framesShown(), shown) << "the scene before its first frame is not shown";
+  EXPECT_EQ(centre(), (engine::Color32{255, 0, 0, 255}));
+  engine.RunFrame(1.0 / 60);
+  window->Present();
+  EXPECT_EQ(window->framesShown(), shown + 1);
+  EXPECT_EQ(centre(), (engine::Color32{0, 255, 0, 255})) << "shown as its first frame left it";
 }
 
 }  // namespace

@@ -100,6 +100,7 @@ void Engine::ApplySceneChange() {
     return;
   }
   ReplaceScene(name, std::move(built));
+  sceneUnstarted_ = true;
 }
 
 // ---------------------------------------------------------------- frame
@@ -146,6 +147,7 @@ void Engine::RunFrame(double realDelta) {
     // Those started now need not be looked at again (unless the order was built anew meanwhile).
     if (unstarted == unstarted_.list) std::erase_if(*unstarted, [](Component* c) { return c->started_; });
   }
+  sceneUnstarted_ = false;
   {
     auto updaters = Updaters();
     for (Component* c : *updaters) {

@@ -103,6 +103,10 @@ class Engine {
   void LoadSceneNow(const std::string& name);
 
   void RunFrame(double realDelta);
+  // True from the end of a frame that brought in a new scene until the next frame has
+  // started its objects: a picture drawn meanwhile would show the scene before its first
+  // frame (lists not yet built, panels not yet placed).
+  bool sceneUnstarted() const { return sceneUnstarted_; }
   // Frees destroyed objects now. Only for callers that know no component code is running
   // (the frame loop does it at the end of every frame).
   void CollectGarbage() { FreeGraveyard(); }
@@ -271,6 +275,7 @@ class Engine {
   bool startDue_ = true;  // something may be ready to start since the last look
   bool inFrame_ = false;
   bool sceneReplaced_ = false;  // assets the old scene alone held are let go at the frame's end
+  bool sceneUnstarted_ = false;
 };
 
 }  // namespace engine

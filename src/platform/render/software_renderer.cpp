@@ -25,7 +25,7 @@ constexpr uint64_t kKeepTextureFrames = 120;
 constexpr int64_t kMergeSlack = 64 * 64;
 constexpr size_t kMaxDamageRects = 96;
 // More rectangles than this are gathered into a grid of this many cells a side before merging.
-constexpr size_t kMaxMergeRects = 256;
+constexpr size_t kMaxMergeRects = 512;
 constexpr int kGridCells = 16;
 // Beyond this many changed operations on both sides, the changed run is not matched up.
 constexpr size_t kMaxMatchCells = 1 << 16;

@@ -400,6 +400,9 @@ bool SdlWindow::PumpEvents(bool deliverInput) {
 }
 
 void SdlWindow::Present() {
+  // A scene brought in at the end of this frame has not had its first frame: the window
+  // keeps the last picture until it has, so that no frame shows it half made.
+  if (engine_.sceneUnstarted()) return;
   SoftwareRenderer& renderer = engine_.Service<SoftwareRenderer>();
   const Framebuffer& frame = renderer.Render();
   std::vector<PixelRect> rects = renderer.damage();

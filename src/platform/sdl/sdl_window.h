@@ -11,7 +11,8 @@
 // Shrunk or enlarged, each window pixel weighs the picture pixels around the point it shows.
 // Frames follow vsync and a frame cap; while the window is hidden or minimised the loop
 // sleeps in the event queue, so an idle app does not keep a core busy. Only the parts of the
-// picture that changed are handed on, and a frame where nothing changed is not shown again.
+// picture that changed are handed on, and a frame where nothing changed is not shown again;
+// nor is the frame that brings in a new scene before that scene's objects have started.
 // When the accelerated renderer is only a software rasteriser (as under a virtual display),
 // the picture goes straight to the window's surface instead; the choice is logged once.
 

@@ -7,6 +7,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/ui/display.h"
+#include "platform/ui/scroll.h"
 
 namespace engine {
 
@@ -57,6 +58,11 @@ void LayoutCanvases(Engine& engine) {
     t.setLocalScale({scale, scale, 1});
     // A screen canvas is a top-level object; its pivot sits at the screen's centre in pixels.
     t.setPosition({w / 2, h / 2, 0});
+  }
+  // Grids are laid out again as drawn: a child shown after their Update (by an animation, a
+  // coroutine, a late callback) takes its cell in the very frame it appears.
+  for (GridLayoutGroup* grid : *engine.OrderedOf<GridLayoutGroup>()) {
+    if (grid->IsAlive() && grid->isActiveAndEnabled()) grid->Layout();
   }
 }
 

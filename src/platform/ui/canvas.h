@@ -32,7 +32,8 @@ class Canvas : public Component {
   float scaleFactor_ = 1;
 };
 
-// Sizes every screen canvas to the display; run before drawing and before hit tests.
+// Sizes every screen canvas to the display and lays out the live grids; run before drawing
+// and before hit tests.
 void LayoutCanvases(Engine& engine);
 // The canvas an interface object belongs to (nearest on itself or a parent), or nullptr.
 Canvas* CanvasOf(GameObject& object);
