@@ -144,6 +144,37 @@ TEST_F(ImageFileTest, AssetsLoadSpritesByFileNameAndTexturesFromTheirFolder) {
   EXPECT_THROW(assets.Get("broken.png"), std::runtime_error);
 }
 
+// A sprite file swapped for a link out of the asset folders while the app runs is not read:
+// neither when the sprite is first asked for nor when its pixels are first drawn.
+TEST_F(ImageFileTest, ASpriteSwappedForALinkOutOfTheAssetsIsNeverRead) {
+  const fs::path outside = dir_.string() + "_outside.png";
+  engine::SavePng(Pattern(7, 5), outside);
+  engine::SavePng(Pattern(4, 2), dir_ / "sprites" / "early.png");
+  engine::SavePng(Pattern(4, 2), dir_ / "sprites" / "late.png");
+  engine::Assets assets;
+  assets.AddFolder(dir_);
+  engine::RegisterImageLoaders(assets);
+  auto late = std::dynamic_pointer_cast<engine::Sprite>(assets.Get("late.png"));  // the index is built
+  ASSERT_NE(late, nullptr);
+  for (const char* name : {"early.png", "late.png"}) {
+    fs::remove(dir_ / "sprites" / name);
+    fs::create_symlink(outside, dir_ / "sprites" / name);
+  }
+  try {
+    assets.Get("early.png");
+    ADD_FAILURE() << "a sprite outside the asset folders was read";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("outside the asset folders"), std::string::npos) << e.what();
+  }
+  try {
+    late->texture()->GetPixel32(0, 0);
+    ADD_FAILURE() << "the pixels of a file outside the asset folders were read";
+  } catch (const std::runtime_error& e) {
+    EXPECT_NE(std::string(e.what()).find("outside the asset folders"), std::string::npos) << e.what();
+  }
+  fs::remove(outside);
+}
+
 TEST_F(ImageFileTest, APngIsReadWhenItsPixelsAreFirstNeededAndAgainAfterRelease) {
   const fs::path file = dir_ / "sprites" / "late.png";
   engine::SavePng(Pattern(5, 3), file);

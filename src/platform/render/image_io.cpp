@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "platform/engine/assets.h"
+#include "platform/engine/input_limits.h"
 
 namespace engine {
 
@@ -108,13 +109,15 @@ void SavePng(const Framebuffer& fb, const std::filesystem::path& file) {
 
 namespace {
 
-// Pixels of an image file, bottom row first.
-std::vector<Color32> DecodeImage(const std::filesystem::path& file, int& width, int& height) {
-  SDL_Surface* loaded = IMG_Load(file.string().c_str());
-  if (!loaded) throw std::runtime_error("cannot read the image " + file.string() + ": " + IMG_GetError());
+// The largest image file read: far above any sprite, below what a 16384 x 16384 picture needs.
+constexpr std::size_t kMaxImageFileBytes = 256u << 20;
+
+// Pixels of a decoded surface (freed here), bottom row first.
+std::vector<Color32> PixelsOf(SDL_Surface* loaded, const std::string& what, int& width, int& height) {
+  if (!loaded) throw std::runtime_error("cannot read the image " + what + ": " + IMG_GetError());
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(loaded);
-  if (!rgba) throw std::runtime_error("cannot convert the image " + file.string() + ": " + SDL_GetError());
+  if (!rgba) throw std::runtime_error("cannot convert the image " + what + ": " + SDL_GetError());
   width = rgba->w;
   height = rgba->h;
   std::vector<Color32> pixels(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h));
@@ -130,13 +133,31 @@ std::vector<Color32> DecodeImage(const std::filesystem::path& file, int& width, 
   return pixels;
 }
 
+// Pixels of an image file, bottom row first.
+std::vector<Color32> DecodeImage(const std::filesystem::path& file, int& width, int& height) {
+  return PixelsOf(IMG_Load(file.string().c_str()), file.string(), width, height);
+}
+
+// Pixels of an image file's bytes, bottom row first.
+std::vector<Color32> DecodeImageBytes(const std::string& bytes, const std::string& what, int& width, int& height) {
+  SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+  if (!in) throw std::runtime_error("cannot read the image " + what + ": " + SDL_GetError());
+  return PixelsOf(IMG_Load_RW(in, 1), what, width, height);
+}
+
 }  // namespace
 
-std::shared_ptr<Texture2D> OpenPngTexture(const std::filesystem::path& file, const std::string& name) {
+std::shared_ptr<Texture2D> OpenPngTexture(const std::filesystem::path& file, const std::string& name, FileReader read) {
   // The signature, then the header chunk's length and type, then its width and height.
   std::array<unsigned char, 24> head{};
-  std::ifstream in(file, std::ios::binary);
-  if (!in.read(reinterpret_cast<char*>(head.data()), head.size())) throw std::runtime_error("cannot read the image " + file.string());
+  if (read) {
+    const std::string bytes = read(file);
+    if (bytes.size() < head.size()) throw std::runtime_error("cannot read the image " + file.string());
+    std::memcpy(head.data(), bytes.data(), head.size());
+  } else {
+    std::ifstream in(file, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(head.data()), head.size())) throw std::runtime_error("cannot read the image " + file.string());
+  }
   static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (std::memcmp(head.data(), kSignature, 8) != 0 || std::memcmp(head.data() + 12, "IHDR", 4) != 0) {
     throw std::runtime_error("the image " + file.string() + " is not a PNG file");
@@ -147,9 +168,10 @@ std::shared_ptr<Texture2D> OpenPngTexture(const std::filesystem::path& file, con
   };
   const int64_t w = word(16), h = word(20);
   if (w <= 0 || h <= 0 || w > 16384 || h > 16384) throw std::runtime_error("the image " + file.string() + " has no usable size");
-  return std::make_shared<Texture2D>(name, static_cast<int>(w), static_cast<int>(h), [file] {
+  return std::make_shared<Texture2D>(name, static_cast<int>(w), static_cast<int>(h), [file, read = std::move(read)] {
     int width = 0, height = 0;
-    return DecodeImage(file, width, height);
+    if (!read) return DecodeImage(file, width, height);
+    return DecodeImageBytes(read(file), file.string(), width, height);
   });
 }
 
@@ -164,9 +186,17 @@ std::shared_ptr<Texture2D> LoadTexture(const std::filesystem::path& file, const 
 
 void RegisterImageLoaders(Assets& assets) {
   IMG_Init(IMG_INIT_PNG);  // once here, before textures are read on several threads
-  assets.SetLoader(".png", [](const std::filesystem::path& file, const std::string& name) -> AssetPtr {
+  // The asset folders outlive every texture read from them (the engine holds both).
+  FileReader confined = [&assets](const std::filesystem::path& file) {
+    try {
+      return assets.ReadConfined(file, kMaxImageFileBytes);
+    } catch (const InputError& e) {
+      throw std::runtime_error("cannot read the image " + file.string() + ": " + e.what());
+    }
+  };
+  assets.SetLoader(".png", [confined](const std::filesystem::path& file, const std::string& name) -> AssetPtr {
     // Pixels are read when first drawn: a scene names many more sprites than it shows.
-    auto texture = OpenPngTexture(file, name);
+    auto texture = OpenPngTexture(file, name, confined);
     if (file.parent_path().filename() == "textures") return texture;
     return std::make_shared<Sprite>(name, std::move(texture), 100.0f);
   });

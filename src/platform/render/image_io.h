@@ -3,6 +3,7 @@
 // files through SDL2_image.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -20,13 +21,19 @@ void SavePng(const Framebuffer& framebuffer, const std::filesystem::path& file);
 // (0, 0) at its lower-left corner, applied. Throws std::runtime_error when it cannot.
 std::shared_ptr<Texture2D> LoadTexture(const std::filesystem::path& file, const std::string& name);
 
+// Reads the whole of a file (and may refuse it, throwing): how an image's bytes are read.
+using FileReader = std::function<std::string(const std::filesystem::path&)>;
+
 // The same for a PNG file, read only when its pixels are first needed (its size comes from
-// the file's header at once). Throws std::runtime_error when the file is not a PNG.
-std::shared_ptr<Texture2D> OpenPngTexture(const std::filesystem::path& file, const std::string& name);
+// the file's header at once). Throws std::runtime_error when the file is not a PNG. Every read
+// of the file (the header now, the pixels later) goes through `read` when one is given.
+std::shared_ptr<Texture2D> OpenPngTexture(const std::filesystem::path& file, const std::string& name,
+                                          FileReader read = {});
 
 // ".png" files become sprites of 100 pixels per unit, named by their file name
 // ("battery.png"); a file inside a folder named "textures" becomes a texture instead, for
-// raw images.
+// raw images. Each read is confined to the asset folders on the opened file (Assets::ReadConfined),
+// the late read of the pixels too.
 void RegisterImageLoaders(Assets& assets);
 
 }  // namespace engine
