@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "ads/answer_guard.h"
 #include "ads/native_fill.h"
 #include "platform/engine/registry.h"
 #include "platform/ui/graphic.h"
+#include "services/answer_guard.h"
 
 namespace sdk {
 class NativeAd;
@@ -50,7 +50,7 @@ class Admob : public engine::Component {
 
  private:
   std::shared_ptr<sdk::NativeAdLoader> adLoader_;  // the loader of adNative: its clicks come through it
-  ads::AnswerGuard answers_{"Admob"};  // the one load the chain waits on
+  services::AnswerGuard answers_{"Admob"};  // the one load the chain waits on
   void HandleOnUnifiedNativeAdLoaded(std::shared_ptr<sdk::NativeAd> ad);
   void HandleOfNativeFailed();
   void HandleOnNativeClicked();

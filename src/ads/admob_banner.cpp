@@ -74,7 +74,7 @@ void AdmobBANER::LoadAdMobBaner() {
     const int screen = app ? app->screenHeight() : 0;
     OffsetForBannerAdMob = screen > 0 ? bannerHeight / static_cast<float>(screen) : 0;
     const int index = idAdMobBanner;
-    const uint64_t request = answers_.Next(_adUnitId[static_cast<size_t>(index)], ads::Now(*this), [this] { BannerViewFailed(); });
+    const uint64_t request = answers_.Next(_adUnitId[static_cast<size_t>(index)], services::Now(*this), [this] { BannerViewFailed(); });
     _bannerView->LoadAd(sdk::AdRequest{});
     ListenToAdEvents(request, index);
     Hide();

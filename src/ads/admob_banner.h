@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "ads/answer_guard.h"
 #include "ads/native_fill.h"
 #include "platform/engine/registry.h"
 #include "platform/ui/graphic.h"
+#include "services/answer_guard.h"
 
 class IronSourceManager;
 
@@ -66,7 +66,7 @@ class AdmobBANER : public engine::Component {
 
  private:
   std::shared_ptr<sdk::NativeAdLoader> adLoader_;  // the loader of adNative: its clicks come through it
-  ads::AnswerGuard answers_{"AdmobBANER"};  // the one load the chain waits on
+  services::AnswerGuard answers_{"AdmobBANER"};  // the one load the chain waits on
   void BannerViewFailed();
   void LoadAdMobBaner();
   void ListenToAdEvents(uint64_t request, int index);

@@ -8,10 +8,10 @@
 #include <memory>
 #include <string>
 
-#include "ads/answer_guard.h"
 #include "ads/native_fill.h"
 #include "platform/engine/registry.h"
 #include "platform/ui/graphic.h"
+#include "services/answer_guard.h"
 
 namespace sdk {
 class NativeAd;
@@ -51,7 +51,7 @@ class NativeTile : public engine::Component {
 
  private:
   std::shared_ptr<sdk::NativeAdLoader> adLoader_;  // the loader of adNative: its clicks come through it
-  ads::AnswerGuard answers_{Tile::kName};  // the one load the tile waits on
+  services::AnswerGuard answers_{Tile::kName};  // the one load the tile waits on
   void HandleOnUnifiedNativeAdLoaded(std::shared_ptr<sdk::NativeAd> ad);
   void HandleOfNativeFailed();
   void HandleOnNativeClicked();

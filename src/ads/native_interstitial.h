@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "ads/answer_guard.h"
 #include "ads/native_fill.h"
 #include "platform/engine/registry.h"
 #include "platform/ui/graphic.h"
+#include "services/answer_guard.h"
 
 class IronSourceManager;
 
@@ -58,7 +58,7 @@ class NativeInterstitial : public engine::Component {
 
  private:
   std::shared_ptr<sdk::NativeAdLoader> adLoader_;  // the loader of adNative: its clicks come through it
-  ads::AnswerGuard answers_{"NativeInterstitial"};  // the one load the chain waits on
+  services::AnswerGuard answers_{"NativeInterstitial"};  // the one load the chain waits on
   void HandleOnUnifiedNativeAdLoaded(std::shared_ptr<sdk::NativeAd> ad);
   void HandleOnUnifiedNativeAdFailed();
   void HandleOnUnifiedNativeAdClicked();

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "ads/answer_guard.h"
 #include "ads/native_fill.h"
 #include "platform/engine/registry.h"
 #include "platform/ui/graphic.h"
+#include "services/answer_guard.h"
 
 namespace sdk {
 class NativeAd;
@@ -46,7 +46,7 @@ class OnExit : public engine::Component {
 
  private:
   std::shared_ptr<sdk::NativeAdLoader> adLoader_;  // the loader of adNative: its clicks come through it
-  ads::AnswerGuard answers_{"OnExit"};  // the one load the panel waits on
+  services::AnswerGuard answers_{"OnExit"};  // the one load the panel waits on
   void HideNative();
   void HandleOnUnifiedNativeAdLoaded(std::shared_ptr<sdk::NativeAd> ad);
   void HandleOnUnifiedNativeAdFailed();

@@ -8,12 +8,12 @@
 
 #include "ads/full_screen.h"
 #include "ads/native_fill.h"
-#include "ads/native_loading.h"
 #include "ads/native_interstitial.h"
+#include "ads/native_loading.h"
 #include "platform/application/settings.h"
 #include "platform/engine/engine.h"
-#include "services/placement_calls.h"
 #include "scenes/manager_of_scene.h"
+#include "services/placement_calls.h"
 #include "shocker/sound_manager.h"
 
 engine::Ref<OpenUpAd> OpenUpAd::Instance;
@@ -83,7 +83,7 @@ void OpenUpAd::LoadAppOpenAd() {
       appOpenAd.reset();
     }
     const std::string& unit = _adUnitId[static_cast<size_t>(idAppIndex)];
-    const uint64_t request = answers_.Next(unit, ads::Now(*this), [this] { HandleAppOpenLoaded(nullptr, sdk::AdError{0, "no answer"}); });
+    const uint64_t request = answers_.Next(unit, services::Now(*this), [this] { HandleAppOpenLoaded(nullptr, sdk::AdError{0, "no answer"}); });
     ads::Network(engine()).LoadAppOpenAd(
         unit, sdk::ScreenOrientation::Portrait, sdk::AdRequest{},
         sdk::AppOpenAdLoaded(*this, answers_.Answer(request, *this, [this](std::shared_ptr<sdk::AppOpenAd> ad, std::optional<sdk::AdError> e) {

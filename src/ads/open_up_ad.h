@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "ads/answer_guard.h"
 #include "platform/application/app_services.h"
 #include "platform/engine/registry.h"
 #include "platform/sdk/first_network.h"
 #include "platform/ui/animation/animator.h"
 #include "platform/ui/graphic.h"
+#include "services/answer_guard.h"
 
 class OpenUpAd : public engine::Component {
  public:
@@ -65,7 +65,7 @@ class OpenUpAd : public engine::Component {
   void HandleAppOpenLoaded(std::shared_ptr<sdk::AppOpenAd> ad, const std::optional<sdk::AdError>& error);
   void HandleNativeClicked();
   std::shared_ptr<sdk::NativeAdLoader> adLoader_;  // the loader of adNative: its clicks come through it
-  ads::AnswerGuard answers_{"OpenUpAd"};  // the one load the chain waits on
+  services::AnswerGuard answers_{"OpenUpAd"};  // the one load the chain waits on
   void RegisterEventHandlers(sdk::AppOpenAd& ad);
   void StartCycle();  // idAppIndex to 0, then the native ad again
 };

@@ -5,16 +5,16 @@
 #include <string>
 #include <utility>
 
-#include "ads/answer_guard.h"
 #include "ads/full_screen.h"
 #include "ads/native_fill.h"
 #include "ads/native_loading.h"
 #include "platform/application/settings.h"
 #include "platform/engine/engine.h"
-#include "services/placement_calls.h"
 #include "scenes/manager_of_scene.h"
 #include "services/ads.h"
+#include "services/answer_guard.h"
 #include "services/iron_source_manager.h"
+#include "services/placement_calls.h"
 #include "services/video_is.h"
 #include "shocker/sound_manager.h"
 
@@ -87,7 +87,7 @@ void Rewarded::LoadRewardedAdVideo() {
       rewardedAd.reset();
     }
     const std::string& unit = _adUnitId[static_cast<size_t>(IdRewardedNumber)];
-    const uint64_t request = answers_.Next(unit, ads::Now(*this), [this] { HandleRewardedLoaded(nullptr, sdk::AdError{0, "no answer"}); });
+    const uint64_t request = answers_.Next(unit, services::Now(*this), [this] { HandleRewardedLoaded(nullptr, sdk::AdError{0, "no answer"}); });
     ads::Network(engine()).LoadRewardedAd(
         unit, sdk::AdRequest{},
         sdk::RewardedAdLoaded(*this, answers_.Answer(request, *this, [this](std::shared_ptr<sdk::RewardedAd> ad, std::optional<sdk::AdError> e) {

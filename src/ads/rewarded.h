@@ -10,10 +10,10 @@
 #include <optional>
 #include <string>
 
-#include "ads/answer_guard.h"
 #include "platform/engine/registry.h"
 #include "platform/sdk/first_network.h"
 #include "platform/ui/graphic.h"
+#include "services/answer_guard.h"
 
 class IronSourceManager;
 
@@ -65,5 +65,5 @@ class Rewarded : public engine::Component {
   void HandleRewardedLoaded(std::shared_ptr<sdk::RewardedAd> ad, const std::optional<sdk::AdError>& error);
   void Restart();  // both indexes to 0, then the native kind again
   std::shared_ptr<sdk::NativeAdLoader> adLoader_;  // the loader of adNative: its clicks come through it
-  ads::AnswerGuard answers_{"Rewarded"};  // the one load the chain waits on
+  services::AnswerGuard answers_{"Rewarded"};  // the one load the chain waits on
 };

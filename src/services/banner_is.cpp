@@ -9,7 +9,7 @@ void BannerIS::RequestBanner() {
   sdk::SecondNetwork& net = SecondNetworkOf(engine());
   LoadedAd = false;
   net.DestroyBanner();
-  answers_.Next("the second network's banner", ads::Now(*this), [this] { FirstLoadFailed(); });
+  answers_.Next("the second network's banner", services::Now(*this), [this] { FirstLoadFailed(); });
   net.LoadBanner(sdk::SecondBannerSize::Banner, sdk::SecondBannerPosition::Bottom);
   net.HideBanner();  // invisible until displayed
   Attach();
@@ -35,7 +35,7 @@ void BannerIS::Attach() {
       return;
     }
     if (!LoadedAd) {
-      answers_.Drop(log(), ads::Now(*this), "a failure of no loaded banner");
+      answers_.Drop(log(), services::Now(*this), "a failure of no loaded banner");
       return;
     }
     log().Log("BannerAdLoadFailedEvent With Error " + error.ToString());

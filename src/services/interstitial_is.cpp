@@ -10,7 +10,7 @@ bool InterstitalIS::IsLoaded = true;
 
 void InterstitalIS::RequestInterstital() {
   log().Log("Pozvao Request za IronSource");
-  answers_.Next("the second network's interstitial", ads::Now(*this), [this] { LoadFailed(); });
+  answers_.Next("the second network's interstitial", services::Now(*this), [this] { LoadFailed(); });
   SecondNetworkOf(engine()).LoadInterstitial();
   Attach();
 }

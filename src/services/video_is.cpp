@@ -14,7 +14,7 @@ void VideoIS::RequestVideo() {
   // only a video on screen keeps the reports from acting.
   if (!showing_) ShowIsActive = false;
   if (LoadedAd) answers_.Forget();
-  else answers_.Next("the second network's rewarded video", ads::Now(*this), [this] { Unavailable(); });
+  else answers_.Next("the second network's rewarded video", services::Now(*this), [this] { Unavailable(); });
   SecondNetworkOf(engine()).ShouldTrackNetworkState(true);
   Attach();
 }
