@@ -3,9 +3,9 @@
 #include <string>
 
 #include "ads/native_loading.h"
+#include "flags/flags.h"
 #include "platform/application/settings.h"
 #include "platform/engine/random.h"
-#include "scenes/manager_of_scene.h"
 
 engine::Ref<Admob> Admob::instance;
 
@@ -48,7 +48,7 @@ void Admob::HandleOfNativeFailed() {
   // After the last unit id the fallback waits for CallNative.
 }
 
-void Admob::HandleOnNativeClicked() { ManagerOfScene::SomethingIsTurnedOn = true; }
+void Admob::HandleOnNativeClicked() { flags::leftApp = true; }
 
 void Admob::CallNative() {
   if (nativeLoaded) {

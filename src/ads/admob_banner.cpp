@@ -3,9 +3,9 @@
 #include <string>
 
 #include "ads/native_loading.h"
+#include "flags/flags.h"
 #include "platform/application/app_services.h"
 #include "platform/application/settings.h"
-#include "scenes/manager_of_scene.h"
 #include "services/banner_is.h"
 #include "services/iron_source_manager.h"
 
@@ -56,7 +56,7 @@ void AdmobBANER::HandleOnUnifiedNativeAdFailed() {
   RequestNativeAd();
 }
 
-void AdmobBANER::HandleOnNativeClicked() { ManagerOfScene::SomethingIsTurnedOn = true; }
+void AdmobBANER::HandleOnNativeClicked() { flags::leftApp = true; }
 
 void AdmobBANER::CallNative() {
   if (!nativeLoaded) return;
@@ -117,7 +117,7 @@ void AdmobBANER::ListenToAdEvents(uint64_t request, int index) {
   });
   _bannerView->OnAdClicked.Subscribe(*this, [this, view] {
     if (view.expired() || _bannerView != view.lock()) return;
-    ManagerOfScene::SomethingIsTurnedOn = true;
+    flags::leftApp = true;
     log().Log("BannerOnAdClicked");
   });
 }

@@ -7,6 +7,7 @@
 
 #include "ads/full_screen.h"
 #include "ads/native_loading.h"
+#include "flags/flags.h"
 #include "platform/application/settings.h"
 #include "scenes/manager_of_scene.h"
 
@@ -80,7 +81,7 @@ void NativeTile<Tile>::HandleOfNativeFailed() {
 
 template <class Tile>
 void NativeTile<Tile>::HandleOnNativeClicked() {
-  ManagerOfScene::SomethingIsTurnedOn = true;
+  flags::leftApp = true;
 }
 
 template <class Tile>

@@ -6,15 +6,14 @@
 #include "ads/admob_banner.h"
 #include "ads/full_screen.h"
 #include "ads/native_loading.h"
+#include "flags/flags.h"
 #include "platform/application/settings.h"
-#include "scenes/manager_of_scene.h"
 #include "services/interstitial_is.h"
 #include "services/iron_source_manager.h"
 #include "shocker/sound_manager.h"
 
 engine::Ref<NativeInterstitial> NativeInterstitial::instance;
 int NativeInterstitial::idAppIndex = 0;
-bool NativeInterstitial::firstTime = true;
 bool NativeInterstitial::nativeIntAvailable = false;
 
 void NativeInterstitial::Awake() {
@@ -62,7 +61,7 @@ void NativeInterstitial::HandleOnUnifiedNativeAdFailed() {
   RequestNativeAd();
 }
 
-void NativeInterstitial::HandleOnUnifiedNativeAdClicked() { ManagerOfScene::SomethingIsTurnedOn = true; }
+void NativeInterstitial::HandleOnUnifiedNativeAdClicked() { flags::leftApp = true; }
 
 void NativeInterstitial::CallNative() {
   if (!nativeLoaded) return;
@@ -74,7 +73,7 @@ void NativeInterstitial::ShowNative() {
   nativeLoaded = false;
   if (nativeIntAvailable) {
     SoundManager::instance->PauseBG(true);
-    ManagerOfScene::SomethingIsTurnedOn = true;
+    flags::leftApp = true;
     AdmobBANER::instance->BannersControl(false);
     adNativePanel->SetActive(true);
     button->SetActive(true);
@@ -88,7 +87,7 @@ void NativeInterstitial::ShowNative() {
 void NativeInterstitial::HideNative() {
   adNativePanel->SetActive(false);
   button->SetActive(false);
-  ManagerOfScene::SomethingIsTurnedOn = false;
+  flags::leftApp = false;
   AdmobBANER::instance->BannersControl(true);
   ads::SwitchTileColliders(log(), false, "Ukljucuje kolajdere.", "Nema sta da ukljuci");
   SoundManager::instance->PlayBGSound(0, 0.2f);

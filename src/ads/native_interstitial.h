@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ads/native_fill.h"
+#include "flags/flags.h"
 #include "platform/engine/registry.h"
 #include "platform/ui/graphic.h"
 #include "services/answer_guard.h"
@@ -36,7 +37,7 @@ class NativeInterstitial : public engine::Component {
   engine::Ref<engine::Text> adAdvertiser;
   engine::Ref<engine::RawImage> adMainImage;
   engine::Ref<engine::GameObject> button;
-  static bool firstTime;
+  static constexpr bool& firstTime = flags::beforeFirstContinue;
   static bool nativeIntAvailable;
   static engine::Ref<NativeInterstitial> instance;
 

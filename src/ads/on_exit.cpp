@@ -5,12 +5,12 @@
 #include "ads/admob_banner.h"
 #include "ads/full_screen.h"
 #include "ads/native_loading.h"
+#include "flags/flags.h"
 #include "platform/android/host_activity.h"
 #include "platform/android/java_bridge.h"
 #include "platform/application/app_services.h"
 #include "platform/application/services_of.h"
 #include "platform/application/settings.h"
-#include "scenes/manager_of_scene.h"
 #include "shocker/sound_manager.h"
 
 engine::Ref<OnExit> OnExit::instance;
@@ -49,7 +49,7 @@ void OnExit::HandleOnUnifiedNativeAdFailed() {
   RequestNativeAd();
 }
 
-void OnExit::HandleOnUnifiedNativeAdClicked() { ManagerOfScene::SomethingIsTurnedOn = true; }
+void OnExit::HandleOnUnifiedNativeAdClicked() { flags::leftApp = true; }
 
 void OnExit::CallNative() {
   if (nativeLoaded) ads::NativeFill(*adNative, ads::WidgetsOf(*this));
@@ -77,7 +77,7 @@ void OnExit::Yes() { application::ServicesOf(engine()).Quit(); }
 
 void OnExit::MoreApps() {
   SoundManager::instance->PlayEffect(9, 1);
-  ManagerOfScene::SomethingIsTurnedOn = true;
+  flags::leftApp = true;
   application::AppServices& services = application::ServicesOf(engine());
   if (services.isEditor()) return;
   auto* bridge = engine().FindService<android::JavaBridge>();

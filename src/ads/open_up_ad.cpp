@@ -10,9 +10,9 @@
 #include "ads/native_fill.h"
 #include "ads/native_interstitial.h"
 #include "ads/native_loading.h"
+#include "flags/flags.h"
 #include "platform/application/settings.h"
 #include "platform/engine/engine.h"
-#include "scenes/manager_of_scene.h"
 #include "services/placement_calls.h"
 #include "shocker/sound_manager.h"
 
@@ -62,7 +62,7 @@ void OpenUpAd::HandleNativeLoaded(std::shared_ptr<sdk::NativeAd> ad) {
   CallNativeOpenUp();
 }
 
-void OpenUpAd::HandleNativeClicked() { ManagerOfScene::SomethingIsTurnedOn = true; }
+void OpenUpAd::HandleNativeClicked() { flags::leftApp = true; }
 
 void OpenUpAd::CallNativeOpenUp() {
   if (!nativeLoaded) return;
@@ -116,7 +116,7 @@ void OpenUpAd::HandleAppOpenLoaded(std::shared_ptr<sdk::AppOpenAd> ad, const std
 void OpenUpAd::RegisterEventHandlers(sdk::AppOpenAd& ad) {
   ad.OnAdPaid.Subscribe(*this, [](sdk::AdValue) {});
   ad.OnAdImpressionRecorded.Subscribe(*this, [this] { log().Log("App open ad recorded an impression."); });
-  ad.OnAdClicked.Subscribe(*this, [] { ManagerOfScene::SomethingIsTurnedOn = true; });
+  ad.OnAdClicked.Subscribe(*this, [] { flags::leftApp = true; });
   ad.OnAdFullScreenContentOpened.Subscribe(*this, [this] {
     OpenUPOpened = true;
     log().Log("App open ad full screen content opened.");
@@ -143,8 +143,8 @@ bool OpenUpAd::IsAdAvailable() const {
 
 void OpenUpAd::OnApplicationFocus(bool hasFocus) {
   if (!hasFocus) return;
-  if (ManagerOfScene::SomethingIsTurnedOn || NativeInterstitial::firstTime) {
-    ManagerOfScene::SomethingIsTurnedOn = false;
+  if (flags::leftApp || flags::beforeFirstContinue) {
+    flags::leftApp = false;
     return;
   }
   // Never over another full-screen ad: a return while one is up leaves it on top.

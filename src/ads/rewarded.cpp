@@ -8,9 +8,9 @@
 #include "ads/full_screen.h"
 #include "ads/native_fill.h"
 #include "ads/native_loading.h"
+#include "flags/flags.h"
 #include "platform/application/settings.h"
 #include "platform/engine/engine.h"
-#include "scenes/manager_of_scene.h"
 #include "services/ads.h"
 #include "services/answer_guard.h"
 #include "services/iron_source_manager.h"
@@ -72,7 +72,7 @@ void Rewarded::HandleOnUnifiedNativeAdFailed() {
   RequestNativeAdRewarded();
 }
 
-void Rewarded::HandleOnUnifiedNativeClicked() { ManagerOfScene::SomethingIsTurnedOn = true; }
+void Rewarded::HandleOnUnifiedNativeClicked() { flags::leftApp = true; }
 
 void Rewarded::CallNativeRewarde() {
   if (!nativeLoaded) return;
@@ -121,7 +121,7 @@ void Rewarded::RegisterEventHandlers(sdk::RewardedAd& ad) {
     log().Log("Rewarded ad full screen content closed.");
     RewardedShowed = false;
     Restart();
-    ManagerOfScene::SomethingIsTurnedOn = false;
+    flags::leftApp = false;
   });
   ad.OnAdFullScreenContentFailed.Subscribe(*this, [this, ended](const sdk::AdError& e) {
     if (std::exchange(*ended, true)) return;
@@ -134,11 +134,11 @@ void Rewarded::RegisterEventHandlers(sdk::RewardedAd& ad) {
 void Rewarded::ShowRewardedAd(int i) {
   if (!rewardedAd || !rewardedAd->CanShowAd()) return;
   auto earned = std::make_shared<bool>(false);  // one reward per show
-  ManagerOfScene::SomethingIsTurnedOn = true;     // a full-screen ad takes the screen
+  flags::leftApp = true;     // a full-screen ad takes the screen
   rewardedAd->Show(*this, [this, i, earned](sdk::Reward) {
     if (std::exchange(*earned, true)) return;
     Restart();  // the next ad loads while this one is still on screen
-    ManagerOfScene::SomethingIsTurnedOn = true;
+    flags::leftApp = true;
     Ads::VideoEndedGood(std::to_string(i));
     RewardedShowed = true;
   });
@@ -147,7 +147,7 @@ void Rewarded::ShowRewardedAd(int i) {
 void Rewarded::ShowNativeRewardedAd(int i) {
   PlacementCalls::Of(engine()).BannersControl(false);
   if (SoundManager::instance->BgSoundIsActive) SoundManager::instance->PauseBG(true);
-  ManagerOfScene::SomethingIsTurnedOn = true;
+  flags::leftApp = true;
   rewaredNumber = i;
   adNativePanel->SetActive(true);
   button->SetActive(true);
@@ -166,7 +166,7 @@ void Rewarded::HideNative() {
   adNativePanel->SetActive(false);
   button->SetActive(false);
   ads::SwitchTileColliders(log(), false, "Ukljucuje kolajdere.", "Nema sta da ukljuci");
-  ManagerOfScene::SomethingIsTurnedOn = true;
+  flags::leftApp = true;
   PlacementCalls::Of(engine()).BannersControl(true);
   SoundManager::instance->PauseBG(false);
 }
@@ -174,7 +174,7 @@ void Rewarded::HideNative() {
 void Rewarded::ShowAndRealodISVideo(int i) {
   log().Log("Pozvana je ta funkcija ! ");
   Restart();
-  ManagerOfScene::SomethingIsTurnedOn = true;
+  flags::leftApp = true;
   Ads::VideoEndedGood(std::to_string(i));
 }
 

@@ -1,14 +1,14 @@
 #include "services/ads.h"
 
+#include "localization/tx_loc.h"
 #include "platform/android/host_activity.h"
 #include "platform/application/app_services.h"
 #include "platform/engine/engine.h"
 #include "platform/storage/preferences.h"
+#include "platform/ui/graphic.h"
 #include "prefs/access.h"
 #include "prefs/formats.h"
 #include "prefs/keys.h"
-#include "localization/tx_loc.h"
-#include "platform/ui/graphic.h"
 #include "scenes/manager_of_scene.h"
 
 #include <array>
@@ -17,7 +17,6 @@
 
 engine::Ref<Ads> Ads::instance_;
 const engine::Ref<Ads>& Ads::Instance = Ads::instance_;
-bool Ads::IHaveWW = false;
 int Ads::num = 0;
 
 namespace {

@@ -3,9 +3,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "flags/flags.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/registry.h"
-#include "scenes/manager_of_scene.h"
 
 namespace {
 
@@ -48,4 +48,4 @@ void RegistryPlacementCalls::NativeInterstitialTryAgain() { Call(engine_, "Nativ
 void RegistryPlacementCalls::NativeInterstitialPermanentReload() { Call(engine_, "NativeInterstitial", "PermanentReload"); }
 void RegistryPlacementCalls::RewardedTryAgain() { Call(engine_, "Rewarded", "TryAgain"); }
 
-void RegistryPlacementCalls::SetSomethingIsTurnedOn(bool on) { ManagerOfScene::SomethingIsTurnedOn = on; }
+void RegistryPlacementCalls::SetSomethingIsTurnedOn(bool on) { flags::leftApp = on; }
