@@ -8,8 +8,8 @@
 #include "ads/full_screen.h"
 #include "ads/native_loading.h"
 #include "flags/flags.h"
+#include "hooks/game_hooks.h"
 #include "platform/application/settings.h"
-#include "scenes/manager_of_scene.h"
 
 engine::Ref<Admob1> Admob1::instance;
 engine::Ref<Admob2> Admob2::instance1;
@@ -58,7 +58,7 @@ void NativeTile<Tile>::HandleOnUnifiedNativeAdLoaded(std::shared_ptr<sdk::Native
     // An ad that arrives under a full-screen panel must not make its tile take touches; the
     // switch is not caught here.
     if (NativeFullScreenPanelShown()) {
-      ManagerOfScene::instance->TurnOffColidersForCommercials(true);
+      GameHooks::Of(this->engine()).SwitchTileColliders(true);
       log().Log("Iskljucujem kolajdere");
     }
   }

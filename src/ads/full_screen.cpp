@@ -5,8 +5,8 @@
 #include "ads/native_interstitial.h"
 #include "ads/open_up_ad.h"
 #include "ads/rewarded.h"
-#include "platform/engine/log.h"
-#include "scenes/manager_of_scene.h"
+#include "hooks/game_hooks.h"
+#include "platform/engine/engine.h"
 
 namespace ads {
 
@@ -33,9 +33,10 @@ bool FullScreenAdOpen() {
   return NativeFullScreenPanelShown() || (openUp && openUp->OpenUPOpened) || Rewarded::RewardedShowed;
 }
 
-void SwitchTileColliders(engine::Logger& log, bool off, const char* onDone, const char* onFailure) {
+void SwitchTileColliders(engine::Engine& engine, bool off, const char* onDone, const char* onFailure) {
+  engine::Logger& log = engine.log();
   try {
-    ManagerOfScene::instance->TurnOffColidersForCommercials(off);
+    GameHooks::Of(engine).SwitchTileColliders(off);
   } catch (const std::exception&) {
     log.Log(onFailure);
     return;

@@ -3,7 +3,7 @@
 // as the full-screen panels run it.
 
 namespace engine {
-class Logger;
+class Engine;
 }
 
 namespace ads {
@@ -20,9 +20,9 @@ bool OtherThanOpenUpShown();
 // network's own. The scene managers ask for the banner only while this is false.
 bool FullScreenAdOpen();
 
-// ManagerOfScene.TurnOffColidersForCommercials(off) on the selection scenes' manager. Where
-// it fails (no live manager, a tile without its children) the failure is logged as
-// `onFailure` and the caller goes on; otherwise `onDone` is logged when given.
-void SwitchTileColliders(engine::Logger& log, bool off, const char* onDone, const char* onFailure);
+// ManagerOfScene.TurnOffColidersForCommercials(off) on the selection scenes' manager, through
+// the game's hooks. Where it fails (no live manager, a tile without its children) the failure
+// is logged as `onFailure` and the caller goes on; otherwise `onDone` is logged when given.
+void SwitchTileColliders(engine::Engine& engine, bool off, const char* onDone, const char* onFailure);
 
 }  // namespace ads

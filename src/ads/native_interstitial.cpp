@@ -3,10 +3,10 @@
 #include <exception>
 #include <string>
 
-#include "ads/admob_banner.h"
 #include "ads/full_screen.h"
 #include "ads/native_loading.h"
 #include "flags/flags.h"
+#include "hooks/game_hooks.h"
 #include "platform/application/settings.h"
 #include "services/interstitial_is.h"
 #include "services/iron_source_manager.h"
@@ -74,22 +74,22 @@ void NativeInterstitial::ShowNative() {
   if (nativeIntAvailable) {
     SoundManager::instance->PauseBG(true);
     flags::leftApp = true;
-    AdmobBANER::instance->BannersControl(false);
+    GameHooks::Of(engine()).BannersControl(false);
     adNativePanel->SetActive(true);
     button->SetActive(true);
     nativeIntAvailable = false;
   } else {
     IronSourceManager->Interstital->ShowInterstital();
   }
-  ads::SwitchTileColliders(log(), true, nullptr, "Nema sta da ikljuci");
+  ads::SwitchTileColliders(engine(), true, nullptr, "Nema sta da ikljuci");
 }
 
 void NativeInterstitial::HideNative() {
   adNativePanel->SetActive(false);
   button->SetActive(false);
   flags::leftApp = false;
-  AdmobBANER::instance->BannersControl(true);
-  ads::SwitchTileColliders(log(), false, "Ukljucuje kolajdere.", "Nema sta da ukljuci");
+  GameHooks::Of(engine()).BannersControl(true);
+  ads::SwitchTileColliders(engine(), false, "Ukljucuje kolajdere.", "Nema sta da ukljuci");
   SoundManager::instance->PlayBGSound(0, 0.2f);
 }
 

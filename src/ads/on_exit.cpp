@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "ads/admob_banner.h"
 #include "ads/full_screen.h"
 #include "ads/native_loading.h"
 #include "flags/flags.h"
+#include "hooks/game_hooks.h"
 #include "platform/android/host_activity.h"
 #include "platform/android/java_bridge.h"
 #include "platform/application/app_services.h"
@@ -58,7 +58,7 @@ void OnExit::CallNative() {
 void OnExit::ShowNative() {
   adNativePanel->SetActive(true);
   button->SetActive(true);
-  AdmobBANER::instance->BannersControl(false);
+  GameHooks::Of(engine()).BannersControl(false);
 }
 
 void OnExit::No() {
@@ -69,8 +69,8 @@ void OnExit::No() {
 void OnExit::HideNative() {
   adNativePanel->SetActive(false);
   button->SetActive(false);
-  AdmobBANER::instance->BannersControl(true);
-  ads::SwitchTileColliders(log(), false, "Ukljucuje kolajdere.", "Nema sta da ukljuci");
+  GameHooks::Of(engine()).BannersControl(true);
+  ads::SwitchTileColliders(engine(), false, "Ukljucuje kolajdere.", "Nema sta da ukljuci");
 }
 
 void OnExit::Yes() { application::ServicesOf(engine()).Quit(); }

@@ -11,9 +11,9 @@
 #include "ads/native_interstitial.h"
 #include "ads/native_loading.h"
 #include "flags/flags.h"
+#include "hooks/game_hooks.h"
 #include "platform/application/settings.h"
 #include "platform/engine/engine.h"
-#include "services/placement_calls.h"
 #include "shocker/sound_manager.h"
 
 engine::Ref<OpenUpAd> OpenUpAd::Instance;
@@ -178,8 +178,8 @@ void OpenUpAd::ShowNativeOpenUp() {
   animator->Play("LoadOpenUp");
   StopAllSequences();  // a second return while the panel is up starts the wait over
   StartSequence(WaitForLoading(), "WaitForLoading");
-  PlacementCalls::Of(engine()).BannersControl(false);
-  ads::SwitchTileColliders(log(), true, nullptr, "Nema sta da ikljuci");
+  GameHooks::Of(engine()).BannersControl(false);
+  ads::SwitchTileColliders(engine(), true, nullptr, "Nema sta da ikljuci");
 }
 
 engine::Sequence OpenUpAd::WaitForLoading() {
@@ -201,8 +201,8 @@ void OpenUpAd::CloseNativeOpenUp() {
   button->SetActive(false);
   // Another full-screen ad still up keeps the banner, the music and the tiles' touches off.
   if (ads::OtherThanOpenUpShown()) return;
-  PlacementCalls::Of(engine()).BannersControl(true);
-  ads::SwitchTileColliders(log(), false, "Ukljucuje kolajdere.", "Nema sta da ukljuci");
+  GameHooks::Of(engine()).BannersControl(true);
+  ads::SwitchTileColliders(engine(), false, "Ukljucuje kolajdere.", "Nema sta da ukljuci");
   SoundManager::instance->PauseBG(false);
 }
 

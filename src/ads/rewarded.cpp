@@ -9,12 +9,12 @@
 #include "ads/native_fill.h"
 #include "ads/native_loading.h"
 #include "flags/flags.h"
+#include "hooks/game_hooks.h"
 #include "platform/application/settings.h"
 #include "platform/engine/engine.h"
 #include "services/ads.h"
 #include "services/answer_guard.h"
 #include "services/iron_source_manager.h"
-#include "services/placement_calls.h"
 #include "services/video_is.h"
 #include "shocker/sound_manager.h"
 
@@ -145,14 +145,14 @@ void Rewarded::ShowRewardedAd(int i) {
 }
 
 void Rewarded::ShowNativeRewardedAd(int i) {
-  PlacementCalls::Of(engine()).BannersControl(false);
+  GameHooks::Of(engine()).BannersControl(false);
   if (SoundManager::instance->BgSoundIsActive) SoundManager::instance->PauseBG(true);
   flags::leftApp = true;
   rewaredNumber = i;
   adNativePanel->SetActive(true);
   button->SetActive(true);
   nativeLoaded = false;
-  ads::SwitchTileColliders(log(), true, nullptr, "Nema sta da ikljuci");
+  ads::SwitchTileColliders(engine(), true, nullptr, "Nema sta da ikljuci");
 }
 
 void Rewarded::CloseNativeRewarded() {
@@ -165,9 +165,9 @@ void Rewarded::CloseNativeRewarded() {
 void Rewarded::HideNative() {
   adNativePanel->SetActive(false);
   button->SetActive(false);
-  ads::SwitchTileColliders(log(), false, "Ukljucuje kolajdere.", "Nema sta da ukljuci");
+  ads::SwitchTileColliders(engine(), false, "Ukljucuje kolajdere.", "Nema sta da ukljuci");
   flags::leftApp = true;
-  PlacementCalls::Of(engine()).BannersControl(true);
+  GameHooks::Of(engine()).BannersControl(true);
   SoundManager::instance->PauseBG(false);
 }
 
