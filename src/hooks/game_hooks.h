@@ -42,9 +42,24 @@ class GameHooks {
   // The model the shocker scene shows (Manager.shockers[shockerNum]).
   virtual engine::GameObject& ShownModel() = 0;
 
-  static GameHooks& Of(engine::Engine& engine);
+  // ---- the reward hand-off (Ads.VideoEndedGood, Ads.WhichLanguage)
+  // A reward for lock slot `slot` (0 to 3) arrived while the regular or the skin list is open
+  // and its manager is live: the slot's lock overlay goes (a warning where the list has
+  // none); unless the slot is stored as unlocked already, it is stored so, its label says
+  // play and its model is chosen.
+  virtual void RewardInOpenList(bool regular, int slot) = 0;
+  // The word for play in the stored language on the label of lock slot `slot` of the open
+  // list, where the language has one; a warning where the list has no such label.
+  virtual void PlayWordOnLabel(int slot) = 0;
 
-  // The maker of the game's own hooks, set once at start-up by the folder that holds them.
+  static GameHooks& Of(engine::Engine& engine);
+  // The engine of the live selection scenes' manager, or none: where a reward that comes in
+  // with no bridge component goes.
+  static engine::Engine* SelectionEngine();
+
+  // The maker of the game's own hooks and the finder of the selection scenes' engine, set
+  // once at start-up by the folder that holds them.
   using Maker = GameHooks& (*)(engine::Engine&);
-  static bool SetMaker(Maker maker);
+  using EngineFinder = engine::Engine* (*)();
+  static bool SetMaker(Maker maker, EngineFinder selectionEngine);
 };

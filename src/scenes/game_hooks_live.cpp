@@ -2,6 +2,7 @@
 // placements and scene managers, which this, the top folder, sees.
 
 #include <string>
+#include <vector>
 
 #include "ads/admob.h"
 #include "ads/admob_banner.h"
@@ -10,11 +11,19 @@
 #include "ads/rewarded.h"
 #include "flags/flags.h"
 #include "hooks/game_hooks.h"
+#include "localization/tx_loc.h"
 #include "platform/engine/engine.h"
+#include "platform/storage/preferences.h"
+#include "platform/ui/graphic.h"
+#include "prefs/formats.h"
+#include "prefs/keys.h"
 #include "scenes/manager.h"
 #include "scenes/manager_of_scene.h"
+#include "services/ads.h"
 
 namespace {
+
+constexpr const char* kRegularList = "ChoseGun1";
 
 // The class's live static instance, failing as a call by name on an absent one does.
 template <class T>
@@ -31,6 +40,16 @@ void Restart(const engine::Ref<T>& slot, const char* name, engine::Logger& log) 
   } else {
     log.Warning(std::string(name) + " is not there to restart its ads");
   }
+}
+
+void HideLock(engine::Engine& e, std::vector<engine::Ref<engine::GameObject>>& locks, int k) {
+  engine::GameObject* lock = static_cast<size_t>(k) < locks.size() ? locks[static_cast<size_t>(k)].get() : nullptr;
+  if (lock) lock->SetActive(false);
+  else e.log().Warning("Lock slot " + std::to_string(k) + " is on no tile of this list; nothing to hide");
+}
+
+tx_LOC* SlotLabel(std::vector<engine::Ref<tx_LOC>>& labels, int k) {
+  return static_cast<size_t>(k) < labels.size() ? labels[static_cast<size_t>(k)].get() : nullptr;
 }
 
 class LiveGameHooks : public GameHooks {
@@ -74,6 +93,49 @@ class LiveGameHooks : public GameHooks {
     manager.bateryPanelActive = true;
   }
 
+  void RewardInOpenList(bool regular, int k) override {
+    ManagerOfScene* manager = ManagerOfScene::instance.Require();
+    engine::Preferences& store = engine_.prefs();
+    if (regular) {
+      HideLock(engine_, manager->LockPanel, k);
+      const std::string stored = store.GetString(std::string(prefs::kUnlockedShockerString), "");
+      if (prefs::ContainsUnlockedSlot(stored, k)) return;
+      const std::string updated = prefs::AppendUnlockedSlot(stored, k);
+      Ads::num = k;
+      Ads::WhichLanguage();
+      if (tx_LOC* label = SlotLabel(manager->TextsRegularShockers, k)) label->STRING = "Play";
+      manager->ChangeTextAfterReward(true, k);
+      store.SetString(std::string(prefs::kUnlockedShockerString), updated);
+      store.Save();
+      manager->GunChose(ManagerOfScene::RegularModelForSlot(k));
+    } else {
+      HideLock(engine_, manager->LockPanelSkin, k);
+      const std::string stored = store.GetString(std::string(prefs::kUnlockedShockerStringSKIN), "");
+      if (prefs::ContainsUnlockedSlot(stored, k)) return;
+      store.SetString(std::string(prefs::kUnlockedShockerStringSKIN), prefs::AppendUnlockedSlot(stored, k));
+      store.Save();
+      Ads::num = k;
+      manager->GunChose(ManagerOfScene::SkinModelForSlot(k));
+      Ads::WhichLanguage();
+      if (tx_LOC* label = SlotLabel(manager->TextsSkinShockers, k)) label->STRING = "Play";
+      manager->ChangeTextAfterReward(false, k);
+    }
+  }
+
+  void PlayWordOnLabel(int slot) override {
+    ManagerOfScene* manager = ManagerOfScene::instance.get();
+    if (!manager) throw engine::MissingObject("no selection scene holds the label to change");
+    const bool regular = manager->scenes().IsLoaded(kRegularList);
+    const std::string* word = Ads::PlayWord(manager->prefs());
+    if (!word) return;
+    tx_LOC* label = SlotLabel(regular ? manager->TextsRegularShockers : manager->TextsSkinShockers, slot);
+    if (!label) {
+      manager->log().Warning("Lock slot " + std::to_string(slot) + " has no label in this list");
+      return;
+    }
+    if (auto* text = label->gameObject().GetComponent<engine::Text>()) text->text = *word;
+  }
+
   engine::GameObject& ShownModel() override {
     Manager& manager = *Manager::instance;
     return *manager.shockers.at(static_cast<size_t>(manager.shockerNum));
@@ -83,6 +145,11 @@ class LiveGameHooks : public GameHooks {
   engine::Engine& engine_;
 };
 
-const bool kMakerSet = GameHooks::SetMaker([](engine::Engine& e) -> GameHooks& { return e.Service<LiveGameHooks>(); });
+const bool kMakerSet = GameHooks::SetMaker(
+    [](engine::Engine& e) -> GameHooks& { return e.Service<LiveGameHooks>(); },
+    []() -> engine::Engine* {
+      ManagerOfScene* manager = ManagerOfScene::instance.get();
+      return manager ? &manager->engine() : nullptr;
+    });
 
 }  // namespace

@@ -40,6 +40,10 @@ class RecordingCalls : public GameHooks {
   void SwitchTileColliders(bool off) override { calls.push_back(std::string("SwitchTileColliders(") + (off ? "true)" : "false)")); }
   void ClearBannerForPanel() override { calls.push_back("ClearBannerForPanel"); }
   void BatteryRanOut() override { calls.push_back("BatteryRanOut"); }
+  void RewardInOpenList(bool regular, int slot) override {
+    calls.push_back(std::string("RewardInOpenList(") + (regular ? "regular, " : "skin, ") + std::to_string(slot) + ")");
+  }
+  void PlayWordOnLabel(int slot) override { calls.push_back("PlayWordOnLabel(" + std::to_string(slot) + ")"); }
   engine::GameObject& ShownModel() override { throw engine::MissingObject("no shocker scene in these tests"); }
   size_t Count(const std::string& call) const { return static_cast<size_t>(std::count(calls.begin(), calls.end(), call)); }
 
