@@ -6,11 +6,9 @@
 #include "ads/full_screen.h"
 #include "ads/native_loading.h"
 #include "flags/flags.h"
-#include "hooks/game_hooks.h"
 #include "platform/application/settings.h"
 #include "services/interstitial_is.h"
 #include "services/iron_source_manager.h"
-#include "shocker/sound_manager.h"
 
 engine::Ref<NativeInterstitial> NativeInterstitial::instance;
 int NativeInterstitial::idAppIndex = 0;
@@ -69,14 +67,16 @@ void NativeInterstitial::CallNative() {
   nativeIntAvailable = true;
 }
 
+namespace {
+// The tiles' touches go off after either ad, the panel or the second network's, below.
+const ads::FullScreenRoutine kPanel{.musicOnOpen = ads::FullScreenRoutine::MusicOnOpen::Stop, .musicOnClose = ads::FullScreenRoutine::MusicOnClose::RestartMenuMusic,
+                                    .leftAppOnOpen = true, .leftAppOnClose = false, .tilesOffOnOpen = false};
+}  // namespace
+
 void NativeInterstitial::ShowNative() {
   nativeLoaded = false;
   if (nativeIntAvailable) {
-    SoundManager::instance->PauseBG(true);
-    flags::leftApp = true;
-    GameHooks::Of(engine()).BannersControl(false);
-    adNativePanel->SetActive(true);
-    button->SetActive(true);
+    ads::OpenFullScreen(*this, adNativePanel, button, kPanel);
     nativeIntAvailable = false;
   } else {
     IronSourceManager->Interstital->ShowInterstital();
@@ -85,12 +85,7 @@ void NativeInterstitial::ShowNative() {
 }
 
 void NativeInterstitial::HideNative() {
-  adNativePanel->SetActive(false);
-  button->SetActive(false);
-  flags::leftApp = false;
-  GameHooks::Of(engine()).BannersControl(true);
-  ads::SwitchTileColliders(engine(), false, "Ukljucuje kolajdere.", "Nema sta da ukljuci");
-  SoundManager::instance->PlayBGSound(0, 0.2f);
+  ads::CloseFullScreen(*this, adNativePanel, button, kPanel);
 }
 
 void NativeInterstitial::CloseInterstital() {

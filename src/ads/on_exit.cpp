@@ -5,7 +5,6 @@
 #include "ads/full_screen.h"
 #include "ads/native_loading.h"
 #include "flags/flags.h"
-#include "hooks/game_hooks.h"
 #include "platform/android/host_activity.h"
 #include "platform/android/java_bridge.h"
 #include "platform/application/app_services.h"
@@ -55,11 +54,12 @@ void OnExit::CallNative() {
   if (nativeLoaded) ads::NativeFill(*adNative, ads::WidgetsOf(*this));
 }
 
-void OnExit::ShowNative() {
-  adNativePanel->SetActive(true);
-  button->SetActive(true);
-  GameHooks::Of(engine()).BannersControl(false);
-}
+namespace {
+// The exit panel leaves the music and the flag alone and only gives the tiles' touches back.
+const ads::FullScreenRoutine kPanel{.tilesOffOnOpen = false};
+}  // namespace
+
+void OnExit::ShowNative() { ads::OpenFullScreen(*this, adNativePanel, button, kPanel); }
 
 void OnExit::No() {
   RequestNativeAd();
@@ -67,10 +67,7 @@ void OnExit::No() {
 }
 
 void OnExit::HideNative() {
-  adNativePanel->SetActive(false);
-  button->SetActive(false);
-  GameHooks::Of(engine()).BannersControl(true);
-  ads::SwitchTileColliders(engine(), false, "Ukljucuje kolajdere.", "Nema sta da ukljuci");
+  ads::CloseFullScreen(*this, adNativePanel, button, kPanel);
 }
 
 void OnExit::Yes() { application::ServicesOf(engine()).Quit(); }

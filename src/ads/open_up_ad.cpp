@@ -11,10 +11,8 @@
 #include "ads/native_interstitial.h"
 #include "ads/native_loading.h"
 #include "flags/flags.h"
-#include "hooks/game_hooks.h"
 #include "platform/application/settings.h"
 #include "platform/engine/engine.h"
-#include "shocker/sound_manager.h"
 
 engine::Ref<OpenUpAd> OpenUpAd::Instance;
 
@@ -167,19 +165,21 @@ void OpenUpAd::ShowAppOpenAd() {
   }
 }
 
+namespace {
+// Another full-screen ad still up keeps the banner, the music and the tiles' touches off.
+const ads::FullScreenRoutine kPanel{.musicOnOpen = ads::FullScreenRoutine::MusicOnOpen::StopIfPlaying, .musicOnClose = ads::FullScreenRoutine::MusicOnClose::Resume,
+                                    .closeKeepsUnderOtherAd = true};
+}  // namespace
+
 void OpenUpAd::ShowNativeOpenUp() {
   if (!youCanTurnOn) return;
   load->SetActive(true);
   arrow->SetActive(false);
   Btn->SetActive(false);
-  if (SoundManager::instance->BgSoundIsActive) SoundManager::instance->PauseBG(true);
-  adNativePanel->SetActive(true);
-  button->SetActive(true);
+  ads::OpenFullScreen(*this, adNativePanel, button, kPanel);
   animator->Play("LoadOpenUp");
   StopAllSequences();  // a second return while the panel is up starts the wait over
   StartSequence(WaitForLoading(), "WaitForLoading");
-  GameHooks::Of(engine()).BannersControl(false);
-  ads::SwitchTileColliders(engine(), true, nullptr, "Nema sta da ikljuci");
 }
 
 engine::Sequence OpenUpAd::WaitForLoading() {
@@ -197,13 +197,7 @@ void OpenUpAd::ButtonForClose() {
 }
 
 void OpenUpAd::CloseNativeOpenUp() {
-  adNativePanel->SetActive(false);
-  button->SetActive(false);
-  // Another full-screen ad still up keeps the banner, the music and the tiles' touches off.
-  if (ads::OtherThanOpenUpShown()) return;
-  GameHooks::Of(engine()).BannersControl(true);
-  ads::SwitchTileColliders(engine(), false, "Ukljucuje kolajdere.", "Nema sta da ukljuci");
-  SoundManager::instance->PauseBG(false);
+  ads::CloseFullScreen(*this, adNativePanel, button, kPanel);
 }
 
 void OpenUpAd::Register(engine::ClassBuilder<OpenUpAd>& c) {

@@ -9,14 +9,12 @@
 #include "ads/native_fill.h"
 #include "ads/native_loading.h"
 #include "flags/flags.h"
-#include "hooks/game_hooks.h"
 #include "platform/application/settings.h"
 #include "platform/engine/engine.h"
 #include "services/ads.h"
 #include "services/answer_guard.h"
 #include "services/iron_source_manager.h"
 #include "services/video_is.h"
-#include "shocker/sound_manager.h"
 
 engine::Ref<Rewarded> Rewarded::instance;
 bool Rewarded::rewardedVideoLoaded = false;
@@ -144,15 +142,16 @@ void Rewarded::ShowRewardedAd(int i) {
   });
 }
 
+namespace {
+// The close sets the left-app flag again instead of clearing it.
+const ads::FullScreenRoutine kPanel{.musicOnOpen = ads::FullScreenRoutine::MusicOnOpen::StopIfPlaying, .musicOnClose = ads::FullScreenRoutine::MusicOnClose::Resume,
+                                    .leftAppOnOpen = true, .leftAppOnClose = true};
+}  // namespace
+
 void Rewarded::ShowNativeRewardedAd(int i) {
-  GameHooks::Of(engine()).BannersControl(false);
-  if (SoundManager::instance->BgSoundIsActive) SoundManager::instance->PauseBG(true);
-  flags::leftApp = true;
   rewaredNumber = i;
-  adNativePanel->SetActive(true);
-  button->SetActive(true);
+  ads::OpenFullScreen(*this, adNativePanel, button, kPanel);
   nativeLoaded = false;
-  ads::SwitchTileColliders(engine(), true, nullptr, "Nema sta da ikljuci");
 }
 
 void Rewarded::CloseNativeRewarded() {
@@ -163,12 +162,7 @@ void Rewarded::CloseNativeRewarded() {
 }
 
 void Rewarded::HideNative() {
-  adNativePanel->SetActive(false);
-  button->SetActive(false);
-  ads::SwitchTileColliders(engine(), false, "Ukljucuje kolajdere.", "Nema sta da ukljuci");
-  flags::leftApp = true;
-  GameHooks::Of(engine()).BannersControl(true);
-  SoundManager::instance->PauseBG(false);
+  ads::CloseFullScreen(*this, adNativePanel, button, kPanel);
 }
 
 void Rewarded::ShowAndRealodISVideo(int i) {
