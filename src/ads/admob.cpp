@@ -68,15 +68,8 @@ void Admob::CallNative() {
 }
 
 void Admob::Register(engine::ClassBuilder<Admob>& c) {
+  c.base<NativePlacement>();
   c.property<bool>("adNative", [](const Admob& a) { return a.adNative != nullptr; })
-      .field("nativeLoaded", &Admob::nativeLoaded)
-      .field("adNativePanel", &Admob::adNativePanel)
-      .field("adSecondImage", &Admob::adSecondImage)
-      .field("adChoices", &Admob::adChoices)
-      .field("adHeadline", &Admob::adHeadline)
-      .field("adCallToActionTextInButton", &Admob::adCallToActionTextInButton)
-      .field("adAdvertiser", &Admob::adAdvertiser)
-      .field("adMainImage", &Admob::adMainImage)
       .field("CrossPromo", &Admob::CrossPromo)
       .field("idAppIndex", &Admob::idAppIndex)
       .property<std::vector<std::string>>("idNative", [](const Admob& a) {

@@ -168,6 +168,7 @@ void AdmobBANER::TryAgain() {
 }
 
 void AdmobBANER::Register(engine::ClassBuilder<AdmobBANER>& c) {
+  c.base<NativePlacement>();
   c.field("ironSource", &AdmobBANER::ironSource)
       .property<bool>("_bannerView", [](const AdmobBANER& b) { return b._bannerView != nullptr; })
       .field("isBannerLoaded", &AdmobBANER::isBannerLoaded)
@@ -178,14 +179,6 @@ void AdmobBANER::Register(engine::ClassBuilder<AdmobBANER>& c) {
         return std::vector<std::string>(b._adUnitId.begin(), b._adUnitId.end());
       })
       .property<bool>("adNative", [](const AdmobBANER& b) { return b.adNative != nullptr; })
-      .field("adNativePanel", &AdmobBANER::adNativePanel)
-      .field("adSecondImage", &AdmobBANER::adSecondImage)
-      .field("adHeadline", &AdmobBANER::adHeadline)
-      .field("adCallToActionTextInButton", &AdmobBANER::adCallToActionTextInButton)
-      .field("adAdvertiser", &AdmobBANER::adAdvertiser)
-      .field("adChoices", &AdmobBANER::adChoices)
-      .field("adMainImage", &AdmobBANER::adMainImage)
-      .field("nativeLoaded", &AdmobBANER::nativeLoaded)
       .field("idAppIndex", &AdmobBANER::idAppIndex)
       .field("idAdMobBanner", &AdmobBANER::idAdMobBanner)
       .field("NativeBannerIsReady", &AdmobBANER::NativeBannerIsReady)

@@ -110,15 +110,8 @@ void NativeTile<Tile>::FillOrFallback() {
 template <class Tile>
 void NativeTile<Tile>::RegisterTile(engine::ClassBuilder<Tile>& c) {
   using Base = NativeTile<Tile>;
+  c.template base<NativePlacement>();
   c.template property<bool>("adNative", [](const Tile& t) { return t.adNative != nullptr; })
-      .template field<bool>("nativeLoaded", &Base::nativeLoaded)
-      .template field<engine::Ref<engine::GameObject>>("adNativePanel", &Base::adNativePanel)
-      .template field<engine::Ref<engine::RawImage>>("adSecondImage", &Base::adSecondImage)
-      .template field<engine::Ref<engine::RawImage>>("adChoices", &Base::adChoices)
-      .template field<engine::Ref<engine::Text>>("adHeadline", &Base::adHeadline)
-      .template field<engine::Ref<engine::Text>>("adCallToActionTextInButton", &Base::adCallToActionTextInButton)
-      .template field<engine::Ref<engine::Text>>("adAdvertiser", &Base::adAdvertiser)
-      .template field<engine::Ref<engine::RawImage>>("adMainImage", &Base::adMainImage)
       .template field<engine::Ref<engine::GameObject>>("CrossPromo", &Base::CrossPromo)
       .template field<engine::Ref<engine::GameObject>>("button", &Base::button)
       .staticField("idAppIndex", &Base::idAppIndex)

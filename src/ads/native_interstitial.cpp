@@ -110,20 +110,13 @@ void NativeInterstitial::PermanentReload() {
 }
 
 void NativeInterstitial::Register(engine::ClassBuilder<NativeInterstitial>& c) {
+  c.base<NativePlacement>();
   c.field("IronSourceManager", &NativeInterstitial::IronSourceManager)
       .property<bool>("adNative", [](const NativeInterstitial& n) { return n.adNative != nullptr; })
-      .field("nativeLoaded", &NativeInterstitial::nativeLoaded)
       .property<std::vector<std::string>>("idNative", [](const NativeInterstitial& n) {
         return std::vector<std::string>(n.idNative.begin(), n.idNative.end());
       })
       .staticField("idAppIndex", &NativeInterstitial::idAppIndex)
-      .field("adNativePanel", &NativeInterstitial::adNativePanel)
-      .field("adSecondImage", &NativeInterstitial::adSecondImage)
-      .field("adChoices", &NativeInterstitial::adChoices)
-      .field("adHeadline", &NativeInterstitial::adHeadline)
-      .field("adCallToActionTextInButton", &NativeInterstitial::adCallToActionTextInButton)
-      .field("adAdvertiser", &NativeInterstitial::adAdvertiser)
-      .field("adMainImage", &NativeInterstitial::adMainImage)
       .field("button", &NativeInterstitial::button)
       .staticField("firstTime", &NativeInterstitial::firstTime)
       .staticField("nativeIntAvailable", &NativeInterstitial::nativeIntAvailable)

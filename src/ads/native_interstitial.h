@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ads/native_fill.h"
+#include "ads/native_placement.h"
 #include "flags/flags.h"
 #include "platform/engine/registry.h"
 #include "platform/ui/graphic.h"
@@ -22,20 +23,11 @@ class NativeAd;
 class NativeAdLoader;
 }
 
-class NativeInterstitial : public engine::Component {
+class NativeInterstitial : public NativePlacement {
  public:
   engine::Ref<::IronSourceManager> IronSourceManager;
-  std::shared_ptr<sdk::NativeAd> adNative;
-  bool nativeLoaded = false;
   std::array<std::string, 6> idNative;
   static int idAppIndex;
-  engine::Ref<engine::GameObject> adNativePanel;
-  engine::Ref<engine::RawImage> adSecondImage;
-  engine::Ref<engine::RawImage> adChoices;
-  engine::Ref<engine::Text> adHeadline;
-  engine::Ref<engine::Text> adCallToActionTextInButton;
-  engine::Ref<engine::Text> adAdvertiser;
-  engine::Ref<engine::RawImage> adMainImage;
   engine::Ref<engine::GameObject> button;
   static constexpr bool& firstTime = flags::beforeFirstContinue;
   static bool nativeIntAvailable;

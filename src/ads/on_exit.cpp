@@ -95,16 +95,9 @@ void OnExit::MoreApps() {
 }
 
 void OnExit::Register(engine::ClassBuilder<OnExit>& c) {
+  c.base<NativePlacement>();
   c.property<bool>("adNative", [](const OnExit& o) { return o.adNative != nullptr; })
-      .field("nativeLoaded", &OnExit::nativeLoaded)
       .field("idNative", &OnExit::idNative)
-      .field("adNativePanel", &OnExit::adNativePanel)
-      .field("adSecondImage", &OnExit::adSecondImage)
-      .field("adChoices", &OnExit::adChoices)
-      .field("adHeadline", &OnExit::adHeadline)
-      .field("adCallToActionTextInButton", &OnExit::adCallToActionTextInButton)
-      .field("adAdvertiser", &OnExit::adAdvertiser)
-      .field("adMainImage", &OnExit::adMainImage)
       .field("button", &OnExit::button)
       .op("ShowNative", &OnExit::ShowNative)
       .op("No", &OnExit::No)

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ads/native_fill.h"
+#include "ads/native_placement.h"
 #include "platform/engine/registry.h"
 #include "platform/ui/graphic.h"
 #include "services/answer_guard.h"
@@ -16,18 +17,9 @@ class NativeAd;
 class NativeAdLoader;
 }
 
-class OnExit : public engine::Component {
+class OnExit : public NativePlacement {
  public:
-  std::shared_ptr<sdk::NativeAd> adNative;
-  bool nativeLoaded = false;
   std::string idNative;
-  engine::Ref<engine::GameObject> adNativePanel;
-  engine::Ref<engine::RawImage> adSecondImage;
-  engine::Ref<engine::RawImage> adChoices;
-  engine::Ref<engine::Text> adHeadline;
-  engine::Ref<engine::Text> adCallToActionTextInButton;
-  engine::Ref<engine::Text> adAdvertiser;
-  engine::Ref<engine::RawImage> adMainImage;
   engine::Ref<engine::GameObject> button;
   static engine::Ref<OnExit> instance;
 

@@ -201,16 +201,9 @@ void OpenUpAd::CloseNativeOpenUp() {
 }
 
 void OpenUpAd::Register(engine::ClassBuilder<OpenUpAd>& c) {
+  c.base<NativePlacement>();
   c.field("idAppIndex", &OpenUpAd::idAppIndex)
       .field("_adUnitId", &OpenUpAd::_adUnitId)
-      .field("nativeLoaded", &OpenUpAd::nativeLoaded)
-      .field("adNativePanel", &OpenUpAd::adNativePanel)
-      .field("adSecondImage", &OpenUpAd::adSecondImage)
-      .field("adChoices", &OpenUpAd::adChoices)
-      .field("adHeadline", &OpenUpAd::adHeadline)
-      .field("adCallToActionTextInButton", &OpenUpAd::adCallToActionTextInButton)
-      .field("adAdvertiser", &OpenUpAd::adAdvertiser)
-      .field("adMainImage", &OpenUpAd::adMainImage)
       .field("youCanTurnOn", &OpenUpAd::youCanTurnOn)
       .field("OpenUPOpened", &OpenUpAd::OpenUPOpened)
       .field("button", &OpenUpAd::button)

@@ -11,25 +11,20 @@
 #include <vector>
 
 #include "platform/application/app_services.h"
+#include "ads/native_placement.h"
 #include "platform/engine/registry.h"
 #include "platform/sdk/first_network.h"
 #include "platform/ui/animation/animator.h"
 #include "platform/ui/graphic.h"
 #include "services/answer_guard.h"
 
-class OpenUpAd : public engine::Component {
+class OpenUpAd : public NativePlacement {
  public:
   std::shared_ptr<sdk::AppOpenAd> appOpenAd;
   int idAppIndex = 0;
   std::vector<std::string> _adUnitId;
   application::LocalTime _expireTime{};
   static engine::Ref<OpenUpAd> Instance;
-  std::shared_ptr<sdk::NativeAd> adNative;
-  bool nativeLoaded = false;
-  engine::Ref<engine::GameObject> adNativePanel;
-  engine::Ref<engine::RawImage> adSecondImage, adChoices;
-  engine::Ref<engine::Text> adHeadline, adCallToActionTextInButton, adAdvertiser;
-  engine::Ref<engine::RawImage> adMainImage;
   bool youCanTurnOn = false;
   bool OpenUPOpened = false;
   engine::Ref<engine::GameObject> button;

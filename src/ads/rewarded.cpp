@@ -183,18 +183,11 @@ void Rewarded::Des() {
 }
 
 void Rewarded::Register(engine::ClassBuilder<Rewarded>& c) {
+  c.base<NativePlacement>();
   c.field("ironSource", &Rewarded::ironSource)
       .field("IdRewardedNumber", &Rewarded::IdRewardedNumber)
       .staticField("rewardedVideoLoaded", &Rewarded::rewardedVideoLoaded)
-      .field("nativeLoaded", &Rewarded::nativeLoaded)
       .field("idAppIndex", &Rewarded::idAppIndex)
-      .field("adNativePanel", &Rewarded::adNativePanel)
-      .field("adSecondImage", &Rewarded::adSecondImage)
-      .field("adChoices", &Rewarded::adChoices)
-      .field("adHeadline", &Rewarded::adHeadline)
-      .field("adCallToActionTextInButton", &Rewarded::adCallToActionTextInButton)
-      .field("adAdvertiser", &Rewarded::adAdvertiser)
-      .field("adMainImage", &Rewarded::adMainImage)
       .field("button", &Rewarded::button)
       .staticField("loadedNativeRewarded", &Rewarded::loadedNativeRewarded)
       .field("rewaredNumber", &Rewarded::rewaredNumber)

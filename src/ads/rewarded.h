@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "ads/native_placement.h"
 #include "platform/engine/registry.h"
 #include "platform/sdk/first_network.h"
 #include "platform/ui/graphic.h"
@@ -17,21 +18,15 @@
 
 class IronSourceManager;
 
-class Rewarded : public engine::Component {
+class Rewarded : public NativePlacement {
  public:
   engine::Ref<IronSourceManager> ironSource;
   static engine::Ref<Rewarded> instance;
   int IdRewardedNumber = 0;
   static bool rewardedVideoLoaded;
   std::array<std::string, 2> _adUnitId;
-  std::shared_ptr<sdk::NativeAd> adNative;
-  bool nativeLoaded = false;
   std::array<std::string, 2> idNative;
   int idAppIndex = 0;
-  engine::Ref<engine::GameObject> adNativePanel;
-  engine::Ref<engine::RawImage> adSecondImage, adChoices;
-  engine::Ref<engine::Text> adHeadline, adCallToActionTextInButton, adAdvertiser;
-  engine::Ref<engine::RawImage> adMainImage;
   engine::Ref<engine::GameObject> button;
   static bool loadedNativeRewarded;
   int rewaredNumber = 0;
