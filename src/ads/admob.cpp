@@ -3,9 +3,9 @@
 #include <string>
 
 #include "ads/native_loading.h"
+#include "flags/flags.h"
 #include "platform/application/settings.h"
 #include "platform/engine/random.h"
-#include "scenes/manager_of_scene.h"
 
 engine::Ref<Admob> Admob::instance;
 
@@ -48,7 +48,7 @@ void Admob::HandleOfNativeFailed() {
   // After the last unit id the fallback waits for CallNative.
 }
 
-void Admob::HandleOnNativeClicked() { ManagerOfScene::SomethingIsTurnedOn = true; }
+void Admob::HandleOnNativeClicked() { flags::leftApp = true; }
 
 void Admob::CallNative() {
   if (nativeLoaded) {
@@ -68,15 +68,8 @@ void Admob::CallNative() {
 }
 
 void Admob::Register(engine::ClassBuilder<Admob>& c) {
+  c.base<NativePlacement>();
   c.property<bool>("adNative", [](const Admob& a) { return a.adNative != nullptr; })
-      .field("nativeLoaded", &Admob::nativeLoaded)
-      .field("adNativePanel", &Admob::adNativePanel)
-      .field("adSecondImage", &Admob::adSecondImage)
-      .field("adChoices", &Admob::adChoices)
-      .field("adHeadline", &Admob::adHeadline)
-      .field("adCallToActionTextInButton", &Admob::adCallToActionTextInButton)
-      .field("adAdvertiser", &Admob::adAdvertiser)
-      .field("adMainImage", &Admob::adMainImage)
       .field("CrossPromo", &Admob::CrossPromo)
       .field("idAppIndex", &Admob::idAppIndex)
       .property<std::vector<std::string>>("idNative", [](const Admob& a) {

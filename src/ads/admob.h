@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "ads/answer_guard.h"
 #include "ads/native_fill.h"
+#include "ads/native_placement.h"
 #include "platform/engine/registry.h"
 #include "platform/ui/graphic.h"
+#include "services/answer_guard.h"
 
 namespace sdk {
 class NativeAd;
@@ -23,17 +24,8 @@ namespace ads {
 int CrossPromoFor(int draw);
 }
 
-class Admob : public engine::Component {
+class Admob : public NativePlacement {
  public:
-  std::shared_ptr<sdk::NativeAd> adNative;
-  bool nativeLoaded = false;
-  engine::Ref<engine::GameObject> adNativePanel;
-  engine::Ref<engine::RawImage> adSecondImage;
-  engine::Ref<engine::RawImage> adChoices;
-  engine::Ref<engine::Text> adHeadline;
-  engine::Ref<engine::Text> adCallToActionTextInButton;
-  engine::Ref<engine::Text> adAdvertiser;
-  engine::Ref<engine::RawImage> adMainImage;
   std::vector<engine::Ref<engine::GameObject>> CrossPromo;  // exactly three, checked on creation
   int idAppIndex = 0;
   std::array<std::string, 3> idNative;
@@ -50,7 +42,7 @@ class Admob : public engine::Component {
 
  private:
   std::shared_ptr<sdk::NativeAdLoader> adLoader_;  // the loader of adNative: its clicks come through it
-  ads::AnswerGuard answers_{"Admob"};  // the one load the chain waits on
+  services::AnswerGuard answers_{"Admob"};  // the one load the chain waits on
   void HandleOnUnifiedNativeAdLoaded(std::shared_ptr<sdk::NativeAd> ad);
   void HandleOfNativeFailed();
   void HandleOnNativeClicked();

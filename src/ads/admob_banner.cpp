@@ -3,9 +3,9 @@
 #include <string>
 
 #include "ads/native_loading.h"
+#include "flags/flags.h"
 #include "platform/application/app_services.h"
 #include "platform/application/settings.h"
-#include "scenes/manager_of_scene.h"
 #include "services/banner_is.h"
 #include "services/iron_source_manager.h"
 
@@ -56,7 +56,7 @@ void AdmobBANER::HandleOnUnifiedNativeAdFailed() {
   RequestNativeAd();
 }
 
-void AdmobBANER::HandleOnNativeClicked() { ManagerOfScene::SomethingIsTurnedOn = true; }
+void AdmobBANER::HandleOnNativeClicked() { flags::leftApp = true; }
 
 void AdmobBANER::CallNative() {
   if (!nativeLoaded) return;
@@ -74,7 +74,7 @@ void AdmobBANER::LoadAdMobBaner() {
     const int screen = app ? app->screenHeight() : 0;
     OffsetForBannerAdMob = screen > 0 ? bannerHeight / static_cast<float>(screen) : 0;
     const int index = idAdMobBanner;
-    const uint64_t request = answers_.Next(_adUnitId[static_cast<size_t>(index)], ads::Now(*this), [this] { BannerViewFailed(); });
+    const uint64_t request = answers_.Next(_adUnitId[static_cast<size_t>(index)], services::Now(*this), [this] { BannerViewFailed(); });
     _bannerView->LoadAd(sdk::AdRequest{});
     ListenToAdEvents(request, index);
     Hide();
@@ -117,7 +117,7 @@ void AdmobBANER::ListenToAdEvents(uint64_t request, int index) {
   });
   _bannerView->OnAdClicked.Subscribe(*this, [this, view] {
     if (view.expired() || _bannerView != view.lock()) return;
-    ManagerOfScene::SomethingIsTurnedOn = true;
+    flags::leftApp = true;
     log().Log("BannerOnAdClicked");
   });
 }
@@ -168,6 +168,7 @@ void AdmobBANER::TryAgain() {
 }
 
 void AdmobBANER::Register(engine::ClassBuilder<AdmobBANER>& c) {
+  c.base<NativePlacement>();
   c.field("ironSource", &AdmobBANER::ironSource)
       .property<bool>("_bannerView", [](const AdmobBANER& b) { return b._bannerView != nullptr; })
       .field("isBannerLoaded", &AdmobBANER::isBannerLoaded)
@@ -178,14 +179,6 @@ void AdmobBANER::Register(engine::ClassBuilder<AdmobBANER>& c) {
         return std::vector<std::string>(b._adUnitId.begin(), b._adUnitId.end());
       })
       .property<bool>("adNative", [](const AdmobBANER& b) { return b.adNative != nullptr; })
-      .field("adNativePanel", &AdmobBANER::adNativePanel)
-      .field("adSecondImage", &AdmobBANER::adSecondImage)
-      .field("adHeadline", &AdmobBANER::adHeadline)
-      .field("adCallToActionTextInButton", &AdmobBANER::adCallToActionTextInButton)
-      .field("adAdvertiser", &AdmobBANER::adAdvertiser)
-      .field("adChoices", &AdmobBANER::adChoices)
-      .field("adMainImage", &AdmobBANER::adMainImage)
-      .field("nativeLoaded", &AdmobBANER::nativeLoaded)
       .field("idAppIndex", &AdmobBANER::idAppIndex)
       .field("idAdMobBanner", &AdmobBANER::idAdMobBanner)
       .field("NativeBannerIsReady", &AdmobBANER::NativeBannerIsReady)

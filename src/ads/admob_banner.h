@@ -8,10 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "ads/answer_guard.h"
 #include "ads/native_fill.h"
+#include "ads/native_placement.h"
 #include "platform/engine/registry.h"
 #include "platform/ui/graphic.h"
+#include "services/answer_guard.h"
 
 class IronSourceManager;
 
@@ -21,7 +22,7 @@ class NativeAdLoader;
 class BannerView;
 }  // namespace sdk
 
-class AdmobBANER : public engine::Component {
+class AdmobBANER : public NativePlacement {
  public:
   engine::Ref<::IronSourceManager> ironSource;
   static engine::Ref<AdmobBANER> instance;
@@ -31,15 +32,6 @@ class AdmobBANER : public engine::Component {
   float OffsetForBannerAdMob = 0;
   float OffsetForNativeBanner = 0;
   std::array<std::string, 2> _adUnitId;
-  std::shared_ptr<sdk::NativeAd> adNative;
-  engine::Ref<engine::GameObject> adNativePanel;
-  engine::Ref<engine::RawImage> adSecondImage;
-  engine::Ref<engine::Text> adHeadline;
-  engine::Ref<engine::Text> adCallToActionTextInButton;
-  engine::Ref<engine::Text> adAdvertiser;
-  engine::Ref<engine::RawImage> adChoices;
-  engine::Ref<engine::RawImage> adMainImage;
-  bool nativeLoaded = false;
   int idAppIndex = 0;
   int idAdMobBanner = 0;
   bool NativeBannerIsReady = false;
@@ -66,7 +58,7 @@ class AdmobBANER : public engine::Component {
 
  private:
   std::shared_ptr<sdk::NativeAdLoader> adLoader_;  // the loader of adNative: its clicks come through it
-  ads::AnswerGuard answers_{"AdmobBANER"};  // the one load the chain waits on
+  services::AnswerGuard answers_{"AdmobBANER"};  // the one load the chain waits on
   void BannerViewFailed();
   void LoadAdMobBaner();
   void ListenToAdEvents(uint64_t request, int index);

@@ -7,8 +7,9 @@
 
 #include "ads/full_screen.h"
 #include "ads/native_loading.h"
+#include "flags/flags.h"
+#include "hooks/game_hooks.h"
 #include "platform/application/settings.h"
-#include "scenes/manager_of_scene.h"
 
 engine::Ref<Admob1> Admob1::instance;
 engine::Ref<Admob2> Admob2::instance1;
@@ -57,7 +58,7 @@ void NativeTile<Tile>::HandleOnUnifiedNativeAdLoaded(std::shared_ptr<sdk::Native
     // An ad that arrives under a full-screen panel must not make its tile take touches; the
     // switch is not caught here.
     if (NativeFullScreenPanelShown()) {
-      ManagerOfScene::instance->TurnOffColidersForCommercials(true);
+      GameHooks::Of(this->engine()).SwitchTileColliders(true);
       log().Log("Iskljucujem kolajdere");
     }
   }
@@ -80,7 +81,7 @@ void NativeTile<Tile>::HandleOfNativeFailed() {
 
 template <class Tile>
 void NativeTile<Tile>::HandleOnNativeClicked() {
-  ManagerOfScene::SomethingIsTurnedOn = true;
+  flags::leftApp = true;
 }
 
 template <class Tile>
@@ -109,15 +110,8 @@ void NativeTile<Tile>::FillOrFallback() {
 template <class Tile>
 void NativeTile<Tile>::RegisterTile(engine::ClassBuilder<Tile>& c) {
   using Base = NativeTile<Tile>;
+  c.template base<NativePlacement>();
   c.template property<bool>("adNative", [](const Tile& t) { return t.adNative != nullptr; })
-      .template field<bool>("nativeLoaded", &Base::nativeLoaded)
-      .template field<engine::Ref<engine::GameObject>>("adNativePanel", &Base::adNativePanel)
-      .template field<engine::Ref<engine::RawImage>>("adSecondImage", &Base::adSecondImage)
-      .template field<engine::Ref<engine::RawImage>>("adChoices", &Base::adChoices)
-      .template field<engine::Ref<engine::Text>>("adHeadline", &Base::adHeadline)
-      .template field<engine::Ref<engine::Text>>("adCallToActionTextInButton", &Base::adCallToActionTextInButton)
-      .template field<engine::Ref<engine::Text>>("adAdvertiser", &Base::adAdvertiser)
-      .template field<engine::Ref<engine::RawImage>>("adMainImage", &Base::adMainImage)
       .template field<engine::Ref<engine::GameObject>>("CrossPromo", &Base::CrossPromo)
       .template field<engine::Ref<engine::GameObject>>("button", &Base::button)
       .staticField("idAppIndex", &Base::idAppIndex)

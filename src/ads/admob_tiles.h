@@ -8,10 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "ads/answer_guard.h"
 #include "ads/native_fill.h"
+#include "ads/native_placement.h"
 #include "platform/engine/registry.h"
 #include "platform/ui/graphic.h"
+#include "services/answer_guard.h"
 
 namespace sdk {
 class NativeAd;
@@ -23,17 +24,8 @@ namespace ads {
 // What the three classes share; Tile is the class itself, for its own static index and its
 // own log texts.
 template <class Tile>
-class NativeTile : public engine::Component {
+class NativeTile : public NativePlacement {
  public:
-  std::shared_ptr<sdk::NativeAd> adNative;
-  bool nativeLoaded = false;
-  engine::Ref<engine::GameObject> adNativePanel;
-  engine::Ref<engine::RawImage> adSecondImage;
-  engine::Ref<engine::RawImage> adChoices;
-  engine::Ref<engine::Text> adHeadline;
-  engine::Ref<engine::Text> adCallToActionTextInButton;
-  engine::Ref<engine::Text> adAdvertiser;
-  engine::Ref<engine::RawImage> adMainImage;
   engine::Ref<engine::GameObject> CrossPromo;
   engine::Ref<engine::GameObject> button;
   static int idAppIndex;
@@ -51,7 +43,7 @@ class NativeTile : public engine::Component {
 
  private:
   std::shared_ptr<sdk::NativeAdLoader> adLoader_;  // the loader of adNative: its clicks come through it
-  ads::AnswerGuard answers_{Tile::kName};  // the one load the tile waits on
+  services::AnswerGuard answers_{Tile::kName};  // the one load the tile waits on
   void HandleOnUnifiedNativeAdLoaded(std::shared_ptr<sdk::NativeAd> ad);
   void HandleOfNativeFailed();
   void HandleOnNativeClicked();

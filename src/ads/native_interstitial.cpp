@@ -3,18 +3,15 @@
 #include <exception>
 #include <string>
 
-#include "ads/admob_banner.h"
 #include "ads/full_screen.h"
 #include "ads/native_loading.h"
+#include "flags/flags.h"
 #include "platform/application/settings.h"
-#include "scenes/manager_of_scene.h"
 #include "services/interstitial_is.h"
 #include "services/iron_source_manager.h"
-#include "shocker/sound_manager.h"
 
 engine::Ref<NativeInterstitial> NativeInterstitial::instance;
 int NativeInterstitial::idAppIndex = 0;
-bool NativeInterstitial::firstTime = true;
 bool NativeInterstitial::nativeIntAvailable = false;
 
 void NativeInterstitial::Awake() {
@@ -62,7 +59,7 @@ void NativeInterstitial::HandleOnUnifiedNativeAdFailed() {
   RequestNativeAd();
 }
 
-void NativeInterstitial::HandleOnUnifiedNativeAdClicked() { ManagerOfScene::SomethingIsTurnedOn = true; }
+void NativeInterstitial::HandleOnUnifiedNativeAdClicked() { flags::leftApp = true; }
 
 void NativeInterstitial::CallNative() {
   if (!nativeLoaded) return;
@@ -70,28 +67,25 @@ void NativeInterstitial::CallNative() {
   nativeIntAvailable = true;
 }
 
+namespace {
+// The tiles' touches go off after either ad, the panel or the second network's, below.
+const ads::FullScreenRoutine kPanel{.musicOnOpen = ads::FullScreenRoutine::MusicOnOpen::Stop, .musicOnClose = ads::FullScreenRoutine::MusicOnClose::RestartMenuMusic,
+                                    .leftAppOnOpen = true, .leftAppOnClose = false, .tilesOffOnOpen = false};
+}  // namespace
+
 void NativeInterstitial::ShowNative() {
   nativeLoaded = false;
   if (nativeIntAvailable) {
-    SoundManager::instance->PauseBG(true);
-    ManagerOfScene::SomethingIsTurnedOn = true;
-    AdmobBANER::instance->BannersControl(false);
-    adNativePanel->SetActive(true);
-    button->SetActive(true);
+    ads::OpenFullScreen(*this, adNativePanel, button, kPanel);
     nativeIntAvailable = false;
   } else {
     IronSourceManager->Interstital->ShowInterstital();
   }
-  ads::SwitchTileColliders(log(), true, nullptr, "Nema sta da ikljuci");
+  ads::SwitchTileColliders(engine(), true, nullptr, "Nema sta da ikljuci");
 }
 
 void NativeInterstitial::HideNative() {
-  adNativePanel->SetActive(false);
-  button->SetActive(false);
-  ManagerOfScene::SomethingIsTurnedOn = false;
-  AdmobBANER::instance->BannersControl(true);
-  ads::SwitchTileColliders(log(), false, "Ukljucuje kolajdere.", "Nema sta da ukljuci");
-  SoundManager::instance->PlayBGSound(0, 0.2f);
+  ads::CloseFullScreen(*this, adNativePanel, button, kPanel);
 }
 
 void NativeInterstitial::CloseInterstital() {
@@ -116,20 +110,13 @@ void NativeInterstitial::PermanentReload() {
 }
 
 void NativeInterstitial::Register(engine::ClassBuilder<NativeInterstitial>& c) {
+  c.base<NativePlacement>();
   c.field("IronSourceManager", &NativeInterstitial::IronSourceManager)
       .property<bool>("adNative", [](const NativeInterstitial& n) { return n.adNative != nullptr; })
-      .field("nativeLoaded", &NativeInterstitial::nativeLoaded)
       .property<std::vector<std::string>>("idNative", [](const NativeInterstitial& n) {
         return std::vector<std::string>(n.idNative.begin(), n.idNative.end());
       })
       .staticField("idAppIndex", &NativeInterstitial::idAppIndex)
-      .field("adNativePanel", &NativeInterstitial::adNativePanel)
-      .field("adSecondImage", &NativeInterstitial::adSecondImage)
-      .field("adChoices", &NativeInterstitial::adChoices)
-      .field("adHeadline", &NativeInterstitial::adHeadline)
-      .field("adCallToActionTextInButton", &NativeInterstitial::adCallToActionTextInButton)
-      .field("adAdvertiser", &NativeInterstitial::adAdvertiser)
-      .field("adMainImage", &NativeInterstitial::adMainImage)
       .field("button", &NativeInterstitial::button)
       .staticField("firstTime", &NativeInterstitial::firstTime)
       .staticField("nativeIntAvailable", &NativeInterstitial::nativeIntAvailable)

@@ -9,10 +9,12 @@
 #include <memory>
 #include <string>
 
-#include "ads/answer_guard.h"
 #include "ads/native_fill.h"
+#include "ads/native_placement.h"
+#include "flags/flags.h"
 #include "platform/engine/registry.h"
 #include "platform/ui/graphic.h"
+#include "services/answer_guard.h"
 
 class IronSourceManager;
 
@@ -21,22 +23,13 @@ class NativeAd;
 class NativeAdLoader;
 }
 
-class NativeInterstitial : public engine::Component {
+class NativeInterstitial : public NativePlacement {
  public:
   engine::Ref<::IronSourceManager> IronSourceManager;
-  std::shared_ptr<sdk::NativeAd> adNative;
-  bool nativeLoaded = false;
   std::array<std::string, 6> idNative;
   static int idAppIndex;
-  engine::Ref<engine::GameObject> adNativePanel;
-  engine::Ref<engine::RawImage> adSecondImage;
-  engine::Ref<engine::RawImage> adChoices;
-  engine::Ref<engine::Text> adHeadline;
-  engine::Ref<engine::Text> adCallToActionTextInButton;
-  engine::Ref<engine::Text> adAdvertiser;
-  engine::Ref<engine::RawImage> adMainImage;
   engine::Ref<engine::GameObject> button;
-  static bool firstTime;
+  static constexpr bool& firstTime = flags::beforeFirstContinue;
   static bool nativeIntAvailable;
   static engine::Ref<NativeInterstitial> instance;
 
@@ -58,7 +51,7 @@ class NativeInterstitial : public engine::Component {
 
  private:
   std::shared_ptr<sdk::NativeAdLoader> adLoader_;  // the loader of adNative: its clicks come through it
-  ads::AnswerGuard answers_{"NativeInterstitial"};  // the one load the chain waits on
+  services::AnswerGuard answers_{"NativeInterstitial"};  // the one load the chain waits on
   void HandleOnUnifiedNativeAdLoaded(std::shared_ptr<sdk::NativeAd> ad);
   void HandleOnUnifiedNativeAdFailed();
   void HandleOnUnifiedNativeAdClicked();

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "ads/answer_guard.h"
 #include "platform/engine/engine.h"
 #include "platform/sdk/first_network.h"
+#include "services/answer_guard.h"
 
 namespace ads {
 
@@ -22,11 +22,11 @@ void InitializeNetwork(engine::Component& owner);
 // chain's `guard`: only its first answer reaches `loaded` or `failed`, and none once a newer
 // request has replaced it; left unanswered, the watchdog counts it as `failed`.
 template <class C>
-void StartNativeLoad(C& owner, AnswerGuard& guard, const std::string& unit, void (C::*loaded)(std::shared_ptr<sdk::NativeAd>),
+void StartNativeLoad(C& owner, services::AnswerGuard& guard, const std::string& unit, void (C::*loaded)(std::shared_ptr<sdk::NativeAd>),
                      void (C::*failed)(), void (C::*clicked)(), std::shared_ptr<sdk::NativeAdLoader> C::*keep) {
   std::shared_ptr<sdk::NativeAdLoader> loader = Network(owner.engine()).CreateNativeAdLoader(unit);
   C* self = &owner;
-  const uint64_t request = guard.Next(unit, Now(owner), [self, failed] { (self->*failed)(); });
+  const uint64_t request = guard.Next(unit, services::Now(owner), [self, failed] { (self->*failed)(); });
   std::weak_ptr<sdk::NativeAdLoader> weak = loader;
   loader->OnNativeAdLoaded.Subscribe(owner, guard.Answer(request, owner, [self, loaded, keep, weak](std::shared_ptr<sdk::NativeAd> ad) {
     if (auto delivering = weak.lock()) self->*keep = std::move(delivering);

@@ -2,15 +2,14 @@
 
 #include <string>
 
-#include "ads/admob_banner.h"
 #include "ads/full_screen.h"
 #include "ads/native_loading.h"
+#include "flags/flags.h"
 #include "platform/android/host_activity.h"
 #include "platform/android/java_bridge.h"
 #include "platform/application/app_services.h"
 #include "platform/application/services_of.h"
 #include "platform/application/settings.h"
-#include "scenes/manager_of_scene.h"
 #include "shocker/sound_manager.h"
 
 engine::Ref<OnExit> OnExit::instance;
@@ -49,7 +48,7 @@ void OnExit::HandleOnUnifiedNativeAdFailed() {
   RequestNativeAd();
 }
 
-void OnExit::HandleOnUnifiedNativeAdClicked() { ManagerOfScene::SomethingIsTurnedOn = true; }
+void OnExit::HandleOnUnifiedNativeAdClicked() { flags::leftApp = true; }
 
 void OnExit::CallNative() {
   if (!nativeLoaded) return;
@@ -57,12 +56,15 @@ void OnExit::CallNative() {
   if (adBlock) adBlock->SetActive(true);
 }
 
+namespace {
+// The exit panel leaves the music and the flag alone and only gives the tiles' touches back.
+const ads::FullScreenRoutine kPanel{.tilesOffOnOpen = false};
+}  // namespace
+
 void OnExit::ShowNative() {
   // Without an ad yet, the panel shows its question and buttons alone, not empty ad parts.
   if (adBlock) adBlock->SetActive(nativeLoaded);
-  adNativePanel->SetActive(true);
-  button->SetActive(true);
-  AdmobBANER::instance->BannersControl(false);
+  ads::OpenFullScreen(*this, adNativePanel, button, kPanel);
 }
 
 void OnExit::No() {
@@ -71,17 +73,14 @@ void OnExit::No() {
 }
 
 void OnExit::HideNative() {
-  adNativePanel->SetActive(false);
-  button->SetActive(false);
-  AdmobBANER::instance->BannersControl(true);
-  ads::SwitchTileColliders(log(), false, "Ukljucuje kolajdere.", "Nema sta da ukljuci");
+  ads::CloseFullScreen(*this, adNativePanel, button, kPanel);
 }
 
 void OnExit::Yes() { application::ServicesOf(engine()).Quit(); }
 
 void OnExit::MoreApps() {
   SoundManager::instance->PlayEffect(9, 1);
-  ManagerOfScene::SomethingIsTurnedOn = true;
+  flags::leftApp = true;
   application::AppServices& services = application::ServicesOf(engine());
   if (services.isEditor()) return;
   auto* bridge = engine().FindService<android::JavaBridge>();
@@ -102,17 +101,10 @@ void OnExit::MoreApps() {
 }
 
 void OnExit::Register(engine::ClassBuilder<OnExit>& c) {
+  c.base<NativePlacement>();
   c.property<bool>("adNative", [](const OnExit& o) { return o.adNative != nullptr; })
-      .field("nativeLoaded", &OnExit::nativeLoaded)
       .field("idNative", &OnExit::idNative)
-      .field("adNativePanel", &OnExit::adNativePanel)
       .field("adBlock", &OnExit::adBlock)
-      .field("adSecondImage", &OnExit::adSecondImage)
-      .field("adChoices", &OnExit::adChoices)
-      .field("adHeadline", &OnExit::adHeadline)
-      .field("adCallToActionTextInButton", &OnExit::adCallToActionTextInButton)
-      .field("adAdvertiser", &OnExit::adAdvertiser)
-      .field("adMainImage", &OnExit::adMainImage)
       .field("button", &OnExit::button)
       .op("ShowNative", &OnExit::ShowNative)
       .op("No", &OnExit::No)

@@ -6,29 +6,21 @@
 #include <memory>
 #include <string>
 
-#include "ads/answer_guard.h"
 #include "ads/native_fill.h"
+#include "ads/native_placement.h"
 #include "platform/engine/registry.h"
 #include "platform/ui/graphic.h"
+#include "services/answer_guard.h"
 
 namespace sdk {
 class NativeAd;
 class NativeAdLoader;
 }
 
-class OnExit : public engine::Component {
+class OnExit : public NativePlacement {
  public:
-  std::shared_ptr<sdk::NativeAd> adNative;
-  bool nativeLoaded = false;
   std::string idNative;
-  engine::Ref<engine::GameObject> adNativePanel;
   engine::Ref<engine::GameObject> adBlock;  // the ad's parts on the panel, shown once an ad is filled in
-  engine::Ref<engine::RawImage> adSecondImage;
-  engine::Ref<engine::RawImage> adChoices;
-  engine::Ref<engine::Text> adHeadline;
-  engine::Ref<engine::Text> adCallToActionTextInButton;
-  engine::Ref<engine::Text> adAdvertiser;
-  engine::Ref<engine::RawImage> adMainImage;
   engine::Ref<engine::GameObject> button;
   static engine::Ref<OnExit> instance;
 
@@ -47,7 +39,7 @@ class OnExit : public engine::Component {
 
  private:
   std::shared_ptr<sdk::NativeAdLoader> adLoader_;  // the loader of adNative: its clicks come through it
-  ads::AnswerGuard answers_{"OnExit"};  // the one load the panel waits on
+  services::AnswerGuard answers_{"OnExit"};  // the one load the panel waits on
   void HideNative();
   void HandleOnUnifiedNativeAdLoaded(std::shared_ptr<sdk::NativeAd> ad);
   void HandleOnUnifiedNativeAdFailed();

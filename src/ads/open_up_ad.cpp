@@ -8,13 +8,11 @@
 
 #include "ads/full_screen.h"
 #include "ads/native_fill.h"
-#include "ads/native_loading.h"
 #include "ads/native_interstitial.h"
+#include "ads/native_loading.h"
+#include "flags/flags.h"
 #include "platform/application/settings.h"
 #include "platform/engine/engine.h"
-#include "services/placement_calls.h"
-#include "scenes/manager_of_scene.h"
-#include "shocker/sound_manager.h"
 
 engine::Ref<OpenUpAd> OpenUpAd::Instance;
 
@@ -62,7 +60,7 @@ void OpenUpAd::HandleNativeLoaded(std::shared_ptr<sdk::NativeAd> ad) {
   CallNativeOpenUp();
 }
 
-void OpenUpAd::HandleNativeClicked() { ManagerOfScene::SomethingIsTurnedOn = true; }
+void OpenUpAd::HandleNativeClicked() { flags::leftApp = true; }
 
 void OpenUpAd::CallNativeOpenUp() {
   if (!nativeLoaded) return;
@@ -83,7 +81,7 @@ void OpenUpAd::LoadAppOpenAd() {
       appOpenAd.reset();
     }
     const std::string& unit = _adUnitId[static_cast<size_t>(idAppIndex)];
-    const uint64_t request = answers_.Next(unit, ads::Now(*this), [this] { HandleAppOpenLoaded(nullptr, sdk::AdError{0, "no answer"}); });
+    const uint64_t request = answers_.Next(unit, services::Now(*this), [this] { HandleAppOpenLoaded(nullptr, sdk::AdError{0, "no answer"}); });
     ads::Network(engine()).LoadAppOpenAd(
         unit, sdk::ScreenOrientation::Portrait, sdk::AdRequest{},
         sdk::AppOpenAdLoaded(*this, answers_.Answer(request, *this, [this](std::shared_ptr<sdk::AppOpenAd> ad, std::optional<sdk::AdError> e) {
@@ -116,7 +114,7 @@ void OpenUpAd::HandleAppOpenLoaded(std::shared_ptr<sdk::AppOpenAd> ad, const std
 void OpenUpAd::RegisterEventHandlers(sdk::AppOpenAd& ad) {
   ad.OnAdPaid.Subscribe(*this, [](sdk::AdValue) {});
   ad.OnAdImpressionRecorded.Subscribe(*this, [this] { log().Log("App open ad recorded an impression."); });
-  ad.OnAdClicked.Subscribe(*this, [] { ManagerOfScene::SomethingIsTurnedOn = true; });
+  ad.OnAdClicked.Subscribe(*this, [] { flags::leftApp = true; });
   ad.OnAdFullScreenContentOpened.Subscribe(*this, [this] {
     OpenUPOpened = true;
     log().Log("App open ad full screen content opened.");
@@ -143,8 +141,8 @@ bool OpenUpAd::IsAdAvailable() const {
 
 void OpenUpAd::OnApplicationFocus(bool hasFocus) {
   if (!hasFocus) return;
-  if (ManagerOfScene::SomethingIsTurnedOn || NativeInterstitial::firstTime) {
-    ManagerOfScene::SomethingIsTurnedOn = false;
+  if (flags::leftApp || flags::beforeFirstContinue) {
+    flags::leftApp = false;
     return;
   }
   // Never over another full-screen ad: a return while one is up leaves it on top.
@@ -167,19 +165,21 @@ void OpenUpAd::ShowAppOpenAd() {
   }
 }
 
+namespace {
+// Another full-screen ad still up keeps the banner, the music and the tiles' touches off.
+const ads::FullScreenRoutine kPanel{.musicOnOpen = ads::FullScreenRoutine::MusicOnOpen::StopIfPlaying, .musicOnClose = ads::FullScreenRoutine::MusicOnClose::Resume,
+                                    .closeKeepsUnderOtherAd = true};
+}  // namespace
+
 void OpenUpAd::ShowNativeOpenUp() {
   if (!youCanTurnOn) return;
   load->SetActive(true);
   arrow->SetActive(false);
   Btn->SetActive(false);
-  if (SoundManager::instance->BgSoundIsActive) SoundManager::instance->PauseBG(true);
-  adNativePanel->SetActive(true);
-  button->SetActive(true);
+  ads::OpenFullScreen(*this, adNativePanel, button, kPanel);
   animator->Play("LoadOpenUp");
   StopAllSequences();  // a second return while the panel is up starts the wait over
   StartSequence(WaitForLoading(), "WaitForLoading");
-  PlacementCalls::Of(engine()).BannersControl(false);
-  ads::SwitchTileColliders(log(), true, nullptr, "Nema sta da ikljuci");
 }
 
 engine::Sequence OpenUpAd::WaitForLoading() {
@@ -197,26 +197,13 @@ void OpenUpAd::ButtonForClose() {
 }
 
 void OpenUpAd::CloseNativeOpenUp() {
-  adNativePanel->SetActive(false);
-  button->SetActive(false);
-  // Another full-screen ad still up keeps the banner, the music and the tiles' touches off.
-  if (ads::OtherThanOpenUpShown()) return;
-  PlacementCalls::Of(engine()).BannersControl(true);
-  ads::SwitchTileColliders(log(), false, "Ukljucuje kolajdere.", "Nema sta da ukljuci");
-  SoundManager::instance->PauseBG(false);
+  ads::CloseFullScreen(*this, adNativePanel, button, kPanel);
 }
 
 void OpenUpAd::Register(engine::ClassBuilder<OpenUpAd>& c) {
+  c.base<NativePlacement>();
   c.field("idAppIndex", &OpenUpAd::idAppIndex)
       .field("_adUnitId", &OpenUpAd::_adUnitId)
-      .field("nativeLoaded", &OpenUpAd::nativeLoaded)
-      .field("adNativePanel", &OpenUpAd::adNativePanel)
-      .field("adSecondImage", &OpenUpAd::adSecondImage)
-      .field("adChoices", &OpenUpAd::adChoices)
-      .field("adHeadline", &OpenUpAd::adHeadline)
-      .field("adCallToActionTextInButton", &OpenUpAd::adCallToActionTextInButton)
-      .field("adAdvertiser", &OpenUpAd::adAdvertiser)
-      .field("adMainImage", &OpenUpAd::adMainImage)
       .field("youCanTurnOn", &OpenUpAd::youCanTurnOn)
       .field("OpenUPOpened", &OpenUpAd::OpenUPOpened)
       .field("button", &OpenUpAd::button)

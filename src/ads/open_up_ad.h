@@ -10,26 +10,21 @@
 #include <string>
 #include <vector>
 
-#include "ads/answer_guard.h"
 #include "platform/application/app_services.h"
+#include "ads/native_placement.h"
 #include "platform/engine/registry.h"
 #include "platform/sdk/first_network.h"
 #include "platform/ui/animation/animator.h"
 #include "platform/ui/graphic.h"
+#include "services/answer_guard.h"
 
-class OpenUpAd : public engine::Component {
+class OpenUpAd : public NativePlacement {
  public:
   std::shared_ptr<sdk::AppOpenAd> appOpenAd;
   int idAppIndex = 0;
   std::vector<std::string> _adUnitId;
   application::LocalTime _expireTime{};
   static engine::Ref<OpenUpAd> Instance;
-  std::shared_ptr<sdk::NativeAd> adNative;
-  bool nativeLoaded = false;
-  engine::Ref<engine::GameObject> adNativePanel;
-  engine::Ref<engine::RawImage> adSecondImage, adChoices;
-  engine::Ref<engine::Text> adHeadline, adCallToActionTextInButton, adAdvertiser;
-  engine::Ref<engine::RawImage> adMainImage;
   bool youCanTurnOn = false;
   bool OpenUPOpened = false;
   engine::Ref<engine::GameObject> button;
@@ -65,7 +60,7 @@ class OpenUpAd : public engine::Component {
   void HandleAppOpenLoaded(std::shared_ptr<sdk::AppOpenAd> ad, const std::optional<sdk::AdError>& error);
   void HandleNativeClicked();
   std::shared_ptr<sdk::NativeAdLoader> adLoader_;  // the loader of adNative: its clicks come through it
-  ads::AnswerGuard answers_{"OpenUpAd"};  // the one load the chain waits on
+  services::AnswerGuard answers_{"OpenUpAd"};  // the one load the chain waits on
   void RegisterEventHandlers(sdk::AppOpenAd& ad);
   void StartCycle();  // idAppIndex to 0, then the native ad again
 };

@@ -5,18 +5,16 @@
 #include <string>
 #include <utility>
 
-#include "ads/answer_guard.h"
 #include "ads/full_screen.h"
 #include "ads/native_fill.h"
 #include "ads/native_loading.h"
+#include "flags/flags.h"
 #include "platform/application/settings.h"
 #include "platform/engine/engine.h"
-#include "services/placement_calls.h"
-#include "scenes/manager_of_scene.h"
 #include "services/ads.h"
+#include "services/answer_guard.h"
 #include "services/iron_source_manager.h"
 #include "services/video_is.h"
-#include "shocker/sound_manager.h"
 
 engine::Ref<Rewarded> Rewarded::instance;
 bool Rewarded::rewardedVideoLoaded = false;
@@ -72,7 +70,7 @@ void Rewarded::HandleOnUnifiedNativeAdFailed() {
   RequestNativeAdRewarded();
 }
 
-void Rewarded::HandleOnUnifiedNativeClicked() { ManagerOfScene::SomethingIsTurnedOn = true; }
+void Rewarded::HandleOnUnifiedNativeClicked() { flags::leftApp = true; }
 
 void Rewarded::CallNativeRewarde() {
   if (!nativeLoaded) return;
@@ -87,7 +85,7 @@ void Rewarded::LoadRewardedAdVideo() {
       rewardedAd.reset();
     }
     const std::string& unit = _adUnitId[static_cast<size_t>(IdRewardedNumber)];
-    const uint64_t request = answers_.Next(unit, ads::Now(*this), [this] { HandleRewardedLoaded(nullptr, sdk::AdError{0, "no answer"}); });
+    const uint64_t request = answers_.Next(unit, services::Now(*this), [this] { HandleRewardedLoaded(nullptr, sdk::AdError{0, "no answer"}); });
     ads::Network(engine()).LoadRewardedAd(
         unit, sdk::AdRequest{},
         sdk::RewardedAdLoaded(*this, answers_.Answer(request, *this, [this](std::shared_ptr<sdk::RewardedAd> ad, std::optional<sdk::AdError> e) {
@@ -121,7 +119,7 @@ void Rewarded::RegisterEventHandlers(sdk::RewardedAd& ad) {
     log().Log("Rewarded ad full screen content closed.");
     RewardedShowed = false;
     Restart();
-    ManagerOfScene::SomethingIsTurnedOn = false;
+    flags::leftApp = false;
   });
   ad.OnAdFullScreenContentFailed.Subscribe(*this, [this, ended](const sdk::AdError& e) {
     if (std::exchange(*ended, true)) return;
@@ -134,25 +132,26 @@ void Rewarded::RegisterEventHandlers(sdk::RewardedAd& ad) {
 void Rewarded::ShowRewardedAd(int i) {
   if (!rewardedAd || !rewardedAd->CanShowAd()) return;
   auto earned = std::make_shared<bool>(false);  // one reward per show
-  ManagerOfScene::SomethingIsTurnedOn = true;     // a full-screen ad takes the screen
+  flags::leftApp = true;     // a full-screen ad takes the screen
   rewardedAd->Show(*this, [this, i, earned](sdk::Reward) {
     if (std::exchange(*earned, true)) return;
     Restart();  // the next ad loads while this one is still on screen
-    ManagerOfScene::SomethingIsTurnedOn = true;
+    flags::leftApp = true;
     Ads::VideoEndedGood(std::to_string(i));
     RewardedShowed = true;
   });
 }
 
+namespace {
+// The close sets the left-app flag again instead of clearing it.
+const ads::FullScreenRoutine kPanel{.musicOnOpen = ads::FullScreenRoutine::MusicOnOpen::StopIfPlaying, .musicOnClose = ads::FullScreenRoutine::MusicOnClose::Resume,
+                                    .leftAppOnOpen = true, .leftAppOnClose = true};
+}  // namespace
+
 void Rewarded::ShowNativeRewardedAd(int i) {
-  PlacementCalls::Of(engine()).BannersControl(false);
-  if (SoundManager::instance->BgSoundIsActive) SoundManager::instance->PauseBG(true);
-  ManagerOfScene::SomethingIsTurnedOn = true;
   rewaredNumber = i;
-  adNativePanel->SetActive(true);
-  button->SetActive(true);
+  ads::OpenFullScreen(*this, adNativePanel, button, kPanel);
   nativeLoaded = false;
-  ads::SwitchTileColliders(log(), true, nullptr, "Nema sta da ikljuci");
 }
 
 void Rewarded::CloseNativeRewarded() {
@@ -163,18 +162,13 @@ void Rewarded::CloseNativeRewarded() {
 }
 
 void Rewarded::HideNative() {
-  adNativePanel->SetActive(false);
-  button->SetActive(false);
-  ads::SwitchTileColliders(log(), false, "Ukljucuje kolajdere.", "Nema sta da ukljuci");
-  ManagerOfScene::SomethingIsTurnedOn = true;
-  PlacementCalls::Of(engine()).BannersControl(true);
-  SoundManager::instance->PauseBG(false);
+  ads::CloseFullScreen(*this, adNativePanel, button, kPanel);
 }
 
 void Rewarded::ShowAndRealodISVideo(int i) {
   log().Log("Pozvana je ta funkcija ! ");
   Restart();
-  ManagerOfScene::SomethingIsTurnedOn = true;
+  flags::leftApp = true;
   Ads::VideoEndedGood(std::to_string(i));
 }
 
@@ -189,18 +183,11 @@ void Rewarded::Des() {
 }
 
 void Rewarded::Register(engine::ClassBuilder<Rewarded>& c) {
+  c.base<NativePlacement>();
   c.field("ironSource", &Rewarded::ironSource)
       .field("IdRewardedNumber", &Rewarded::IdRewardedNumber)
       .staticField("rewardedVideoLoaded", &Rewarded::rewardedVideoLoaded)
-      .field("nativeLoaded", &Rewarded::nativeLoaded)
       .field("idAppIndex", &Rewarded::idAppIndex)
-      .field("adNativePanel", &Rewarded::adNativePanel)
-      .field("adSecondImage", &Rewarded::adSecondImage)
-      .field("adChoices", &Rewarded::adChoices)
-      .field("adHeadline", &Rewarded::adHeadline)
-      .field("adCallToActionTextInButton", &Rewarded::adCallToActionTextInButton)
-      .field("adAdvertiser", &Rewarded::adAdvertiser)
-      .field("adMainImage", &Rewarded::adMainImage)
       .field("button", &Rewarded::button)
       .staticField("loadedNativeRewarded", &Rewarded::loadedNativeRewarded)
       .field("rewaredNumber", &Rewarded::rewaredNumber)

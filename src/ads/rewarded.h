@@ -10,28 +10,23 @@
 #include <optional>
 #include <string>
 
-#include "ads/answer_guard.h"
+#include "ads/native_placement.h"
 #include "platform/engine/registry.h"
 #include "platform/sdk/first_network.h"
 #include "platform/ui/graphic.h"
+#include "services/answer_guard.h"
 
 class IronSourceManager;
 
-class Rewarded : public engine::Component {
+class Rewarded : public NativePlacement {
  public:
   engine::Ref<IronSourceManager> ironSource;
   static engine::Ref<Rewarded> instance;
   int IdRewardedNumber = 0;
   static bool rewardedVideoLoaded;
   std::array<std::string, 2> _adUnitId;
-  std::shared_ptr<sdk::NativeAd> adNative;
-  bool nativeLoaded = false;
   std::array<std::string, 2> idNative;
   int idAppIndex = 0;
-  engine::Ref<engine::GameObject> adNativePanel;
-  engine::Ref<engine::RawImage> adSecondImage, adChoices;
-  engine::Ref<engine::Text> adHeadline, adCallToActionTextInButton, adAdvertiser;
-  engine::Ref<engine::RawImage> adMainImage;
   engine::Ref<engine::GameObject> button;
   static bool loadedNativeRewarded;
   int rewaredNumber = 0;
@@ -65,5 +60,5 @@ class Rewarded : public engine::Component {
   void HandleRewardedLoaded(std::shared_ptr<sdk::RewardedAd> ad, const std::optional<sdk::AdError>& error);
   void Restart();  // both indexes to 0, then the native kind again
   std::shared_ptr<sdk::NativeAdLoader> adLoader_;  // the loader of adNative: its clicks come through it
-  ads::AnswerGuard answers_{"Rewarded"};  // the one load the chain waits on
+  services::AnswerGuard answers_{"Rewarded"};  // the one load the chain waits on
 };

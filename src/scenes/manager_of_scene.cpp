@@ -27,17 +27,15 @@
 #include "prefs/keys.h"
 #include "scenes/back_key.h"
 #include "scenes/settings_panel.h"
-#include "shocker/flash_manager.h"
-#include "shocker/phone.h"
 #include "services/ads.h"
 #include "services/banner_is.h"
 #include "services/iron_source_manager.h"
 #include "services/video_is.h"
+#include "shocker/flash_manager.h"
+#include "shocker/phone.h"
 #include "shocker/sound_manager.h"
 
 engine::Ref<ManagerOfScene> ManagerOfScene::instance;
-bool ManagerOfScene::SomethingIsTurnedOn = false;
-bool ManagerOfScene::animFinished = false;
 bool ManagerOfScene::vibrationActive = false;
 
 namespace {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "flags/flags.h"
 #include "localization/tx_loc.h"
 #include "platform/engine/registry.h"
 #include "platform/ui/animation/animator.h"
@@ -18,9 +19,9 @@ class ManagerOfScene : public engine::Component {
   static engine::Ref<ManagerOfScene> instance;
   // Left-app flag: set whenever the app hands the screen to another app, a system dialog
   // or a full-screen ad; the app-open ad reads and clears it on the next return.
-  static bool SomethingIsTurnedOn;
+  static constexpr bool& SomethingIsTurnedOn = flags::leftApp;
   // True once the main-menu panel's opening clip has ended, so that it may be closed.
-  static bool animFinished;
+  static constexpr bool& animFinished = flags::menuOpeningEnded;
   // Vibration setting as shown in the selection scenes.
   static bool vibrationActive;
 

@@ -1,5 +1,6 @@
 #include "services/ads.h"
 
+#include "hooks/game_hooks.h"
 #include "platform/android/host_activity.h"
 #include "platform/application/app_services.h"
 #include "platform/engine/engine.h"
@@ -7,9 +8,6 @@
 #include "prefs/access.h"
 #include "prefs/formats.h"
 #include "prefs/keys.h"
-#include "localization/tx_loc.h"
-#include "platform/ui/graphic.h"
-#include "scenes/manager_of_scene.h"
 
 #include <array>
 #include <charconv>
@@ -17,7 +15,6 @@
 
 engine::Ref<Ads> Ads::instance_;
 const engine::Ref<Ads>& Ads::Instance = Ads::instance_;
-bool Ads::IHaveWW = false;
 int Ads::num = 0;
 
 namespace {
@@ -116,7 +113,7 @@ constexpr const char* kSkinList = "ChoseGun2";
 
 engine::Engine& RewardEngine() {
   if (Ads* ads = Ads::Instance.get()) return ads->engine();
-  if (ManagerOfScene* m = ManagerOfScene::instance.get()) return m->engine();
+  if (engine::Engine* e = GameHooks::SelectionEngine()) return *e;
   throw engine::MissingObject("a reward arrived with neither the bridge nor a selection scene running");
 }
 
@@ -127,16 +124,6 @@ int ParseSlot(const std::string& text) {
   auto [p, ec] = std::from_chars(text.data(), end, k);
   if (text.empty() || ec != std::errc() || p != end) throw std::invalid_argument("reward for lock slot \"" + text + "\", not a number");
   return k;
-}
-
-void HideLock(engine::Engine& e, std::vector<engine::Ref<engine::GameObject>>& locks, int k) {
-  engine::GameObject* lock = static_cast<size_t>(k) < locks.size() ? locks[static_cast<size_t>(k)].get() : nullptr;
-  if (lock) lock->SetActive(false);
-  else e.log().Warning("Lock slot " + std::to_string(k) + " is on no tile of this list; nothing to hide");
-}
-
-tx_LOC* SlotLabel(std::vector<engine::Ref<tx_LOC>>& labels, int k) {
-  return static_cast<size_t>(k) < labels.size() ? labels[static_cast<size_t>(k)].get() : nullptr;
 }
 
 }  // namespace
@@ -152,17 +139,9 @@ const std::string* Ads::PlayWord(engine::Preferences& store) {
 }
 
 void Ads::WhichLanguage() {
-  ManagerOfScene* manager = ManagerOfScene::instance.get();
-  if (!manager) throw engine::MissingObject("no selection scene holds the label to change");
-  const bool regular = manager->scenes().IsLoaded(kRegularList);
-  const std::string* word = PlayWord(manager->prefs());
-  if (!word) return;
-  tx_LOC* label = SlotLabel(regular ? manager->TextsRegularShockers : manager->TextsSkinShockers, num);
-  if (!label) {
-    manager->log().Warning("Lock slot " + std::to_string(num) + " has no label in this list");
-    return;
-  }
-  if (auto* text = label->gameObject().GetComponent<engine::Text>()) text->text = *word;
+  engine::Engine* e = GameHooks::SelectionEngine();
+  if (!e) throw engine::MissingObject("no selection scene holds the label to change");
+  GameHooks::Of(*e).PlayWordOnLabel(num);
 }
 
 void Ads::VideoEndedGood(const std::string& UnlockedShocker) {
@@ -176,8 +155,7 @@ void Ads::VideoEndedGood(const std::string& UnlockedShocker) {
   }
   const bool regularLoaded = e.scenes().IsLoaded(kRegularList);
   const bool skinLoaded = e.scenes().IsLoaded(kSkinList);
-  ManagerOfScene* manager = ManagerOfScene::instance.get();
-  if ((!regularLoaded && !skinLoaded) || !manager) {
+  if ((!regularLoaded && !skinLoaded) || !GameHooks::SelectionEngine()) {
     // The list was left while the ad played: keep the reward for the list it was earned in.
     const bool skinList = prefs::ReadInt(store, prefs::kRegularOrSkinGun) == 1;
     const std::string key(skinList ? prefs::kUnlockedShockerStringSKIN : prefs::kUnlockedShockerString);
@@ -187,30 +165,7 @@ void Ads::VideoEndedGood(const std::string& UnlockedShocker) {
                     ", no model opened");
     return;
   }
-  if (regularLoaded) {
-    HideLock(e, manager->LockPanel, k);
-    const std::string stored = store.GetString(std::string(prefs::kUnlockedShockerString), "");
-    if (prefs::ContainsUnlockedSlot(stored, k)) return;
-    const std::string updated = prefs::AppendUnlockedSlot(stored, k);
-    num = k;
-    WhichLanguage();
-    if (tx_LOC* label = SlotLabel(manager->TextsRegularShockers, k)) label->STRING = "Play";
-    manager->ChangeTextAfterReward(true, k);
-    store.SetString(std::string(prefs::kUnlockedShockerString), updated);
-    store.Save();
-    manager->GunChose(ManagerOfScene::RegularModelForSlot(k));
-  } else {
-    HideLock(e, manager->LockPanelSkin, k);
-    const std::string stored = store.GetString(std::string(prefs::kUnlockedShockerStringSKIN), "");
-    if (prefs::ContainsUnlockedSlot(stored, k)) return;
-    store.SetString(std::string(prefs::kUnlockedShockerStringSKIN), prefs::AppendUnlockedSlot(stored, k));
-    store.Save();
-    num = k;
-    manager->GunChose(ManagerOfScene::SkinModelForSlot(k));
-    WhichLanguage();
-    if (tx_LOC* label = SlotLabel(manager->TextsSkinShockers, k)) label->STRING = "Play";
-    manager->ChangeTextAfterReward(false, k);
-  }
+  GameHooks::Of(e).RewardInOpenList(regularLoaded, k);
 }
 
 void Ads::SetLanguage(const std::string& lang) {

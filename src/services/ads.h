@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "flags/flags.h"
 #include "platform/engine/component.h"
 #include "platform/engine/registry.h"
 
@@ -27,7 +28,7 @@ class Ads : public engine::Component {
  public:
   // The live Ads component: claimed by the first one created, read by everyone.
   static const engine::Ref<Ads>& Instance;
-  static bool IHaveWW;
+  static constexpr bool& IHaveWW = flags::fullScreenOnChoice;
   static int num;
 
   void Awake() override;

@@ -1,15 +1,15 @@
 #include "services/banner_is.h"
 
+#include "hooks/game_hooks.h"
 #include "platform/engine/engine.h"
 #include "platform/sdk/second_network.h"
 #include "services/iron_source_manager.h"
-#include "services/placement_calls.h"
 
 void BannerIS::RequestBanner() {
   sdk::SecondNetwork& net = SecondNetworkOf(engine());
   LoadedAd = false;
   net.DestroyBanner();
-  answers_.Next("the second network's banner", ads::Now(*this), [this] { FirstLoadFailed(); });
+  answers_.Next("the second network's banner", services::Now(*this), [this] { FirstLoadFailed(); });
   net.LoadBanner(sdk::SecondBannerSize::Banner, sdk::SecondBannerPosition::Bottom);
   net.HideBanner();  // invisible until displayed
   Attach();
@@ -35,22 +35,22 @@ void BannerIS::Attach() {
       return;
     }
     if (!LoadedAd) {
-      answers_.Drop(log(), ads::Now(*this), "a failure of no loaded banner");
+      answers_.Drop(log(), services::Now(*this), "a failure of no loaded banner");
       return;
     }
     log().Log("BannerAdLoadFailedEvent With Error " + error.ToString());
     LoadedAd = false;
-    PlacementCalls::Of(engine()).BannerTryAgain();
+    GameHooks::Of(engine()).BannerTryAgain();
   });
   net.BannerAdClicked.Subscribe(*this, [this](const sdk::AdInfo& info) {
     log().Log("BannerAdClickedEvent With AdInfo " + info.ToString());
-    PlacementCalls::Of(engine()).SetSomethingIsTurnedOn(true);
+    GameHooks::Of(engine()).SetSomethingIsTurnedOn(true);
   });
 }
 
 // A first load that fails (or is never answered) hands the slot back like a later failure
 // would, instead of leaving it empty for good: the banner chain starts over after its pause.
-void BannerIS::FirstLoadFailed() { PlacementCalls::Of(engine()).BannerTryAgain(); }
+void BannerIS::FirstLoadFailed() { GameHooks::Of(engine()).BannerTryAgain(); }
 
 void BannerIS::Update() { answers_.Watch(*this); }
 

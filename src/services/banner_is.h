@@ -3,9 +3,9 @@
 // shows only when asked; a load failure after a loaded banner hands the slot back to the first
 // network's banner chain once.
 
-#include "ads/answer_guard.h"
 #include "platform/engine/component.h"
 #include "platform/engine/registry.h"
+#include "services/answer_guard.h"
 
 class BannerIS : public engine::Component {
  public:
@@ -25,5 +25,5 @@ class BannerIS : public engine::Component {
   void Attach();
   bool attached_ = false;
   void FirstLoadFailed();
-  ads::AnswerGuard answers_{"BannerIS"};  // the one load the wrapper waits on
+  services::AnswerGuard answers_{"BannerIS"};  // the one load the wrapper waits on
 };

@@ -2,26 +2,13 @@
 
 #include <string>
 
-#include "ads/admob_banner.h"
-#include "ads/native_interstitial.h"
-#include "ads/open_up_ad.h"
-#include "ads/rewarded.h"
+#include "hooks/game_hooks.h"
 #include "platform/android/host_activity.h"
 #include "platform/android/java_bridge.h"
 #include "platform/application/app_services.h"
 #include "platform/engine/engine.h"
 
 namespace {
-
-// A placement's start-up routine, when the placement is there; the others restart regardless.
-template <class T>
-void Restart(const engine::Ref<T>& slot, const char* name, engine::Logger& log) {
-  if (T* placement = slot.get()) {
-    placement->StartUp();
-  } else {
-    log.Warning(std::string(name) + " is not there to restart its ads");
-  }
-}
 
 void Show(const engine::Ref<engine::GameObject>& object, bool on) { object->SetActive(on); }
 
@@ -66,13 +53,7 @@ void InternetManager::CheckInternetConnection() {
   }
 }
 
-void InternetManager::RestartPlacements() {
-  engine::Logger& out = log();
-  Restart(NativeInterstitial::instance, "NativeInterstitial", out);
-  Restart(OpenUpAd::Instance, "OpenUpAd", out);
-  Restart(Rewarded::instance, "Rewarded", out);
-  Restart(AdmobBANER::instance, "AdmobBANER", out);
-}
+void InternetManager::RestartPlacements() { GameHooks::Of(engine()).RestartPlacements(log()); }
 
 void InternetManager::OK() {
   const auto* services = engine().FindService<application::AppServices>();

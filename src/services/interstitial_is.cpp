@@ -1,16 +1,16 @@
 #include "services/interstitial_is.h"
 
+#include "hooks/game_hooks.h"
 #include "platform/engine/engine.h"
 #include "platform/sdk/second_network.h"
 #include "services/iron_source_manager.h"
-#include "services/placement_calls.h"
 
 bool InterstitalIS::InterstitialReady = false;
 bool InterstitalIS::IsLoaded = true;
 
 void InterstitalIS::RequestInterstital() {
   log().Log("Pozvao Request za IronSource");
-  answers_.Next("the second network's interstitial", ads::Now(*this), [this] { LoadFailed(); });
+  answers_.Next("the second network's interstitial", services::Now(*this), [this] { LoadFailed(); });
   SecondNetworkOf(engine()).LoadInterstitial();
   Attach();
 }
@@ -23,14 +23,14 @@ void InterstitalIS::Attach() {
     if (!InterstitialReady) return;
     log().Log("Closed IronSource Interstital");
     InterstitialReady = false;
-    PlacementCalls& calls = PlacementCalls::Of(engine());
+    GameHooks& calls = GameHooks::Of(engine());
     calls.SetSomethingIsTurnedOn(false);
     calls.BannersControl(true);
     calls.NativeInterstitialPermanentReload();
   });
   net.InterstitialAdClicked.Subscribe(*this, [this](const sdk::AdInfo&) {
     log().Log("Clicked on IS");
-    PlacementCalls::Of(engine()).SetSomethingIsTurnedOn(true);
+    GameHooks::Of(engine()).SetSomethingIsTurnedOn(true);
   });
   net.InterstitialAdReady.Subscribe(*this, [this](const sdk::AdInfo&) {
     answers_.Forget();
@@ -39,7 +39,7 @@ void InterstitalIS::Attach() {
       InterstitialReady = true;
       IsLoaded = true;
     }
-    PlacementCalls::Of(engine()).SetSomethingIsTurnedOn(true);
+    GameHooks::Of(engine()).SetSomethingIsTurnedOn(true);
   });
   net.InterstitialAdLoadFailed.Subscribe(*this, [this](const sdk::SecondError&) {
     // A failure repeated, or left over from a load the wrapper no longer waits on, is dropped.
@@ -52,7 +52,7 @@ void InterstitalIS::LoadFailed() {
   if (!IsLoaded) return;
   IsLoaded = false;
   log().Log("Nije ucitao IS");
-  PlacementCalls::Of(engine()).NativeInterstitialTryAgain();
+  GameHooks::Of(engine()).NativeInterstitialTryAgain();
 }
 
 void InterstitalIS::Update() { answers_.Watch(*this); }
@@ -60,7 +60,7 @@ void InterstitalIS::Update() { answers_.Watch(*this); }
 void InterstitalIS::ShowInterstital() {
   sdk::SecondNetwork& net = SecondNetworkOf(engine());
   if (!net.IsInterstitialReady()) return;
-  PlacementCalls& calls = PlacementCalls::Of(engine());
+  GameHooks& calls = GameHooks::Of(engine());
   calls.BannersControl(false);
   calls.SetSomethingIsTurnedOn(true);
   net.ShowInterstitial();

@@ -3,9 +3,9 @@
 // IsLoaded arms the load-failure hand-over: the first failure after arming is passed back to
 // the native chain and disarms it; the native chain re-arms it before each of its requests.
 
-#include "ads/answer_guard.h"
 #include "platform/engine/component.h"
 #include "platform/engine/registry.h"
+#include "services/answer_guard.h"
 
 class InterstitalIS : public engine::Component {
  public:
@@ -22,5 +22,5 @@ class InterstitalIS : public engine::Component {
   void Attach();  // once: every handler is guarded by a flag or acts idempotently
   bool attached_ = false;
   void LoadFailed();
-  ads::AnswerGuard answers_{"InterstitalIS"};  // the one load the wrapper waits on
+  services::AnswerGuard answers_{"InterstitalIS"};  // the one load the wrapper waits on
 };

@@ -1,9 +1,9 @@
 #include "services/video_is.h"
 
+#include "hooks/game_hooks.h"
 #include "platform/engine/engine.h"
 #include "platform/sdk/second_network.h"
 #include "services/iron_source_manager.h"
-#include "services/placement_calls.h"
 
 bool VideoIS::ShowIsActive = false;
 
@@ -14,7 +14,7 @@ void VideoIS::RequestVideo() {
   // only a video on screen keeps the reports from acting.
   if (!showing_) ShowIsActive = false;
   if (LoadedAd) answers_.Forget();
-  else answers_.Next("the second network's rewarded video", ads::Now(*this), [this] { Unavailable(); });
+  else answers_.Next("the second network's rewarded video", services::Now(*this), [this] { Unavailable(); });
   SecondNetworkOf(engine()).ShouldTrackNetworkState(true);
   Attach();
 }
@@ -47,7 +47,7 @@ void VideoIS::Unavailable() {
   if (ShowIsActive) return;
   answers_.Forget();
   log().Log(" Nije uspeo da ucita ISVideo , ucitaj ponovo za par sekundi");
-  PlacementCalls::Of(engine()).RewardedTryAgain();
+  GameHooks::Of(engine()).RewardedTryAgain();
   ShowIsActive = true;
 }
 
@@ -65,7 +65,7 @@ void VideoIS::ShowVideo(std::function<void()> Call) {
   showing_ = true;
   answers_.Forget();
   RewardCall = std::move(Call);
-  PlacementCalls::Of(engine()).SetSomethingIsTurnedOn(true);  // a full-screen ad takes the screen
+  GameHooks::Of(engine()).SetSomethingIsTurnedOn(true);  // a full-screen ad takes the screen
   SecondNetworkOf(engine()).ShowRewardedVideo();
 }
 

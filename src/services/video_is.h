@@ -6,9 +6,9 @@
 
 #include <functional>
 
-#include "ads/answer_guard.h"
 #include "platform/engine/component.h"
 #include "platform/engine/registry.h"
+#include "services/answer_guard.h"
 
 class VideoIS : public engine::Component {
  public:
@@ -28,6 +28,6 @@ class VideoIS : public engine::Component {
   bool attached_ = false;
   bool showing_ = false;  // a video of ShowVideo is up and has not closed
   void Unavailable();
-  ads::AnswerGuard answers_{"VideoIS"};  // waits for a video to become available
+  services::AnswerGuard answers_{"VideoIS"};  // waits for a video to become available
   std::function<void()> RewardCall;
 };

@@ -1,6 +1,6 @@
 #include "shocker/animation_event.h"
 
-#include "scenes/manager_of_scene.h"
+#include "flags/flags.h"
 #include "shocker/shocker_manager.h"
 
 void AnimationEvent::HueAnimationStart() { ShockerManager::instance->animFinished = false; }
@@ -10,7 +10,7 @@ void AnimationEvent::SkinScrollViewEnd() { ShockerManager::instance->AnimationFo
 void AnimationEvent::SkinScrollViewTurnOnStart() { ShockerManager::instance->AnimationForStart = true; }
 void AnimationEvent::SkinScrollViewTurnOnEnd() { ShockerManager::instance->AnimationForStart = false; }
 
-void AnimationEvent::EventForAnimatio() { ManagerOfScene::animFinished = true; }
+void AnimationEvent::EventForAnimatio() { flags::menuOpeningEnded = true; }
 
 void AnimationEvent::Register(engine::ClassBuilder<AnimationEvent>& c) {
   c.op("HueAnimationStart", &AnimationEvent::HueAnimationStart)

@@ -3,11 +3,11 @@
 #include <utility>
 #include <vector>
 
+#include "flags/flags.h"
 #include "platform/android/host_activity.h"
 #include "platform/android/java_bridge.h"
 #include "platform/android/permissions.h"
 #include "platform/engine/engine.h"
-#include "scenes/manager_of_scene.h"
 #include "shocker/phone.h"
 
 engine::Ref<FlashManager> FlashManager::instance;
@@ -88,7 +88,7 @@ void FlashManager::CheckForVibrationPermission(PermissionAnswer answer) {
     if (FlashManager* f = self.get()) f->PermissionCallbacks_PermissionGranted(name);
   };
   permissions.RequestUserPermission(camera, std::move(callbacks));
-  ManagerOfScene::SomethingIsTurnedOn = true;  // the system dialog takes the screen
+  flags::leftApp = true;  // the system dialog takes the screen
 }
 
 void FlashManager::PermissionCallbacks_PermissionGranted(const std::string& permissionName) {

@@ -2,14 +2,12 @@
 
 #include <algorithm>
 
-#include "ads/admob.h"
-#include "ads/admob_banner.h"
+#include "hooks/game_hooks.h"
 #include "platform/engine/engine.h"
 #include "platform/storage/preferences.h"
 #include "platform/ui/canvas.h"
 #include "prefs/access.h"
 #include "prefs/keys.h"
-#include "scenes/manager.h"
 #include "shocker/flash_manager.h"
 #include "shocker/sound_manager.h"
 
@@ -127,10 +125,7 @@ engine::Sequence ShockerManager::BatteryControl() {
     co_await engine::NextFrame();
   } else if (f == 0) {
     CheckWhichBannerIsOn();
-    Admob::instance->CallNative();
-    Manager& manager = *Manager::instance;
-    manager.BatteryPanel->SetActive(true);
-    manager.bateryPanelActive = true;
+    GameHooks::Of(engine()).BatteryRanOut();
     buttonPlayShocker(false);
     co_await engine::NextFrame();
   } else {
@@ -155,26 +150,15 @@ void ShockerManager::SetLayer(engine::GameObject* object, int order) {
 }
 
 void ShockerManager::SetOrderInLayer(bool i) {
-  Manager& manager = *Manager::instance;
-  engine::GameObject& model = *manager.shockers.at(static_cast<size_t>(manager.shockerNum));
+  engine::GameObject& model = GameHooks::Of(engine()).ShownModel();
   SetLayer(battery.Require(), i ? 12 : 0);
   SetLayer(model.GetChild(0), i ? 12 : 0);
   SetLayer(model.GetChild(1), i ? 13 : 1);
   SetLayer(model.GetChild(6), i ? 13 : 2);
 }
 
-void ShockerManager::CheckWhichBannerIsOn() {
-  AdmobBANER& B = *AdmobBANER::instance;
-  if (B.nativeLoaded) {
-    B.adNativePanel->SetActive(false);
-    Manager::instance->MoveDownCamera();
-  } else if (B.isBannerLoaded) {
-    B.Hide();
-    Manager::instance->MoveDownCamera();
-    log().Log("Ukljucen je AdMob baner, spustam kameru i iskljucujem ga ");
-  }
-  // A banner of the second network stays on the screen.
-}
+// A banner of the second network stays on the screen.
+void ShockerManager::CheckWhichBannerIsOn() { GameHooks::Of(engine()).ClearBannerForPanel(); }
 
 void ShockerManager::Register(engine::ClassBuilder<ShockerManager>& c) {
   c.field("partsOfShocker", &ShockerManager::partsOfShocker)

@@ -53,8 +53,8 @@ std::vector<Include> ScanTree(const fs::path& sourceRoot) {
 }
 
 const std::vector<std::string>& GameLayers() {
-  static const std::vector<std::string> kLayers = {"prefs",    "shocker", "localization",
-                                                   "services", "ads",     "scenes"};
+  static const std::vector<std::string> kLayers = {"flags",        "hooks",    "prefs", "shocker",
+                                                   "localization", "services", "ads",   "scenes"};
   return kLayers;
 }
 

@@ -87,6 +87,8 @@ TEST_F(ScratchTree, EachRuleIsBrokenByItsInclude) {
       {"ads/a.cpp", "prefs/b.h", false},             // down to the bottom
       {"ads/a.cpp", "platform/ui/b.h", false},       // game into the platform
       {"prefs/a.cpp", "ads/b.h", true},              // up a layer
+      {"prefs/a.cpp", "flags/b.h", false},           // down to the shared flags
+      {"flags/a.cpp", "prefs/b.h", true},            // the flags include nothing of the game
       {"services/a.cpp", "scenes/b.h", true},        // up to the top
       {"platform/ui/a.cpp", "prefs/b.h", true},      // platform into the game
       {"platform/sim/a.cpp", "shocker/b.h", true},   // platform into the game

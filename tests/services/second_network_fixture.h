@@ -12,20 +12,20 @@
 #include <string>
 #include <vector>
 
+#include "hooks/game_hooks.h"
 #include "platform/engine/engine.h"
 #include "platform/sim/second_network_sim.h"
 #include "platform/sim/simulated_platform.h"
 #include "services/banner_is.h"
 #include "services/interstitial_is.h"
 #include "services/iron_source_manager.h"
-#include "services/placement_calls.h"
 #include "services/video_is.h"
 
 namespace services_test {
 
 inline constexpr double kDt = 1.0 / 60;
 
-class RecordingCalls : public PlacementCalls {
+class RecordingCalls : public GameHooks {
  public:
   void BannerTryAgain() override { calls.push_back("AdmobBANER.TryAgain"); }
   void BannersControl(bool show) override { calls.push_back(std::string("AdmobBANER.BannersControl(") + (show ? "true)" : "false)")); }
@@ -36,6 +36,15 @@ class RecordingCalls : public PlacementCalls {
     somethingIsTurnedOn = on;
     calls.push_back(std::string("SomethingIsTurnedOn=") + (on ? "true" : "false"));
   }
+  void RestartPlacements(engine::Logger&) override { calls.push_back("RestartPlacements"); }
+  void SwitchTileColliders(bool off) override { calls.push_back(std::string("SwitchTileColliders(") + (off ? "true)" : "false)")); }
+  void ClearBannerForPanel() override { calls.push_back("ClearBannerForPanel"); }
+  void BatteryRanOut() override { calls.push_back("BatteryRanOut"); }
+  void RewardInOpenList(bool regular, int slot) override {
+    calls.push_back(std::string("RewardInOpenList(") + (regular ? "regular, " : "skin, ") + std::to_string(slot) + ")");
+  }
+  void PlayWordOnLabel(int slot) override { calls.push_back("PlayWordOnLabel(" + std::to_string(slot) + ")"); }
+  engine::GameObject& ShownModel() override { throw engine::MissingObject("no shocker scene in these tests"); }
   size_t Count(const std::string& call) const { return static_cast<size_t>(std::count(calls.begin(), calls.end(), call)); }
 
   std::vector<std::string> calls;
@@ -63,7 +72,7 @@ class SecondNetworkFixture : public ::testing::Test {
       return it->second;
     };
     platform_ = &sim::InstallSimulatedPlatform(engine_, options);
-    engine_.ProvideService<PlacementCalls>(&calls_);
+    engine_.ProvideService<GameHooks>(&calls_);
   }
 
   static engine::EngineOptions Options(std::vector<std::filesystem::path> folders) {

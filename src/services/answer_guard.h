@@ -23,7 +23,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/time.h"
 
-namespace ads {
+namespace services {
 
 // The app's unscaled clock, which the watchdogs read.
 inline double Now(const engine::Component& owner) { return owner.time().realtimeSinceStartup(); }
@@ -99,4 +99,4 @@ class AnswerGuard {
   double loggedAt_ = 0;
 };
 
-}  // namespace ads
+}  // namespace services

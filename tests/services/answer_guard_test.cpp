@@ -6,8 +6,8 @@
 #include <memory>
 #include <string>
 
-#include "ads/answer_guard.h"
 #include "platform/engine/log.h"
+#include "services/answer_guard.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ class Guard : public ::testing::Test {
   }
   engine::Logger log_;
   std::shared_ptr<engine::LogCapture> capture_ = std::make_shared<engine::LogCapture>();
-  ads::AnswerGuard guard_{"OnExit"};
+  services::AnswerGuard guard_{"OnExit"};
 };
 
 TEST_F(Guard, OnlyTheFirstAnswerToTheCurrentRequestIsTaken) {

@@ -1,6 +1,6 @@
-#include "ads/answer_guard.h"
+#include "services/answer_guard.h"
 
-namespace ads {
+namespace services {
 
 void AnswerGuard::Drop(engine::Logger& log, double now, std::string_view what) {
   ++dropped_;
@@ -23,4 +23,4 @@ void AnswerGuard::Watch(engine::Logger& log, double now) {
   if (silence) silence();
 }
 
-}  // namespace ads
+}  // namespace services
