@@ -396,6 +396,10 @@ def skin_base():
 EDITIONS = [(0, "VIPER ICE", 190, "#7fe3ff"), (2, "GREEN FURY", 120, "#4dff7a"), (6, "TITAN ROSE", 300, "#ff7ad9"),
             (9, "SCORPION V", 220, "#b07aff"), (11, "CYBER GOLD", 40, "#ffc83d")]
 
+def kx_of(i):
+    """How much model i's drawing is widened (an edition's is its base model's)."""
+    return KX[i] if i < len(KX) else KX[EDITIONS[i - len(KX)][0]]
+
 def recolour(picture, degrees):
     """The same drawing with every colour turned around the hue circle."""
     head, rest = picture.split("<defs>", 1)
