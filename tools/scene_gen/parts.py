@@ -185,6 +185,27 @@ for _p in MODELS[2]['parts'][1:]:
 for _k, (_base, *_) in enumerate(devices.EDITIONS):
     MODELS[len(devices.KX) + _k] = copy.deepcopy(MODELS[_base])
 
+
+def _fit_windows():
+    """The models whose skin look has a shell of its own (devices.SHELL) have their part
+    pictures cut as the shell is; their windows are narrowed until no skin lies over a cut."""
+    for i, m in MODELS.items():
+        cut = devices.shell(i)
+        if not cut:
+            continue
+        kx = devices.kx_of(i)
+        for p in m['parts']:
+            wx0, wy0, wx1, wy1 = p['win']
+            clear = lambda a, b: not any(devices.in_cuts(*cut, devices.sx(x, kx), y)
+                                         for y in range(wy0, wy1 + 1, 2) for x in (a - 4, b + 4))
+            while not clear(wx0, wx1):
+                wx0, wx1 = wx0 + 1, wx1 - 1
+            assert wx1 - wx0 >= 60, (i, p['win'])
+            p['win'] = (wx0, wy0, wx1, wy1)
+
+
+_fit_windows()
+
 PRIMER = [(0, '#33373f'), (0.22, '#6c727d'), (0.42, '#a3a9b3'), (0.62, '#70767f'), (1, '#2a2e35')]
 KNURL = ('<pattern id="knurl" width="14" height="14" patternUnits="userSpaceOnUse"><path d="M0 0 L14 14 M14 0 L0 14" '
          'stroke="#111" stroke-width="2.5" opacity="0.6"/></pattern>')
@@ -232,8 +253,17 @@ def _doc(box, defs, body, model):
     kx = devices.kx_of(model)
     x0, y0, x1, y1 = devices.sx(box[0], kx), box[1], devices.sx(box[2], kx), box[3]
     w, h = round(x1 - x0, 1), y1 - y0
+    defs, body = _cut(model, defs, devices.stretched(body, kx))
     return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="{x0} {y0} {w} {h}">\n'
-            f'<defs>{defs}</defs>\n{devices.stretched(body, kx)}\n</svg>\n')
+            f'<defs>{defs}</defs>\n{body}\n</svg>\n')
+
+
+def _cut(model, defs, widened):
+    """A picture of the model's parts (drawn widened) cut as the model's skin-look shell is."""
+    if not devices.shell(model):
+        return defs, widened
+    return defs + devices.shell_mask(model), f'<g mask="url(#shell)">{widened}</g>'
+
 
 
 def _primer(model, part):
@@ -333,8 +363,9 @@ def icon_svg(model, lit):
     box = (devices.sx(box[0], kx), box[1], devices.sx(box[2], kx), box[3])
     w, h = round(box[2] - box[0], 1), box[3] - box[1]
     scale = 150 / h
+    defs, body = _cut(model, defs, devices.stretched(body, kx))
     return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{round(w * scale)}" height="150" '
-            f'viewBox="{box[0]} {box[1]} {w} {h}">\n<defs>{defs}</defs>\n{devices.stretched(body, kx)}\n</svg>\n')
+            f'viewBox="{box[0]} {box[1]} {w} {h}">\n<defs>{defs}</defs>\n{body}\n</svg>\n')
 
 
 def layout(model):
