@@ -400,6 +400,10 @@ def kx_of(i):
     """How much model i's drawing is widened (an edition's is its base model's)."""
     return KX[i] if i < len(KX) else KX[EDITIONS[i - len(KX)][0]]
 
+def edition_turn(i):
+    """How far an edition's colours are turned around the hue circle (None for other models)."""
+    return EDITIONS[i - len(KX)][2] if i >= len(KX) else None
+
 def recolour(picture, degrees):
     """The same drawing with every colour turned around the hue circle."""
     head, rest = picture.split("<defs>", 1)

@@ -291,7 +291,13 @@ def _defs(model, part):
 
 def overlay_svg(model, part):
     p = MODELS[model]['parts'][part]
-    return _doc(p['box'], _defs(model, part), f'<g clip-path="url(#box)">{_primer(model, part)}</g>', model)
+    return _edition(model, _doc(p['box'], _defs(model, part), f'<g clip-path="url(#box)">{_primer(model, part)}</g>', model))
+
+
+def _edition(model, picture):
+    """An edition's part pictures have their base model's colours turned as its drawing's are."""
+    turn = devices.edition_turn(model)
+    return picture if turn is None else devices.recolour(picture, turn)
 
 
 def window_radius(part_win):
@@ -339,7 +345,7 @@ def trim_svg(model, part, dev):
             f'<rect x="{wx0 + 2.5}" y="{wy0 + 2.5}" width="{ww - 5}" height="{wh - 5}" rx="{max(0, r - 2.5)}" fill="none" '
             f'stroke="#fff" stroke-opacity="0.18" stroke-width="1.5"/>'
             f'<g clip-path="url(#shape)">{details}</g></g>')
-    return _doc(p['box'], defs, body, model)
+    return _edition(model, _doc(p['box'], defs, body, model))
 
 
 def icon_svg(model, lit):
