@@ -206,6 +206,12 @@ TEST_F(ShockScreen, TheModelFillsTheScreenClearOfItsControls) {
   std::printf("device: smallest %.1f %% of the width, %.1f %% of the height\n", 100 * smallestW, 100 * smallestH);
 }
 
+// The skins the dressing test gives the four parts of a model: a different one for each model
+// and part.
+std::array<int, 4> SkinsOf(int model) {
+  return {1 + model % 20, 1 + (model + 5) % 20, 1 + (model + 10) % 20, 1 + (model + 15) % 20};
+}
+
 // Every model's skin look is dressed by the skins: each of its four part buttons opens the skin
 // list for its part, and the chosen skin then shows on the screen in the part's window, over
 // the part's own overlay, on the look itself: the dressed parts paint nothing (beyond an edge's
@@ -226,13 +232,12 @@ TEST_F(ShockScreen, EveryModelsSkinLookIsDressedByTheSkins) {
     ASSERT_EQ(s.skins.size(), 21u);
     ASSERT_EQ(s.partsOfShocker.size(), 4u);
     ASSERT_EQ(s.skinPartsOfShocker.size(), 4u);
-    // the skins of the four parts: a different one for each model and part
-    const int skin[4] = {1 + model % 20, 1 + (model + 5) % 20, 1 + (model + 10) % 20, 1 + (model + 15) % 20};
+    const std::array<int, 4> skin = SkinsOf(model);
     for (int k = 0; k < 4; ++k) {
       (s.*(std::array{&ShockerManager::Button1ForShockerParts, &ShockerManager::Button2ForShockerParts,
                       &ShockerManager::Button3ForShockerParts, &ShockerManager::Button4ForShockerParts}[static_cast<size_t>(k)]))();
       app_->Frames(20);  // the list's clip lasts 0.3 s
-      s.SkinButton(skin[k]);
+      s.SkinButton(skin[static_cast<size_t>(k)]);
       app_->Frames(1);
     }
     s.Button4ForShockerParts();  // the list closes
@@ -253,7 +258,7 @@ TEST_F(ShockScreen, EveryModelsSkinLookIsDressedByTheSkins) {
       ASSERT_TRUE(primer && primer->sprite) << "the part has no overlay picture";
       const auto* raw = image.GetComponent<engine::RawImage>();
       ASSERT_TRUE(raw && raw->texture);
-      EXPECT_EQ(raw->texture, s.skins[static_cast<size_t>(skin[k])]->texture());
+      EXPECT_EQ(raw->texture, s.skins[static_cast<size_t>(skin[static_cast<size_t>(k)])]->texture());
       const Change shows = ChangedByHiding({&image});
       EXPECT_GT(shows.pixels, 400) << "the skin hardly shows";
       EXPECT_TRUE(Overlap(shows.box, look.box)) << "the skin " << Describe(shows.box) << " is off the look " << Describe(look.box);
@@ -275,6 +280,19 @@ TEST_F(ShockScreen, EveryModelsSkinLookIsDressedByTheSkins) {
     }
     std::printf("dress model %2d: %6d pixels, %4d off the skin look's silhouette\n", model, dressed.pixels, off);
     EXPECT_LE(off, dressed.pixels / 200) << "the dressed parts cover the backdrop beside the skin look";
+  }
+  // Every model's choices come back on the next visit, none overwritten by another model's:
+  // the stored keys of no two models meet.
+  for (int model = 0; model < models; ++model) {
+    SCOPED_TRACE("model " + std::to_string(model) + ", visited again");
+    Open(model, 1);
+    ShockerManager& s = *ShockerManager::instance;
+    for (size_t k = 0; k < 4; ++k) {
+      GameObject& image = *s.skinPartsOfShocker[k];
+      ASSERT_TRUE(image.activeInHierarchy()) << "part " << k;
+      EXPECT_EQ(image.GetComponent<engine::RawImage>()->texture, s.skins[static_cast<size_t>(SkinsOf(model)[k])]->texture())
+          << "part " << k;
+    }
   }
 }
 
