@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -47,6 +48,7 @@ PixelRect Union(PixelRect a, PixelRect b) {
 struct Change {
   int pixels = 0;
   PixelRect box{};
+  std::vector<bool> changed;  // per pixel, the framebuffer's rows (0 at the bottom)
 };
 
 class ShockScreen : public ::testing::Test {
@@ -84,12 +86,14 @@ class ShockScreen : public ::testing::Test {
     for (size_t k = 0; k < objects.size(); ++k) objects[k]->SetActive(was[k]);
     Change c;
     c.box = {kW, kH, 0, 0};
+    c.changed.assign(static_cast<size_t>(kW) * kH, false);
     for (int y = 0; y < kH; ++y) {
       for (int x = 0; x < kW; ++x) {
         // pixels() is top row first; the box is in the framebuffer's rows, 0 at the bottom
         const size_t i = static_cast<size_t>(kH - 1 - y) * kW + static_cast<size_t>(x);
         if (shown[i] == hidden.pixels()[i]) continue;
         ++c.pixels;
+        c.changed[static_cast<size_t>(y) * kW + static_cast<size_t>(x)] = true;
         c.box = Union(c.box, PixelRect{x, y, x + 1, y + 1});
       }
     }
@@ -144,6 +148,7 @@ TEST_F(ShockScreen, TheModelFillsTheScreenClearOfItsControls) {
       GameObject& shown = Shown();
       GameObject* partButtons = shown.FindChild("PartButtons");
       const bool dressable = partButtons && partButtons->activeSelf();
+      EXPECT_TRUE(dressable) << "model " << model << " shows no part buttons";
       for (const bool lifted : {false, true}) {
         SCOPED_TRACE("model " + std::to_string(model) + (skin ? ", skin look" : ", regular look") +
                      (lifted ? ", banner up" : ", no banner"));
@@ -199,6 +204,96 @@ TEST_F(ShockScreen, TheModelFillsTheScreenClearOfItsControls) {
     }
   }
   std::printf("device: smallest %.1f %% of the width, %.1f %% of the height\n", 100 * smallestW, 100 * smallestH);
+}
+
+// The skins the dressing test gives the four parts of a model: a different one for each model
+// and part.
+std::array<int, 4> SkinsOf(int model) {
+  return {1 + model % 20, 1 + (model + 5) % 20, 1 + (model + 10) % 20, 1 + (model + 15) % 20};
+}
+
+// Every model's skin look is dressed by the skins: each of its four part buttons opens the skin
+// list for its part, and the chosen skin then shows on the screen in the part's window, over
+// the part's own overlay, on the look itself: the dressed parts paint nothing (beyond an edge's
+// few pixels) where the undressed look shows the backdrop, so that the look keeps its silhouette.
+TEST_F(ShockScreen, EveryModelsSkinLookIsDressedByTheSkins) {
+  Open(0, 1);
+  const int models = static_cast<int>(Manager::instance->shockers.size());
+  ASSERT_EQ(models, 20);
+  constexpr int kEdge = 3;  // pixels of an outline that may stand past the look's own
+  for (int model = 0; model < models; ++model) {
+    SCOPED_TRACE("model " + std::to_string(model));
+    Open(model, 1);
+    ShockerManager& s = *ShockerManager::instance;
+    GameObject& shown = Shown();
+    ASSERT_TRUE(shown.FindChild("SkinBody")->activeInHierarchy());
+    ASSERT_TRUE(shown.FindChild("PartButtons") && shown.FindChild("PartButtons")->activeInHierarchy()) << "no part buttons";
+    ASSERT_TRUE(s.content.IsSet()) << "no skin list";
+    ASSERT_EQ(s.skins.size(), 21u);
+    ASSERT_EQ(s.partsOfShocker.size(), 4u);
+    ASSERT_EQ(s.skinPartsOfShocker.size(), 4u);
+    const std::array<int, 4> skin = SkinsOf(model);
+    for (int k = 0; k < 4; ++k) {
+      (s.*(std::array{&ShockerManager::Button1ForShockerParts, &ShockerManager::Button2ForShockerParts,
+                      &ShockerManager::Button3ForShockerParts, &ShockerManager::Button4ForShockerParts}[static_cast<size_t>(k)]))();
+      app_->Frames(20);  // the list's clip lasts 0.3 s
+      s.SkinButton(skin[static_cast<size_t>(k)]);
+      app_->Frames(1);
+    }
+    s.Button4ForShockerParts();  // the list closes
+    app_->Frames(20);
+    const Change look = [&] {
+      GameObject* dress = shown.FindChild("Dress");
+      dress->SetActive(false);
+      Change c = ChangedByHiding({shown.FindChild("SkinBody")});
+      dress->SetActive(true);
+      return c;
+    }();
+    for (int k = 0; k < 4; ++k) {
+      SCOPED_TRACE("part " + std::to_string(k));
+      GameObject& overlay = *s.partsOfShocker[static_cast<size_t>(k)];
+      GameObject& image = *s.skinPartsOfShocker[static_cast<size_t>(k)];
+      ASSERT_TRUE(overlay.activeInHierarchy() && image.activeInHierarchy());
+      const auto* primer = overlay.GetComponent<engine::Image>();
+      ASSERT_TRUE(primer && primer->sprite) << "the part has no overlay picture";
+      const auto* raw = image.GetComponent<engine::RawImage>();
+      ASSERT_TRUE(raw && raw->texture);
+      EXPECT_EQ(raw->texture, s.skins[static_cast<size_t>(skin[static_cast<size_t>(k)])]->texture());
+      const Change shows = ChangedByHiding({&image});
+      EXPECT_GT(shows.pixels, 400) << "the skin hardly shows";
+      EXPECT_TRUE(Overlap(shows.box, look.box)) << "the skin " << Describe(shows.box) << " is off the look " << Describe(look.box);
+    }
+    const Change dressed = ChangedByHiding({shown.FindChild("Dress")});
+    int off = 0;
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        if (!dressed.changed[static_cast<size_t>(y) * kW + static_cast<size_t>(x)]) continue;
+        bool near = false;
+        for (int dy = -kEdge; dy <= kEdge && !near; ++dy) {
+          for (int dx = -kEdge; dx <= kEdge && !near; ++dx) {
+            const int u = x + dx, v = y + dy;
+            near = u >= 0 && v >= 0 && u < kW && v < kH && look.changed[static_cast<size_t>(v) * kW + static_cast<size_t>(u)];
+          }
+        }
+        off += near ? 0 : 1;
+      }
+    }
+    std::printf("dress model %2d: %6d pixels, %4d off the skin look's silhouette\n", model, dressed.pixels, off);
+    EXPECT_LE(off, dressed.pixels / 200) << "the dressed parts cover the backdrop beside the skin look";
+  }
+  // Every model's choices come back on the next visit, none overwritten by another model's:
+  // the stored keys of no two models meet.
+  for (int model = 0; model < models; ++model) {
+    SCOPED_TRACE("model " + std::to_string(model) + ", visited again");
+    Open(model, 1);
+    ShockerManager& s = *ShockerManager::instance;
+    for (size_t k = 0; k < 4; ++k) {
+      GameObject& image = *s.skinPartsOfShocker[k];
+      ASSERT_TRUE(image.activeInHierarchy()) << "part " << k;
+      EXPECT_EQ(image.GetComponent<engine::RawImage>()->texture, s.skins[static_cast<size_t>(SkinsOf(model)[k])]->texture())
+          << "part " << k;
+    }
+  }
 }
 
 // The hint, in every language, keeps clear of the colour panel opened beside it, with or

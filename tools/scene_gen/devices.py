@@ -396,6 +396,14 @@ def skin_base():
 EDITIONS = [(0, "VIPER ICE", 190, "#7fe3ff"), (2, "GREEN FURY", 120, "#4dff7a"), (6, "TITAN ROSE", 300, "#ff7ad9"),
             (9, "SCORPION V", 220, "#b07aff"), (11, "CYBER GOLD", 40, "#ffc83d")]
 
+def kx_of(i):
+    """How much model i's drawing is widened (an edition's is its base model's)."""
+    return KX[i] if i < len(KX) else KX[EDITIONS[i - len(KX)][0]]
+
+def edition_turn(i):
+    """How far an edition's colours are turned around the hue circle (None for other models)."""
+    return EDITIONS[i - len(KX)][2] if i >= len(KX) else None
+
 def recolour(picture, degrees):
     """The same drawing with every colour turned around the hue circle."""
     head, rest = picture.split("<defs>", 1)
@@ -473,14 +481,46 @@ def cuts(kind, d, ink):
                 f'<path d="M{x1 + 2} {top} L{x1 - d} {top} L{x1 + 2} {top + 210} Z"/>')
     raise ValueError(kind)
 
+def in_cuts(kind, d, ink, x, y):
+    """Whether the point (canvas units) lies in one of the cuts that cuts() draws."""
+    x0, y0, x1, y1 = ink
+    h = y1 - y0
+    if kind == "waist":
+        cy, ry = y0 + h * 0.6, h * 0.14
+        return any(((x - cx) / d) ** 2 + ((y - cy) / ry) ** 2 < 1 for cx in (x0, x1))
+    if kind == "notches":
+        return any(y0 + h * (0.46 + 0.1 * k) <= y <= y0 + h * (0.46 + 0.1 * k) + 40 and (x <= x0 + d or x >= x1 - d)
+                   for k in range(4))
+    if kind == "taper":
+        top = y1 - 240
+        reach = (y - top) / 242 * (d + 2) if y >= top else -1
+        return x <= x0 - 2 + reach or x >= x1 + 2 - reach
+    if kind == "shoulders":
+        top = y0 + h * 0.12
+        reach = (d + 2) * (1 - (y - top) / 210) if top <= y <= top + 210 else -1
+        return x <= x0 - 2 + reach or x >= x1 + 2 - reach
+    raise ValueError(kind)
+
+def shell(i):
+    """Model i's skin-look cut (kind, depth, the drawing's ink as widened), or None."""
+    if i not in SHELL:
+        return None
+    base = i if i < len(KX) else EDITIONS[i - len(KX)][0]
+    x0, y0, x1, y1 = INK[base]
+    return SHELL[i] + ((sx(x0, KX[base]), y0, sx(x1, KX[base]), y1),)
+
+def shell_mask(i):
+    """The mask that cuts model i's skin-look shell (canvas units), as an SVG mask with the id "shell"."""
+    return (f'<mask id="shell" maskUnits="userSpaceOnUse" x="0" y="0" width="{W}" height="{H}">'
+            f'<rect width="{W}" height="{H}" fill="#fff"/><g fill="#000">{cuts(*shell(i))}</g></mask>')
+
 def skin_look(i, m):
     bdefs, body = split(m["body"])
     tdefs, tip = split(m["tip"])
     inner = f'<g filter="url(#clay)">{body}{tip}</g>'
     defs = bdefs + tdefs + CLAY
     if i in SHELL:
-        defs += (f'<mask id="shell" maskUnits="userSpaceOnUse" x="0" y="0" width="{W}" height="{H}">'
-                 f'<rect width="{W}" height="{H}" fill="#fff"/><g fill="#000">{cuts(*SHELL[i], m["ink"])}</g></mask>')
+        defs += shell_mask(i)
         inner = f'<g mask="url(#shell)">{inner}</g>'
     return doc(inner, defs)
 

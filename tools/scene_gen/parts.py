@@ -1,4 +1,4 @@
-# The skin editor's four parts of each dressable model (models 0 to 9): where each part lies
+# The skin editor's four parts of every model: where each part lies
 # on the model's 400x900 drawing, and the three pictures made from it:
 #   shocker_NN_partK.svg  the part overlay: the part's shape in a plain graphite primer, shown
 #                         under the skin so that every skin reads the same on every model;
@@ -8,6 +8,8 @@
 #   shocker_NN_iconK.svg  the part button's icon: the model's outline with part K lit.
 # A skin is one rectangular texture, so each part has a window rectangle lying wholly inside
 # the part's shape; the skin image covers exactly that rectangle.
+import copy
+
 import devices
 
 PART_NAMES = ['HEAD', 'BODY', 'GRIP', 'BASE']
@@ -129,6 +131,48 @@ MODELS = {
              details="".join(f'<rect x="104" y="{y}" width="192" height="34" rx="14" fill="#0c0418" fill-opacity="0.3" '
                              f'stroke="#8a3dff" stroke-width="2"/>' for y in range(650, 860, 42))),
     ]),
+    10: dict(edge='#1b1e24', width=4, parts=[
+        dict(shape=rect_el(140, 108, 120, 84, 18), box=(140, 108, 260, 186), win=(150, 116, 250, 180)),
+        dict(shape=rect_el(146, 186, 108, 440), box=(142, 186, 258, 626), win=(152, 196, 248, 616),
+             details=''.join(f'<rect x="142" y="{y}" width="116" height="14" rx="4" fill="#b9c0cb" stroke="#1b1e24" stroke-width="2"/>'
+                             for y in (420,))),
+        dict(shape=rect_el(142, 626, 116, 230, 14), box=(142, 626, 258, 848), win=(150, 634, 250, 840),
+             details=devices.ridges(150, 250, 644, 840, 8, "#0c0e12", 0.35, 10)),
+        dict(shape=rect_el(142, 626, 116, 230, 14) + rect_el(132, 848, 136, 36, 16), box=(132, 848, 268, 884),
+             win=(142, 852, 258, 880)),
+    ]),
+    11: dict(edge='#3a4252', width=5, parts=[
+        dict(shape=poly_el("130,150 270,150 322,222 270,302 130,302 78,222"), box=(78, 150, 322, 292), win=(132, 160, 268, 284)),
+        dict(shape=poly_el("92,292 308,292 330,362 302,862 98,862 70,362"), box=(70, 292, 330, 600), win=(100, 302, 300, 594),
+             details='<path d="M92 292 H308" stroke="#00e5ff" stroke-width="4"/>'),
+        dict(shape=poly_el("92,292 308,292 330,362 302,862 98,862 70,362"), box=(70, 600, 330, 740), win=(100, 606, 300, 734)),
+        dict(shape=poly_el("92,292 308,292 330,362 302,862 98,862 70,362"), box=(70, 740, 330, 862), win=(106, 746, 294, 852)),
+    ]),
+    12: dict(edge='#021110', width=5, parts=[
+        dict(shape=rect_el(72, 262, 256, 536, 88), box=(72, 262, 328, 400), win=(108, 288, 292, 394)),
+        dict(shape=rect_el(72, 262, 256, 536, 88), box=(72, 400, 328, 640), win=(84, 406, 316, 634)),
+        dict(shape=rect_el(72, 262, 256, 536, 88), box=(72, 640, 328, 740), win=(84, 646, 316, 734),
+             details="".join(f'<rect x="{x}" y="650" width="14" height="84" rx="7" fill="#053a38" opacity="0.45"/>'
+                             for x in range(140, 270, 26))),
+        dict(shape=rect_el(72, 262, 256, 536, 88) + rect_el(172, 780, 56, 52, 14), box=(72, 740, 328, 832),
+             win=(128, 746, 272, 788)),
+    ]),
+    13: dict(edge='#131a21', width=5, parts=[
+        dict(shape=path_el("M100 310 C104 200 150 150 200 150 C250 150 296 200 300 310 Z"), box=(100, 150, 300, 280),
+             win=(138, 198, 262, 274)),
+        dict(shape=rect_el(90, 280, 220, 590, 50) + poly_el("96,330 40,440 100,430") + poly_el("304,330 360,440 300,430"),
+             box=(40, 280, 360, 560), win=(102, 292, 298, 554)),
+        dict(shape=rect_el(90, 280, 220, 590, 50), box=(90, 560, 310, 720), win=(102, 566, 298, 714),
+             details="".join(f'<path d="M{120+i*18} 572 C{132+i*18} 600 {132+i*18} 630 {120+i*18} 656" fill="none" stroke="#131a21" '
+                             f'stroke-width="6" stroke-linecap="round" opacity="0.6"/>' for i in range(3))),
+        dict(shape=rect_el(90, 280, 220, 590, 50), box=(90, 720, 310, 870), win=(104, 726, 296, 852)),
+    ]),
+    14: dict(edge='#000000', width=5, parts=[
+        dict(shape=rect_el(96, 155, 208, 145, 34), box=(96, 155, 304, 280), win=(110, 166, 290, 274)),
+        dict(shape=rect_el(84, 280, 232, 590, 54), box=(84, 280, 316, 600), win=(96, 292, 304, 594)),
+        dict(shape=rect_el(84, 280, 232, 590, 54), box=(84, 600, 316, 740), win=(94, 606, 306, 734)),
+        dict(shape=rect_el(84, 280, 232, 590, 54), box=(84, 740, 316, 870), win=(100, 746, 300, 850)),
+    ]),
 }
 
 # Red Fury keeps its studded side panel on top of whatever skin its body and grip wear.
@@ -137,6 +181,31 @@ _PANEL = ('<rect x="262" y="400" width="44" height="420" rx="20" fill="#141418" 
 for _p in MODELS[2]['parts'][1:]:
     _p['details'] = _PANEL
 
+# The editions are their base model's drawing recoloured, so they have its parts.
+for _k, (_base, *_) in enumerate(devices.EDITIONS):
+    MODELS[len(devices.KX) + _k] = copy.deepcopy(MODELS[_base])
+
+
+def _fit_windows():
+    """The models whose skin look has a shell of its own (devices.SHELL) have their part
+    pictures cut as the shell is; their windows are narrowed until no skin lies over a cut."""
+    for i, m in MODELS.items():
+        cut = devices.shell(i)
+        if not cut:
+            continue
+        kx = devices.kx_of(i)
+        for p in m['parts']:
+            wx0, wy0, wx1, wy1 = p['win']
+            clear = lambda a, b: not any(devices.in_cuts(*cut, devices.sx(x, kx), y)
+                                         for y in range(wy0, wy1 + 1, 2) for x in (a - 4, b + 4))
+            while not clear(wx0, wx1):
+                wx0, wx1 = wx0 + 1, wx1 - 1
+            assert wx1 - wx0 >= 60, (i, p['win'])
+            p['win'] = (wx0, wy0, wx1, wy1)
+
+
+_fit_windows()
+
 PRIMER = [(0, '#33373f'), (0.22, '#6c727d'), (0.42, '#a3a9b3'), (0.62, '#70767f'), (1, '#2a2e35')]
 KNURL = ('<pattern id="knurl" width="14" height="14" patternUnits="userSpaceOnUse"><path d="M0 0 L14 14 M14 0 L0 14" '
          'stroke="#111" stroke-width="2.5" opacity="0.6"/></pattern>')
@@ -144,6 +213,30 @@ KNURL = ('<pattern id="knurl" width="14" height="14" patternUnits="userSpaceOnUs
 
 def dressable():
     return sorted(MODELS)
+
+
+# Each model's own number (WhichShocker), which names its stored skins: "whichSelected" followed
+# by the number, the part and the skin, with nothing between them. The numbers in the shock
+# controller's numbersINeed (0, 4, 6, 11, 12, 14) also pick the other shock sound, so those
+# models keep them. Model 1 cannot keep 1: its part 1 skin 12 would be model 11's part 1 skin 2
+# (whichSelected1112), and the like with models 10, 12 and 13. It takes 24, the first number past
+# 19 whose keys meet no other model's (20 to 23 meet model 2's) and that picks the same sound.
+OWN_NUMBER = {1: 24}
+SKINS = 21  # skin 0 (none) and the twenty skins of the list
+
+
+def own_number(model):
+    return OWN_NUMBER.get(model, model)
+
+
+def check_keys(models):
+    """No two models' stored skin keys are the same text."""
+    seen = {}
+    for m in models:
+        for p in range(4):
+            for s in range(SKINS):
+                key = f'whichSelected{own_number(m)}{p}{s}'
+                assert seen.setdefault(key, (m, p, s)) == (m, p, s), (key, seen[key], (m, p, s))
 
 
 def extent(model):
@@ -157,11 +250,20 @@ def _stops(stops):
 
 def _doc(box, defs, body, model):
     """A picture of the box, widened as the model's drawing is (devices.KX)."""
-    kx = devices.KX[model]
+    kx = devices.kx_of(model)
     x0, y0, x1, y1 = devices.sx(box[0], kx), box[1], devices.sx(box[2], kx), box[3]
     w, h = round(x1 - x0, 1), y1 - y0
+    defs, body = _cut(model, defs, devices.stretched(body, kx))
     return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{w}" height="{h}" viewBox="{x0} {y0} {w} {h}">\n'
-            f'<defs>{defs}</defs>\n{devices.stretched(body, kx)}\n</svg>\n')
+            f'<defs>{defs}</defs>\n{body}\n</svg>\n')
+
+
+def _cut(model, defs, widened):
+    """A picture of the model's parts (drawn widened) cut as the model's skin-look shell is."""
+    if not devices.shell(model):
+        return defs, widened
+    return defs + devices.shell_mask(model), f'<g mask="url(#shell)">{widened}</g>'
+
 
 
 def _primer(model, part):
@@ -189,7 +291,13 @@ def _defs(model, part):
 
 def overlay_svg(model, part):
     p = MODELS[model]['parts'][part]
-    return _doc(p['box'], _defs(model, part), f'<g clip-path="url(#box)">{_primer(model, part)}</g>', model)
+    return _edition(model, _doc(p['box'], _defs(model, part), f'<g clip-path="url(#box)">{_primer(model, part)}</g>', model))
+
+
+def _edition(model, picture):
+    """An edition's part pictures have their base model's colours turned as its drawing's are."""
+    turn = devices.edition_turn(model)
+    return picture if turn is None else devices.recolour(picture, turn)
 
 
 def window_radius(part_win):
@@ -217,7 +325,7 @@ def trim_svg(model, part, dev):
     tx, ty, tr = dev['drawn']['trigger']
     lx, ly = dev['drawn']['led']
     rx_, ry_ = dev['drawn']['ready']
-    kx = devices.KX[model]
+    kx = devices.kx_of(model)
     rw, rh = dev.get('ready_size', (120, 44))
     inside = lambda x, y: x0 <= x <= x1 and y0 <= y <= y1
     details = p.get('details', '')
@@ -237,7 +345,7 @@ def trim_svg(model, part, dev):
             f'<rect x="{wx0 + 2.5}" y="{wy0 + 2.5}" width="{ww - 5}" height="{wh - 5}" rx="{max(0, r - 2.5)}" fill="none" '
             f'stroke="#fff" stroke-opacity="0.18" stroke-width="1.5"/>'
             f'<g clip-path="url(#shape)">{details}</g></g>')
-    return _doc(p['box'], defs, body, model)
+    return _edition(model, _doc(p['box'], defs, body, model))
 
 
 def icon_svg(model, lit):
@@ -257,19 +365,20 @@ def icon_svg(model, lit):
     p = MODELS[model]['parts'][lit]
     body += (f'<g clip-path="url(#b{lit})"><g fill="none" stroke="#ffffff" stroke-width="16" stroke-linejoin="round">'
              f'{p["shape"]}</g></g>')
-    kx = devices.KX[model]
+    kx = devices.kx_of(model)
     box = (devices.sx(box[0], kx), box[1], devices.sx(box[2], kx), box[3])
     w, h = round(box[2] - box[0], 1), box[3] - box[1]
     scale = 150 / h
+    defs, body = _cut(model, defs, devices.stretched(body, kx))
     return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{round(w * scale)}" height="150" '
-            f'viewBox="{box[0]} {box[1]} {w} {h}">\n<defs>{defs}</defs>\n{devices.stretched(body, kx)}\n</svg>\n')
+            f'viewBox="{box[0]} {box[1]} {w} {h}">\n<defs>{defs}</defs>\n{body}\n</svg>\n')
 
 
 def layout(model):
     """The editor's rectangles in the model's canvas units (the drawing is 200 x 450 units, centred):
     per part the overlay's and the window's centre and size, and the trim's place inside the window."""
     out = []
-    kx = devices.KX[model]
+    kx = devices.kx_of(model)
     for p in MODELS[model]['parts']:
         x0, y0, x1, y1 = p['box']
         wx0, wy0, wx1, wy1 = p['win']
@@ -282,8 +391,10 @@ def layout(model):
     return out
 
 
-def check():
-    """Every window lies inside its box."""
+def check(count):
+    """Every model has its parts, every window lies inside its box, and no stored keys meet."""
+    assert sorted(MODELS) == list(range(count)), sorted(MODELS)
+    check_keys(MODELS)
     for m, layout in MODELS.items():
         assert len(layout['parts']) == 4, m
         for k, p in enumerate(layout['parts']):

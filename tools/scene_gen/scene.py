@@ -138,7 +138,7 @@ def trigger_sizes(r):
 
 OBJECTS_ED = ['Canvas/BackButton', 'Canvas/SettingsButton', 'Canvas/HueButton', 'Canvas/CrossPromo', './Led', './Ready']
 
-# The skin editor (models 0 to 9; the other models keep it hidden and unwired). Each part has
+# The skin editor (every model shows and wires it, scene.dress). Each part has
 # an overlay (the part in primer), the skin image over the part's window and, as the skin
 # image's child, the trim that frames the window; all three sit in the body's own layer, so
 # that they follow the body when the shock lifts it above the flash.
@@ -312,7 +312,7 @@ def model_instance(i, m):
     rw, rh = m.get('ready_size', (120, 44))
     scaled = {'rect': {'anchoredPosition': [dx, dy]}, 'scale': [s, s]}
     ov = {
-        '': {'fields': {'ShockerManager': {'WhichShocker': i}}},
+        '': {'fields': {'ShockerManager': {'WhichShocker': parts.own_number(i)}}},
         'Body': dict(scaled, fields={'Image': {'sprite': f'shocker_{i:02d}_body.png'}}),
         'Tip': dict(scaled, fields={'Image': {'sprite': f'shocker_{i:02d}_tip.png'}}),
         'SkinBody': dict(scaled, fields={'Image': {'sprite': f'shocker_{i:02d}_skin.png'}}),
@@ -337,14 +337,11 @@ def model_instance(i, m):
                 ov[f'{look}/Prong{k}'] = {'active': True, 'position': L(x, y - 4) + [0]}
             else:
                 ov[f'{look}/Prong{k}'] = {'active': False}
-    if i in parts.dressable():
-        dress(ov, i)
+    dress(ov, i)
     return {'name': f'Shocker{i:02d}', 'prefab': 'Shocker.json', 'overrides': ov}
 
 def dress(ov, i):
-    """Shows and wires the skin editor of model i: the part pictures, the skin list and the skins.
-    Only single-digit models may carry it, so that no two editors' stored keys meet."""
-    assert 0 <= i <= 9
+    """Shows and wires the skin editor of model i: the part pictures, the skin list and the skins."""
     me = f'World/Shockers/Shocker{i:02d}'
     ov['']['fields']['ShockerManager'].update({
         'content': me + '/SkinList/Panel/Content',
@@ -673,7 +670,7 @@ def main():
         open(S + f'shocker_{i:02d}_tip.svg', 'w').write(m['tip'])
         open(S + f'shocker_{i:02d}_skin.svg', 'w').write(m['skin'])
     open(S + 'skin_base.svg', 'w').write(skin)
-    parts.check()
+    parts.check(len(models))
     for i in parts.dressable():
         for k in range(4):
             open(S + f'shocker_{i:02d}_part{k}.svg', 'w').write(parts.overlay_svg(i, k))
