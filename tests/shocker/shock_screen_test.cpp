@@ -32,6 +32,14 @@ using engine::PixelRect;
 
 constexpr int kW = 540, kH = 960;
 
+// The sanitizer build looks for memory faults and undefined behaviour, not at looks: it walks every
+// third model of the screen-wide checks (the others run the same code), the normal build all.
+#if defined(SHOCKER_EVERY_NTH_MODEL)
+constexpr int kModelStep = SHOCKER_EVERY_NTH_MODEL;
+#else
+constexpr int kModelStep = 1;
+#endif
+
 std::string Describe(PixelRect r) {
   char s[80];
   std::snprintf(s, sizeof s, "[%d,%d - %d,%d)", r.x0, r.y0, r.x1, r.y1);
@@ -116,7 +124,7 @@ TEST_F(ShockScreen, EveryModelsArcLightsAShareOfTheScreen) {
   const int models = static_cast<int>(Manager::instance->shockers.size());
   ASSERT_GE(models, 15);
   double least = 1, narrowest = 1;
-  for (int model = 0; model < models; ++model) {
+  for (int model = 0; model < models; model += kModelStep) {
     for (const int skin : {0, 1}) {
       SCOPED_TRACE("model " + std::to_string(model) + (skin ? ", skin look" : ", regular look"));
       Open(model, skin);
@@ -142,7 +150,7 @@ TEST_F(ShockScreen, TheModelFillsTheScreenClearOfItsControls) {
   Open(0, 0);
   const int models = static_cast<int>(Manager::instance->shockers.size());
   double smallestW = 1, smallestH = 1;
-  for (int model = 0; model < models; ++model) {
+  for (int model = 0; model < models; model += kModelStep) {
     for (const int skin : {0, 1}) {
       Open(model, skin);
       GameObject& shown = Shown();
@@ -221,7 +229,7 @@ TEST_F(ShockScreen, EveryModelsSkinLookIsDressedByTheSkins) {
   const int models = static_cast<int>(Manager::instance->shockers.size());
   ASSERT_EQ(models, 20);
   constexpr int kEdge = 3;  // pixels of an outline that may stand past the look's own
-  for (int model = 0; model < models; ++model) {
+  for (int model = 0; model < models; model += kModelStep) {
     SCOPED_TRACE("model " + std::to_string(model));
     Open(model, 1);
     ShockerManager& s = *ShockerManager::instance;
