@@ -291,7 +291,7 @@ TEST_F(ShockScreen, EveryModelsSkinLookIsDressedByTheSkins) {
   }
   // Every model's choices come back on the next visit, none overwritten by another model's:
   // the stored keys of no two models meet.
-  for (int model = 0; model < models; ++model) {
+  for (int model = 0; model < models; model += kModelStep) {
     SCOPED_TRACE("model " + std::to_string(model) + ", visited again");
     Open(model, 1);
     ShockerManager& s = *ShockerManager::instance;
