@@ -392,6 +392,27 @@ TEST_F(CoverTest, AGlowPulsingAgainAfterARestKeepsItsSamples) {
   EXPECT_FALSE(Damaged(217, 187)) << "a clear corner";
 }
 
+// A pulsing glow on the kept backdrop and something changing across its edge in the same
+// frames: the rectangles drawn reach past the glow, and are its bytes still.
+TEST_F(CoverTest, AGlowAndAChangeAcrossItsEdgeMatchAFullRedraw) {
+  Box("Backdrop", 0, 0, 240, 200, {0.2f, 0.4f, 0.6f, 1});
+  Box("Stripe", 0, 90, 240, 20, {0.7f, 0.1f, 0.3f, 1});
+  Image& glow = Box("Glow", 40, 30, 140, 120, {1, 1, 1, 0.5f});
+  glow.sprite = MakeSprite(14, 12, [](int x, int y) {
+    const float dx = (x - 6.5f) / 7, dy = (y - 5.5f) / 6;
+    const float d = dx * dx + dy * dy;
+    return Color{1, 0.9f, 0.6f, d < 1 ? 1 - d : 0.0f};
+  });
+  Image& mover = Box("Mover", 160, 60, 50, 40, {0.1f, 1, 0.2f, 0.6f});
+  Draw();
+  for (int frame = 0; frame < 12; ++frame) {
+    glow.color.a = 0.3f + 0.05f * static_cast<float>(frame);
+    mover.transform().rect().anchoredPosition = {150 + 2.0f * static_cast<float>(frame), 50 + 3.0f * static_cast<float>(frame)};
+    Frame();
+    ASSERT_EQ(DrawBoth(), "") << "frame " << frame;
+  }
+}
+
 TEST_F(DamageTest, ATargetThatWasNotDrawnLastIsDrawnWhole) {
   Box("Box", 5, 5, 20, 20, {1, 0, 0, 1});
   Draw();

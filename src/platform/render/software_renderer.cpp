@@ -177,7 +177,19 @@ void DrawRect(Framebuffer& fb, const std::vector<Op>& ops, const std::vector<siz
     size_t next = first;
     while (next < ops.size() && ops[next].area.Intersect(rect).empty()) ++next;
     const Op* over = next < ops.size() ? &ops[next] : nullptr;
-    if (over && over->kind == Op::Kind::Quad && over->samples && over->samples->area.Contains(rect) && !hiddenIn(next, rect)) {
+    const bool sampled = over && over->kind == Op::Kind::Quad && over->samples;
+    if (sampled && !over->samples->area.Contains(rect)) {
+      // A rectangle wider than the glow: the part over it in one pass, the rest on its own.
+      const PixelRect inner = rect.Intersect(over->samples->area);
+      if (!inner.empty()) {
+        std::vector<PixelRect> pieces;
+        SubtractRect(rect, inner, pieces);
+        DrawRect(fb, ops, opaque, inner, base, baseCount);
+        for (const PixelRect& piece : pieces) DrawRect(fb, ops, opaque, piece, base, baseCount);
+        return;
+      }
+    }
+    if (sampled && over->samples->area.Contains(rect) && !hiddenIn(next, rect)) {
       DrawSampledQuadOver(fb, *base, *over->samples, over->quad, over->radial ? &over->radialFill : nullptr, rect);
       first = next + 1;
     } else {
