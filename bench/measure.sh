@@ -99,6 +99,8 @@ floor_exit() {
   xvfb-run -a -s "-screen 0 1280x1024x24" "$1/bench/app/start_bench" --benchmark_filter='^BM_SdlFloorTwoFrames' \
     --benchmark_format=csv 2>/dev/null | awk -F, '/SdlFloorTwoFrames/ {printf "%.3f\n", $3 / 1000}'
 }
+rest_menu() { bench_ms "$1/bench/scenes/rest_bench" 'BM_RestingFrame/0'; }
+rest_list() { bench_ms "$1/bench/scenes/rest_bench" 'BM_RestingFrame/1'; }
 cpu() { window_cpu "$5" "$1" "$2" "$3" "$4"; }
 
 echo "== figure                                              target       (ms, s or % of one core; medians of $reps)"
@@ -109,6 +111,8 @@ row "one of 4,000 overlapping changed (ms)" "<= 2" damage_one
 row "5,000 see-through full-screen images, whole (ms)" "linear" whole_5k
 row "40,000 opaque full-screen images, whole (ms)" "linear" whole_40k
 row "whole picture scaled to 1080x1920 (ms)" "~0.6" scale_whole
+row "frame at rest on the menu, 540x960 (ms)" "-" rest_menu
+row "frame at rest on a model list, 540x960 (ms)" "-" rest_list
 row "window run start to exit, 2 frames (s)" "<= 0.12" window_exit
 row "bare SDL2 software renderer, same run (s)" "floor" floor_exit
 row "held shock, 1080x1920 window (%)" "<= 20" cpu SampleScene 1080 1920 held

@@ -363,6 +363,56 @@ TEST_F(CoverTest, APulsingGlowIsDrawnAgainOnlyWhereItShows) {
   }
 }
 
+// A glow that rests for many frames (a screen at rest draws nothing) and then pulses again
+// still has its samples: the first pulse after the rest leaves its clear corners alone.
+TEST_F(CoverTest, AGlowPulsingAgainAfterARestKeepsItsSamples) {
+  Box("Backdrop", 0, 0, 240, 200, {0.2f, 0.4f, 0.6f, 1});
+  Image& glow = Box("Glow", 20, 10, 200, 180, {1, 1, 1, 0.5f});
+  glow.sprite = MakeSprite(20, 18, [](int x, int y) {
+    const float dx = (x - 9.5f) / 10, dy = (y - 8.5f) / 9;
+    const float d = dx * dx + dy * dy;
+    return Color{1, 0.9f, 0.6f, d < 1 ? 1 - d : 0.0f};
+  });
+  Draw();
+  for (int frame = 0; frame < 3; ++frame) {
+    glow.color.a = 0.3f + 0.1f * static_cast<float>(frame);
+    Frame();
+    ASSERT_EQ(DrawBoth(), "") << "frame " << frame;
+  }
+  for (int frame = 0; frame < 30; ++frame) {
+    Frame();
+    ASSERT_EQ(DrawBoth(), "") << "resting frame " << frame;
+    ASSERT_TRUE(renderer_->damage().empty()) << "resting frame " << frame;
+  }
+  glow.color.a = 0.8f;
+  Frame();
+  ASSERT_EQ(DrawBoth(), "");
+  EXPECT_TRUE(Damaged(120, 100)) << "its middle";
+  EXPECT_FALSE(Damaged(22, 12)) << "a clear corner";
+  EXPECT_FALSE(Damaged(217, 187)) << "a clear corner";
+}
+
+// A pulsing glow on the kept backdrop and something changing across its edge in the same
+// frames: the rectangles drawn reach past the glow, and are its bytes still.
+TEST_F(CoverTest, AGlowAndAChangeAcrossItsEdgeMatchAFullRedraw) {
+  Box("Backdrop", 0, 0, 240, 200, {0.2f, 0.4f, 0.6f, 1});
+  Box("Stripe", 0, 90, 240, 20, {0.7f, 0.1f, 0.3f, 1});
+  Image& glow = Box("Glow", 40, 30, 140, 120, {1, 1, 1, 0.5f});
+  glow.sprite = MakeSprite(14, 12, [](int x, int y) {
+    const float dx = (x - 6.5f) / 7, dy = (y - 5.5f) / 6;
+    const float d = dx * dx + dy * dy;
+    return Color{1, 0.9f, 0.6f, d < 1 ? 1 - d : 0.0f};
+  });
+  Image& mover = Box("Mover", 160, 60, 50, 40, {0.1f, 1, 0.2f, 0.6f});
+  Draw();
+  for (int frame = 0; frame < 12; ++frame) {
+    glow.color.a = 0.3f + 0.05f * static_cast<float>(frame);
+    mover.transform().rect().anchoredPosition = {150 + 2.0f * static_cast<float>(frame), 50 + 3.0f * static_cast<float>(frame)};
+    Frame();
+    ASSERT_EQ(DrawBoth(), "") << "frame " << frame;
+  }
+}
+
 TEST_F(DamageTest, ATargetThatWasNotDrawnLastIsDrawnWhole) {
   Box("Box", 5, 5, 20, 20, {1, 0, 0, 1});
   Draw();

@@ -118,13 +118,12 @@ namespace {
 
 using Op = SoftwareRenderer::Op;
 
-// Keys are finished with the parts every operation has.
+// Keys are finished with the parts every operation has (at the end, a fixed size: keys of
+// different kinds differ there).
 void Seal(Op& op) {
-  std::string head;
-  Put(head, op.kind);
-  Put(head, op.clip);
-  Put(head, op.area);
-  op.key.insert(0, head);
+  Put(op.key, op.kind);
+  Put(op.key, op.clip);
+  Put(op.key, op.area);
 }
 
 void Execute(Framebuffer& fb, const Op& op, PixelRect scissor) {
@@ -178,7 +177,19 @@ void DrawRect(Framebuffer& fb, const std::vector<Op>& ops, const std::vector<siz
     size_t next = first;
     while (next < ops.size() && ops[next].area.Intersect(rect).empty()) ++next;
     const Op* over = next < ops.size() ? &ops[next] : nullptr;
-    if (over && over->kind == Op::Kind::Quad && over->samples && over->samples->area.Contains(rect) && !hiddenIn(next, rect)) {
+    const bool sampled = over && over->kind == Op::Kind::Quad && over->samples;
+    if (sampled && !over->samples->area.Contains(rect)) {
+      // A rectangle wider than the glow: the part over it in one pass, the rest on its own.
+      const PixelRect inner = rect.Intersect(over->samples->area);
+      if (!inner.empty()) {
+        std::vector<PixelRect> pieces;
+        SubtractRect(rect, inner, pieces);
+        DrawRect(fb, ops, opaque, inner, base, baseCount);
+        for (const PixelRect& piece : pieces) DrawRect(fb, ops, opaque, piece, base, baseCount);
+        return;
+      }
+    }
+    if (sampled && over->samples->area.Contains(rect) && !hiddenIn(next, rect)) {
       DrawSampledQuadOver(fb, *base, *over->samples, over->quad, over->radial ? &over->radialFill : nullptr, rect);
       first = next + 1;
     } else {
@@ -428,20 +439,34 @@ void SoftwareRenderer::Render(Framebuffer& target) {
   std::vector<Op> ops;
   BuildOps(target, ops);
   PreparePending();
-  for (Op& op : ops) {
-    if (op.kind != Op::Kind::Quad) continue;
-    op.cover = QuadCover(target, op.clip, op.quad, op.texture, op.radial ? &op.radialFill : nullptr);
-    if (op.cover == op.area) op.replaces = op.area;
-  }
-
-  // Kept samples first: they also tell where a quad that changed can have changed pixels.
-  if (incremental_) UseSamples(ops, target);
   damage_.clear();
-  if (!incremental_ || resized || last_ != &target) {
-    damage_.push_back(target.bounds());
+  // A frame whose every operation has the key it had last time, into the same framebuffer,
+  // draws nothing: what was worked out from the keys last time (covers, kept samples) holds.
+  // Kept samples are looked up again when something changes, however long the rest.
+  const bool redraw = !incremental_ || resized || last_ != &target;
+  const bool unchanged = !redraw && ops.size() == previous_.size() &&
+                         std::equal(ops.begin(), ops.end(), previous_.begin(),
+                                    [](const Op& a, const Op& b) { return a.key == b.key; });
+  if (unchanged) {
+    for (size_t i = 0; i < ops.size(); ++i) {
+      ops[i].cover = previous_[i].cover;
+      ops[i].replaces = previous_[i].replaces;
+      ops[i].samples = std::move(previous_[i].samples);
+    }
   } else {
-    FindDamage(previous_, ops, damage_);
-    MergeRects(damage_);
+    for (Op& op : ops) {
+      if (op.kind != Op::Kind::Quad) continue;
+      op.cover = QuadCover(target, op.clip, op.quad, op.texture, op.radial ? &op.radialFill : nullptr);
+      if (op.cover == op.area) op.replaces = op.area;
+    }
+    // Kept samples first: they also tell where a quad that changed can have changed pixels.
+    if (incremental_) UseSamples(ops, target);
+    if (redraw) {
+      damage_.push_back(target.bounds());
+    } else {
+      FindDamage(previous_, ops, damage_);
+      MergeRects(damage_);
+    }
   }
   std::vector<size_t> opaque;
   for (size_t i = 0; i < ops.size(); ++i) {
