@@ -4,6 +4,11 @@
 // install's own stored order and places the ad tiles among them, finds the lock overlays,
 // chooses models, hands rewarded unlocks on, and runs the settings, language and main-menu
 // panels, the swipe that closes the main-menu panel, the back key and the outbound links.
+//
+// One class over four files, by concern: manager_of_scene.cpp (its life and registration),
+// manager_of_scene_lists.cpp (the lists in their stored order, the ad tiles among them),
+// manager_of_scene_unlocks.cpp (choosing models, the locks and rewarded unlocks) and
+// manager_of_scene_menu.cpp (the menu, settings, language, back key and links).
 
 #include <string>
 #include <vector>
