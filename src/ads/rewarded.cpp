@@ -11,8 +11,8 @@
 #include "flags/flags.h"
 #include "platform/application/settings.h"
 #include "platform/engine/engine.h"
-#include "services/ads.h"
 #include "services/answer_guard.h"
+#include "services/host_bridge.h"
 #include "services/iron_source_manager.h"
 #include "services/video_is.h"
 

@@ -19,7 +19,7 @@
 #include "prefs/keys.h"
 #include "scenes/manager.h"
 #include "scenes/manager_of_scene.h"
-#include "services/ads.h"
+#include "services/host_bridge.h"
 
 namespace {
 

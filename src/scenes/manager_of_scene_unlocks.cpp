@@ -10,7 +10,7 @@
 #include "prefs/keys.h"
 #include "scenes/selection_names.h"
 #include "scenes/settings_panel.h"
-#include "services/ads.h"
+#include "services/host_bridge.h"
 #include "services/video_is.h"
 
 // The selection scenes' manager: choosing a list and a model, the lock overlays and the

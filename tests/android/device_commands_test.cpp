@@ -12,7 +12,7 @@
 #include "platform/engine/engine.h"
 #include "platform/sim/simulated_platform.h"
 #include "platform/storage/sqlite_preferences.h"
-#include "services/ads.h"
+#include "services/host_bridge.h"
 
 namespace {
 

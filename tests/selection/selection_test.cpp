@@ -13,7 +13,7 @@
 #include "platform/ui/world.h"
 #include "prefs/keys.h"
 #include "scenes/manager_of_scene.h"
-#include "services/ads.h"
+#include "services/host_bridge.h"
 #include "support/test_app.h"
 
 namespace {

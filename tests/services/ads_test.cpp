@@ -10,7 +10,7 @@
 #include "platform/engine/engine.h"
 #include "platform/sim/simulated_platform.h"
 #include "platform/storage/preferences.h"
-#include "services/ads.h"
+#include "services/host_bridge.h"
 
 namespace {
 

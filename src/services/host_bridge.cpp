@@ -1,4 +1,4 @@
-#include "services/ads.h"
+#include "services/host_bridge.h"
 
 #include "hooks/game_hooks.h"
 #include "platform/android/host_activity.h"
