@@ -212,6 +212,7 @@ struct FlashCase {
   int period;        // shown on frames where frame % period == 0 (1: always, then changed)
   bool recolour;     // its tint changes now and then
   bool reorder;      // it moves among its siblings now and then
+  bool light = false;  // an opaque plain image under it over the same area, coming and going with it
 };
 
 class FlashRunTest : public DamageTest, public ::testing::WithParamInterface<FlashCase> {};
@@ -219,6 +220,7 @@ class FlashRunTest : public DamageTest, public ::testing::WithParamInterface<Fla
 TEST_P(FlashRunTest, EveryFrameMatchesAFullRedraw) {
   const FlashCase& c = GetParam();
   RandomScene scene(*this, *engine_, c.seed);
+  Image* light = c.light ? &Box("Light", -4, -4, 104, 80, {0.94f, 0.97f, 1, 1}) : nullptr;
   Image& flash = Box("Flash", -4, -4, 104, 80, {0.78f, 0.92f, 1, 0.8f});
   flash.sprite = MakeSprite(16, 16, [](int x, int y) { return Color{1, 1, 1, (x * y) % 7 / 7.0f}; });
   std::mt19937 random(c.seed * 7919u);
@@ -227,6 +229,7 @@ TEST_P(FlashRunTest, EveryFrameMatchesAFullRedraw) {
     // Long stretches of toggling, with pauses long enough for the kept composites to go.
     const bool toggling = (frame / 100) % 2 == 0 || frame % 100 > 80;
     if (toggling) flash.gameObject().SetActive(c.period == 1 ? frame % 3 != 0 : frame % c.period == 0);
+    if (light) light->gameObject().SetActive(flash.gameObject().activeSelf());
     if (c.recolour && random() % 9 == 0) flash.color = {0.78f, 0.92f, 1, 0.3f + 0.1f * static_cast<float>(random() % 6)};
     if (c.reorder && random() % 13 == 0) flash.gameObject().SetSiblingIndex(static_cast<int>(random() % 14));
     Frame();
@@ -240,7 +243,9 @@ INSTANTIATE_TEST_SUITE_P(Flashes, FlashRunTest,
                                            FlashCase{"MostFrames", 13, 1, false, false},
                                            FlashCase{"Recoloured", 14, 2, true, false},
                                            FlashCase{"Reordered", 15, 2, false, true},
-                                           FlashCase{"Everything", 16, 2, true, true}),
+                                           FlashCase{"Everything", 16, 2, true, true},
+                                           FlashCase{"OverItsLight", 17, 2, false, false, true},
+                                           FlashCase{"OverItsLightRecoloured", 18, 2, true, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Hundreds of images, opaque ones overlapping and see-through ones, many changing in one

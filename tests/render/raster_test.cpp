@@ -382,6 +382,22 @@ TEST_F(RasterTest, QuadsDrawnInPiecesAreTheWholeQuadAndStayInsideTheirArea) {
             ASSERT_EQ(over.At(x, y), whole.At(x, y)) << "round " << round << ", over another framebuffer at " << x << "," << y;
           }
         }
+        // Over one colour, as a fill under it and the quad drawn over that in the same pieces.
+        const Color32 colour{static_cast<uint8_t>(Between(0, 255)), static_cast<uint8_t>(Between(0, 255)),
+                             static_cast<uint8_t>(Between(0, 255)), 255};
+        Framebuffer filled = background;
+        filled.Fill(filled.bounds(), colour);
+        engine::DrawQuad(filled, clip, q, tex, fill);
+        Framebuffer onColour = Background(kW, kH);
+        for (const PixelRect tile : {PixelRect{0, 0, sx, sy}, PixelRect{sx, 0, kW, sy}, PixelRect{0, sy, sx, kH},
+                                     PixelRect{sx, sy, kW, kH}}) {
+          engine::DrawSampledQuadOnColour(onColour, colour, samples, q, fill, tile);
+        }
+        for (int y = drawnArea.y0; y < drawnArea.y1; ++y) {
+          for (int x = drawnArea.x0; x < drawnArea.x1; ++x) {
+            ASSERT_EQ(onColour.At(x, y), filled.At(x, y)) << "round " << round << ", over one colour at " << x << "," << y;
+          }
+        }
       }
     }
 

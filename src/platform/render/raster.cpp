@@ -5,6 +5,9 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <vector>
+
+#include <xmmintrin.h>
 
 namespace engine {
 
@@ -297,12 +300,6 @@ inline Lanes8 Shade(Lanes8 p, const TexturedSpan& s, Lanes8 tint, int x, int y) 
 
 inline bool Transparent(Lanes8 p) { return (p[3] | p[7]) == 0; }  // premultiplied: nothing to add
 
-// Copies the pixels of `r` from `from` (of the same size).
-void CopyPixels(Framebuffer& to, const Framebuffer& from, PixelRect r) {
-  const size_t bytes = static_cast<size_t>(r.x1 - r.x0) * sizeof(Color32);
-  for (int y = r.y0; y < r.y1; ++y) std::memcpy(static_cast<void*>(to.row(y) + r.x0), from.row(y) + r.x0, bytes);
-}
-
 // With kStore, the samples go to `store` (rows of the span's area, from the bottom) instead
 // of being shaded and blended; with kAdd they are added as light.
 template <bool kPoint, bool kTinted, bool kRadial, bool kAdd = false, bool kStore = false>
@@ -424,23 +421,53 @@ inline Floats4 Clamp01(Floats4 v) {  // as std::clamp(v, 0, 1), lane by lane
   return 1.0f < v ? Floats4{} + 1.0f : v;
 }
 
-// What a polyline leaves at one pixel: the strongest core, glow and hot middle of the
-// segments near it, so that joints do not draw twice, and where along the line it was.
-struct LineCell {
-  float core = 0, hot = 0, glow = 0, t = 0;
-  void Keep(float c, float at, float g, float h, bool glowing) {
-    if (c > core) {
-      core = c;
-      t = at;
+// What a polyline leaves at its pixels: for each, the strongest core, glow and hot middle of
+// the segments near it, so that joints do not draw twice, and where along the line it was;
+// a plane per quantity, so that four neighbouring pixels are kept at once. Per row, the
+// stretch any segment reached (nothing outside it was touched).
+struct LineCells {
+  int width = 0, height = 0;
+  std::vector<float> core, hot, glow, t;
+  std::vector<int> rowBegin, rowEnd;
+
+  void Reset(int w, int h) {
+    width = w, height = h;
+    // Four spare cells a row end: the last lanes of a row's stretch may reach past it.
+    const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h) + 4;
+    for (std::vector<float>* plane : {&core, &hot, &glow, &t}) plane->assign(n, 0.0f);
+    rowBegin.assign(static_cast<size_t>(h), w);
+    rowEnd.assign(static_cast<size_t>(h), 0);
+  }
+  void Touch(int row, int x0, int x1) {
+    rowBegin[static_cast<size_t>(row)] = std::min(rowBegin[static_cast<size_t>(row)], x0);
+    rowEnd[static_cast<size_t>(row)] = std::max(rowEnd[static_cast<size_t>(row)], x1);
+  }
+  // Four pixels from cell `i` on; lanes off in `near` are left alone. Lane by lane this is:
+  // a stronger core takes its place and position; a stronger glow takes its place, and the
+  // position too while there is no core; the hot middle is the strongest.
+  void Keep(size_t i, Ints4 near, Floats4 c, Floats4 at, Floats4 g, Floats4 h, bool glowing) {
+    Floats4 oldCore, oldT, oldGlow, oldHot;
+    std::memcpy(&oldCore, &core[i], sizeof oldCore);
+    std::memcpy(&oldT, &t[i], sizeof oldT);
+    const Ints4 stronger = near & (c > oldCore);
+    Floats4 newCore = stronger ? c : oldCore;
+    Floats4 newT = stronger ? at : oldT;
+    std::memcpy(&core[i], &newCore, sizeof newCore);
+    if (glowing) {
+      std::memcpy(&oldGlow, &glow[i], sizeof oldGlow);
+      std::memcpy(&oldHot, &hot[i], sizeof oldHot);
+      const Ints4 brighter = near & (g > oldGlow);
+      const Floats4 newGlow = brighter ? g : oldGlow;
+      newT = (brighter & (newCore == 0.0f)) ? at : newT;
+      const Floats4 newHot = (near & (oldHot < h)) ? h : oldHot;
+      std::memcpy(&glow[i], &newGlow, sizeof newGlow);
+      std::memcpy(&hot[i], &newHot, sizeof newHot);
     }
-    if (!glowing) return;
-    if (g > glow) {
-      glow = g;
-      if (core == 0) t = at;
-    }
-    hot = std::max(hot, h);
+    std::memcpy(&t[i], &newT, sizeof newT);
   }
 };
+
+inline Floats4 Sqrt(Floats4 v) { return _mm_sqrt_ps(v); }  // each lane as std::sqrt rounds it
 
 }  // namespace
 
@@ -570,18 +597,17 @@ TexturedSpan SpanOf(const Quad& q, const PreparedTexture& texture, PixelRect are
 
 // Shades and blends stored samples, as DrawTextured does with fresh ones, over the pixels of
 // `under` (the same framebuffer, or another of the same size to copy from).
-template <bool kTinted, bool kRadial>
-void BlendSamples(Framebuffer& fb, const Framebuffer& under, const QuadSamples& samples, const TexturedSpan& s) {
+template <bool kTinted, bool kRadial, class UnderRow>
+void BlendSamples(Framebuffer& fb, UnderRow underRow, bool copying, const QuadSamples& samples, const TexturedSpan& s) {
   const auto tr = static_cast<uint16_t>(s.tint->r), tg = static_cast<uint16_t>(s.tint->g),
              tb = static_cast<uint16_t>(s.tint->b), ta = static_cast<uint16_t>(s.tint->a);
   const Lanes8 tint{tr, tg, tb, ta, tr, tg, tb, ta};
   const PixelRect& all = samples.area;
   const size_t width = static_cast<size_t>(all.x1 - all.x0);
-  const bool copying = &under != &fb;
   for (int y = s.area.y0; y < s.area.y1; ++y) {
     const Color32* src = samples.pixels.data() + static_cast<size_t>(y - all.y0) * width;
     Color32* row = fb.row(y);
-    const Color32* from = under.row(y);
+    const Color32* from = underRow(y);
     // Only the visible run of the row blends; the rest is what lies under it.
     const TextureLevel::Span seen = samples.visible[static_cast<size_t>(y - all.y0)];
     const int v0 = std::clamp(seen.begin, s.area.x0, s.area.x1), v1 = std::clamp(seen.end, v0, s.area.x1);
@@ -633,12 +659,17 @@ bool SampleQuad(const Framebuffer& fb, PixelRect clip, const Quad& q, const Prep
 }
 
 namespace {
-void BlendSampledQuad(Framebuffer& fb, const Framebuffer& under, const QuadSamples& samples, const Quad& q,
+// `underRow(y)` gives row y of what lies under the quad, in screen columns; `copying` when that
+// is not `fb`'s own row, so that the parts of the rows the quad leaves clear are copied.
+template <class UnderRow>
+void BlendSampledQuad(Framebuffer& fb, UnderRow underRow, bool copying, const QuadSamples& samples, const Quad& q,
                       const RadialFill* radial, PixelRect scissor) {
   const PixelRect drawn = samples.area.Intersect(scissor).Intersect(fb.bounds());
   if (drawn.empty()) return;
   if (q.tint.a <= 0 || (radial && radial->amount <= 0)) {
-    if (&under != &fb) CopyPixels(fb, under, drawn);
+    if (!copying) return;
+    const size_t bytes = static_cast<size_t>(drawn.x1 - drawn.x0) * sizeof(Color32);
+    for (int y = drawn.y0; y < drawn.y1; ++y) std::memcpy(static_cast<void*>(fb.row(y) + drawn.x0), underRow(y) + drawn.x0, bytes);
     return;
   }
   const Tint tint(q.tint);
@@ -646,20 +677,40 @@ void BlendSampledQuad(Framebuffer& fb, const Framebuffer& under, const QuadSampl
   span.tint = &tint;
   span.radial = radial;
   span.area = drawn;
-  if (radial) BlendSamples<true, true>(fb, under, samples, span);
-  else if (!tint.opaqueWhite()) BlendSamples<true, false>(fb, under, samples, span);
-  else BlendSamples<false, false>(fb, under, samples, span);
+  if (radial) BlendSamples<true, true>(fb, underRow, copying, samples, span);
+  else if (!tint.opaqueWhite()) BlendSamples<true, false>(fb, underRow, copying, samples, span);
+  else BlendSamples<false, false>(fb, underRow, copying, samples, span);
 }
 }  // namespace
 
 void DrawSampledQuad(Framebuffer& fb, const QuadSamples& samples, const Quad& q, const RadialFill* radial,
                      PixelRect scissor) {
-  BlendSampledQuad(fb, fb, samples, q, radial, scissor);
+  BlendSampledQuad(fb, [&fb](int y) -> const Color32* { return fb.row(y); }, false, samples, q, radial, scissor);
 }
 
 void DrawSampledQuadOver(Framebuffer& fb, const Framebuffer& under, const QuadSamples& samples, const Quad& q,
                          const RadialFill* radial, PixelRect scissor) {
-  BlendSampledQuad(fb, under, samples, q, radial, scissor);
+  BlendSampledQuad(fb, [&under](int y) { return under.row(y); }, &under != &fb, samples, q, radial, scissor);
+}
+
+void DrawSampledQuadOnColour(Framebuffer& fb, Color32 under, const QuadSamples& samples, const Quad& q,
+                             const RadialFill* radial, PixelRect scissor) {
+  // One row of the colour, indexed by screen column, stands for every row under the quad.
+  const PixelRect drawn = samples.area.Intersect(scissor).Intersect(fb.bounds());
+  if (drawn.empty()) return;
+  static thread_local std::vector<Color32> row;
+  row.assign(static_cast<size_t>(drawn.x1), under);
+  BlendSampledQuad(fb, [](int) -> const Color32* { return row.data(); }, true, samples, q, radial, drawn);
+}
+
+bool PlainOpaqueColour(const Quad& q, const PreparedTexture* texture, const RadialFill* radial, Color32& colour) {
+  if (texture || radial || q.additive) return false;
+  const uint32_t a = Unit8(q.tint.a);
+  if (a != 255) return false;
+  // As DrawQuad premultiplies a plain colour.
+  colour = std::bit_cast<Color32>(Pack(std::min(a, Unit8(q.tint.r * q.tint.a)), std::min(a, Unit8(q.tint.g * q.tint.a)),
+                                       std::min(a, Unit8(q.tint.b * q.tint.a)), a));
+  return true;
 }
 
 void DrawQuad(Framebuffer& fb, PixelRect clip, const Quad& q, const PreparedTexture* texture, const RadialFill* radial,
@@ -670,16 +721,16 @@ void DrawQuad(Framebuffer& fb, PixelRect clip, const Quad& q, const PreparedText
   if (drawn.empty()) return;
   const Tint tint(q.tint);
 
+  if (Color32 opaque; PlainOpaqueColour(q, texture, radial, opaque)) {
+    // Opaque: what is underneath does not show, so blending would only store the colour.
+    fb.Fill(drawn, opaque);
+    return;
+  }
   if (!texture) {
     // A plain colour: the tint alone, premultiplied.
     const uint32_t a = Unit8(q.tint.a);
     const uint32_t colour = Pack(std::min(a, Unit8(q.tint.r * q.tint.a)), std::min(a, Unit8(q.tint.g * q.tint.a)),
                                  std::min(a, Unit8(q.tint.b * q.tint.a)), a);
-    if (!radial && a == 255 && !q.additive) {
-      // Opaque: what is underneath does not show, so blending would only store the colour.
-      fb.Fill(drawn, std::bit_cast<Color32>(colour));
-      return;
-    }
     auto put = [&q](Color32& d, uint32_t s) {
       if (q.additive) BlendAdd(d, s & 0xFF, (s >> 8) & 0xFF, (s >> 16) & 0xFF);
       else BlendPacked(d, s);
@@ -784,9 +835,9 @@ void DrawPolyline(Framebuffer& fb, PixelRect clip, const std::vector<Vec2>& poin
   const int bw = box.x1 - box.x0, bh = box.y1 - box.y0;
 
   // Kept from call to call: a wide arc's cells would otherwise come as fresh pages each time.
-  static thread_local std::vector<LineCell> scratch;
-  scratch.assign(static_cast<size_t>(bw) * static_cast<size_t>(bh), LineCell{});
-  std::vector<LineCell>& cells = scratch;
+  static thread_local LineCells cells;
+  cells.Reset(bw, bh);
+
   const bool glowing = style.glow > 0;
 
   for (size_t i = 0; i + 1 < n; ++i) {
@@ -799,7 +850,7 @@ void DrawPolyline(Framebuffer& fb, PixelRect clip, const std::vector<Vec2>& poin
                   static_cast<int>(std::ceil(std::max(a.y, b.y) + pad)) + 1};
     seg = seg.Intersect(box);
     for (int y = seg.y0; y < seg.y1; ++y) {
-      LineCell* cellRow = cells.data() + static_cast<size_t>(y - box.y0) * static_cast<size_t>(bw);
+      const size_t rowStart = static_cast<size_t>(y - box.y0) * static_cast<size_t>(bw);
       const float py = static_cast<float>(y) + 0.5f;
       // Only the stretch of the row that the segment can reach: where its points within `pad`
       // of the row lie, widened by `pad` and a pixel (more than the test below ever keeps).
@@ -815,6 +866,8 @@ void DrawPolyline(Framebuffer& fb, PixelRect clip, const std::vector<Vec2>& poin
         x0 = std::max(x0, static_cast<int>(std::floor(std::min(xa, xb) - pad)) - 1);
         x1 = std::min(x1, static_cast<int>(std::ceil(std::max(xa, xb) + pad)) + 2);
       }
+      if (x0 >= x1) continue;
+      cells.Touch(y - box.y0, x0 - box.x0, x1 - box.x0);
       // Four pixels of the row at a time, each lane doing what one pixel alone would.
       for (int x = x0; x < x1; x += 4) {
         const Floats4 px = __builtin_convertvector((Ints4{x, x + 1, x + 2, x + 3}), Floats4) + 0.5f;
@@ -824,9 +877,10 @@ void DrawPolyline(Framebuffer& fb, PixelRect clip, const std::vector<Vec2>& poin
         const Floats4 t = (along[i] + s * len) / total;
         const Floats4 half = (style.startWidth + (style.endWidth - style.startWidth) * t) / 2;  // Lerp
         const Floats4 reachAll = half + glowReach + 0.5f, dist2 = qx * qx + qy * qy;
-        const Ints4 near = ~(dist2 > reachAll * reachAll);
+        Ints4 near = ~(dist2 > reachAll * reachAll);
+        if (x1 - x < 4) near &= Ints4{0, 1, 2, 3} < (x1 - x);
         if (!(near[0] | near[1] | near[2] | near[3])) continue;
-        const Floats4 dist{std::sqrt(dist2[0]), std::sqrt(dist2[1]), std::sqrt(dist2[2]), std::sqrt(dist2[3])};
+        const Floats4 dist = Sqrt(dist2);
         // Lines thinner than a pixel fade instead of breaking up.
         const Floats4 core = half >= 0.5f ? Clamp01(half - dist + 0.5f) : Clamp01(1 - dist) * half * 2;
         Floats4 glow{}, hot{};
@@ -835,31 +889,31 @@ void DrawPolyline(Framebuffer& fb, PixelRect clip, const std::vector<Vec2>& poin
           glow = dist < reach ? fade * fade * style.glow : Floats4{};
           hot = half > 0 ? Clamp01(1 - dist / (half * 0.6f)) : Floats4{};
         }
-        const int lanes = std::min(4, x1 - x);
-        for (int k = 0; k < lanes; ++k) {
-          if (near[k]) cellRow[x + k - box.x0].Keep(core[k], t[k], glow[k], hot[k], glowing);
-        }
+        cells.Keep(rowStart + static_cast<size_t>(x - box.x0), near, core, t, glow, hot, glowing);
       }
     }
   }
 
   for (int y = box.y0; y < box.y1; ++y) {
+    const size_t r = static_cast<size_t>(y - box.y0);
+    if (cells.rowBegin[r] >= cells.rowEnd[r]) continue;
     Color32* row = fb.row(y);
-    const LineCell* cellRow = cells.data() + static_cast<size_t>(y - box.y0) * static_cast<size_t>(bw);
-    for (int x = box.x0; x < box.x1; ++x) {
-      const LineCell& cell = cellRow[x - box.x0];
-      if (cell.core <= 0 && cell.glow <= 0) continue;
-      const Color c{Lerp(style.startColor.r, style.endColor.r, cell.t), Lerp(style.startColor.g, style.endColor.g, cell.t),
-                    Lerp(style.startColor.b, style.endColor.b, cell.t), Lerp(style.startColor.a, style.endColor.a, cell.t)};
-      if (cell.glow > 0) {
-        const float k = cell.glow * c.a;
+    const size_t rowStart = r * static_cast<size_t>(bw);
+    for (int x = box.x0 + cells.rowBegin[r]; x < box.x0 + std::min(cells.rowEnd[r], bw); ++x) {
+      const size_t at = rowStart + static_cast<size_t>(x - box.x0);
+      const float cellCore = cells.core[at], cellGlow = cells.glow[at], cellT = cells.t[at];
+      if (cellCore <= 0 && cellGlow <= 0) continue;
+      const Color c{Lerp(style.startColor.r, style.endColor.r, cellT), Lerp(style.startColor.g, style.endColor.g, cellT),
+                    Lerp(style.startColor.b, style.endColor.b, cellT), Lerp(style.startColor.a, style.endColor.a, cellT)};
+      if (cellGlow > 0) {
+        const float k = cellGlow * c.a;
         BlendAdd(row[x], Unit8(c.r * k), Unit8(c.g * k), Unit8(c.b * k));
       }
-      if (cell.core > 0) {
+      if (cellCore > 0) {
         // A glowing line is white-hot along its middle.
-        const float w = cell.hot * 0.85f;
+        const float w = cells.hot[at] * 0.85f;
         const float r = Lerp(c.r, 1, w), g = Lerp(c.g, 1, w), b = Lerp(c.b, 1, w);
-        const float a = c.a * cell.core;
+        const float a = c.a * cellCore;
         if (style.additive) BlendAdd(row[x], Unit8(r * a), Unit8(g * a), Unit8(b * a));
         else BlendOver(row[x], Unit8(r * a), Unit8(g * a), Unit8(b * a), Unit8(a));
       }

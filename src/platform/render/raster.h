@@ -85,6 +85,13 @@ void DrawSampledQuad(Framebuffer& fb, const QuadSamples& samples, const Quad& qu
 void DrawSampledQuadOver(Framebuffer& fb, const Framebuffer& under, const QuadSamples& samples, const Quad& quad,
                          const RadialFill* radial, PixelRect scissor = kEverywhere);
 
+// The same drawn over pixels all of one colour, as if `fb` held `under` there: within the
+// scissor and the samples' area, `fb` ends as that colour with the quad drawn over it.
+void DrawSampledQuadOnColour(Framebuffer& fb, Color32 under, const QuadSamples& samples, const Quad& quad,
+                             const RadialFill* radial, PixelRect scissor = kEverywhere);
+// Whether DrawQuad draws `quad` as one opaque colour over all of its area, and which.
+bool PlainOpaqueColour(const Quad& quad, const PreparedTexture* texture, const RadialFill* radial, Color32& colour);
+
 // The pixels DrawQuad may change (empty when it draws nothing).
 PixelRect QuadArea(const Framebuffer& fb, PixelRect clip, const Quad& quad, const RadialFill* radial);
 // Whether DrawQuad replaces every pixel of its area, whatever was there before.

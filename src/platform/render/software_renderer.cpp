@@ -43,6 +43,7 @@ void Put(std::string& key, const T& value) {
 // the bytes are those of one pass). Fewer pixels than this are not worth the hand-over.
 constexpr int64_t kParallelPixels = 96 * 1024;
 constexpr int kMinBandRows = 24;
+constexpr int64_t kBandsPerThread = 4;
 constexpr unsigned kMaxThreads = 8;
 // Samples are kept for quads of at least this many pixels seen again within a few frames,
 // up to a few screens' worth in all.
@@ -196,6 +197,23 @@ void DrawRect(Framebuffer& fb, const std::vector<Op>& ops, const std::vector<siz
       CopyRect(fb, *base, rect);
     }
   }
+  // An opaque colour under a quad with kept samples over all of the rectangle (a flash under
+  // its veil): the quad is drawn over the colour at once, instead of a fill and a blend.
+  if (first < ops.size()) {
+    const Op& bottom = ops[first];
+    Color32 colour{};
+    const bool plain = bottom.kind == Op::Kind::Fill
+                           ? (colour = bottom.fill, bottom.area.Contains(rect))
+                           : bottom.kind == Op::Kind::Quad && bottom.replaces.Contains(rect) &&
+                                 PlainOpaqueColour(bottom.quad, bottom.texture, bottom.radial ? &bottom.radialFill : nullptr, colour);
+    size_t next = first + 1;
+    while (plain && next < ops.size() && ops[next].area.Intersect(rect).empty()) ++next;
+    const Op* over = plain && next < ops.size() ? &ops[next] : nullptr;
+    if (over && over->kind == Op::Kind::Quad && over->samples && over->samples->area.Contains(rect) && !hiddenIn(next, rect)) {
+      DrawSampledQuadOnColour(fb, colour, *over->samples, over->quad, over->radial ? &over->radialFill : nullptr, rect);
+      first = next + 1;
+    }
+  }
   // Which operations are hidden here, found from the top down against the largest opaque
   // parts of those above (a few of them, so that many overlapping ones cost each other
   // nothing). One left drawn that another hides would be drawn over: the pixels are the same.
@@ -294,7 +312,9 @@ std::vector<PixelRect> Bands(const std::vector<PixelRect>& rects, size_t threads
   std::vector<PixelRect> bands;
   for (const PixelRect& r : rects) {
     const int rows = r.y1 - r.y0;
-    const auto share = static_cast<int>(static_cast<int64_t>(threads) * r.area() / total) + 1;
+    // A few bands a thread: the threads take them as they come free, so that a band with
+    // much to draw (the arc) does not hold up the rest.
+    const auto share = static_cast<int>(static_cast<int64_t>(threads) * kBandsPerThread * r.area() / total) + 1;
     const int count = std::clamp(rows / kMinBandRows, 1, share);
     for (int i = 0; i < count; ++i) bands.push_back({r.x0, r.y0 + rows * i / count, r.x1, r.y0 + rows * (i + 1) / count});
   }
