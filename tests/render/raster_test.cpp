@@ -452,7 +452,10 @@ TEST_F(RasterTest, PlainQuadsMatchThePixelByPixelRulesToTheByte) {
 
 TEST_F(RasterTest, PolylinesMatchThePixelByPixelRulesToTheByte) {
   constexpr int kW = 61, kH = 47;
-  for (int round = 0; round < 1500; ++round) {
+  const bool wide = engine::WideLanes();
+  for (int round = 0; round < 3000; ++round) {
+    // Half of the rounds with the widest lanes the processor has, half with four.
+    engine::SetWideLanes(round % 2 == 0);
     std::vector<engine::Vec2> points;
     engine::Vec2 p{Uniform(-20, kW + 20), Uniform(-20, kH + 20)};
     for (int i = Between(0, 12); i > 0; --i) {
@@ -473,8 +476,10 @@ TEST_F(RasterTest, PolylinesMatchThePixelByPixelRulesToTheByte) {
     engine::DrawPolyline(drawn, clip, points, style);
     ReferencePolyline(expected, clip, points, style);
     std::string where;
-    ASSERT_TRUE(Same(drawn, expected, &where)) << "round " << round << ", " << points.size() << " points; " << where;
+    ASSERT_TRUE(Same(drawn, expected, &where))
+        << "round " << round << ", " << points.size() << " points, wide lanes " << engine::WideLanes() << "; " << where;
   }
+  engine::SetWideLanes(wide);
 }
 
 TEST(FramebufferFill, ReplacesExactlyTheClippedRect) {

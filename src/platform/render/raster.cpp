@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include <xmmintrin.h>
+
 
 namespace engine {
 
@@ -423,17 +426,17 @@ inline Floats4 Clamp01(Floats4 v) {  // as std::clamp(v, 0, 1), lane by lane
 
 // What a polyline leaves at its pixels: for each, the strongest core, glow and hot middle of
 // the segments near it, so that joints do not draw twice, and where along the line it was;
-// a plane per quantity, so that four neighbouring pixels are kept at once. Per row, the
+// a plane per quantity, so that neighbouring pixels are kept several at once. Per row, the
 // stretch any segment reached (nothing outside it was touched).
 struct LineCells {
+  static constexpr int kSpare = 8;  // cells past a row's end that a row's last lanes may reach
   int width = 0, height = 0;
   std::vector<float> core, hot, glow, t;
   std::vector<int> rowBegin, rowEnd;
 
   void Reset(int w, int h) {
     width = w, height = h;
-    // Four spare cells a row end: the last lanes of a row's stretch may reach past it.
-    const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h) + 4;
+    const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h) + kSpare;
     for (std::vector<float>* plane : {&core, &hot, &glow, &t}) plane->assign(n, 0.0f);
     rowBegin.assign(static_cast<size_t>(h), w);
     rowEnd.assign(static_cast<size_t>(h), 0);
@@ -442,34 +445,121 @@ struct LineCells {
     rowBegin[static_cast<size_t>(row)] = std::min(rowBegin[static_cast<size_t>(row)], x0);
     rowEnd[static_cast<size_t>(row)] = std::max(rowEnd[static_cast<size_t>(row)], x1);
   }
-  // Four pixels from cell `i` on; lanes off in `near` are left alone. Lane by lane this is:
-  // a stronger core takes its place and position; a stronger glow takes its place, and the
-  // position too while there is no core; the hot middle is the strongest.
-  void Keep(size_t i, Ints4 near, Floats4 c, Floats4 at, Floats4 g, Floats4 h, bool glowing) {
-    Floats4 oldCore, oldT, oldGlow, oldHot;
-    std::memcpy(&oldCore, &core[i], sizeof oldCore);
-    std::memcpy(&oldT, &t[i], sizeof oldT);
-    const Ints4 stronger = near & (c > oldCore);
-    Floats4 newCore = stronger ? c : oldCore;
-    Floats4 newT = stronger ? at : oldT;
-    std::memcpy(&core[i], &newCore, sizeof newCore);
-    if (glowing) {
-      std::memcpy(&oldGlow, &glow[i], sizeof oldGlow);
-      std::memcpy(&oldHot, &hot[i], sizeof oldHot);
-      const Ints4 brighter = near & (g > oldGlow);
-      const Floats4 newGlow = brighter ? g : oldGlow;
-      newT = (brighter & (newCore == 0.0f)) ? at : newT;
-      const Floats4 newHot = (near & (oldHot < h)) ? h : oldHot;
-      std::memcpy(&glow[i], &newGlow, sizeof newGlow);
-      std::memcpy(&hot[i], &newHot, sizeof newHot);
-    }
-    std::memcpy(&t[i], &newT, sizeof newT);
-  }
 };
 
-inline Floats4 Sqrt(Floats4 v) { return _mm_sqrt_ps(v); }  // each lane as std::sqrt rounds it
+// Each lane's square root, rounded as std::sqrt rounds it, four lanes to an instruction.
+template <class Floats>
+__attribute__((always_inline)) inline void SqrtLanes(const Floats& v, Floats& out) {
+  for (size_t k = 0; k < sizeof(Floats) / sizeof(Floats4); ++k) {
+    Floats4 part;
+    std::memcpy(&part, reinterpret_cast<const char*>(&v) + k * sizeof part, sizeof part);
+    part = _mm_sqrt_ps(part);
+    std::memcpy(reinterpret_cast<char*>(&out) + k * sizeof part, &part, sizeof part);
+  }
+}
+
+// As std::clamp(v, 0, 1), lane by lane.
+template <class Floats>
+__attribute__((always_inline)) inline void Clamp01To(const Floats& v, Floats& out) {
+  const Floats zero{}, one = zero + 1.0f;
+  const Floats low = v < 0.0f ? zero : v;
+  out = 1.0f < low ? one : low;
+}
+
+// One segment of a polyline, as the rows see it.
+struct LineSegment {
+  Vec2 a, d;
+  float len2, len, along, total;
+};
+struct LineShape {
+  float startWidth, endWidth, glowReach, glowStrength;
+  bool glowing;
+};
+
+// The segment's distances over the cells of a row's stretch [x0, x1) (box columns from
+// `boxX0`), kept into `cells` from `rowStart`, F floats at a time (F the lanes of `Floats`).
+// Lane by lane this is what one pixel alone does, in the same order of operations: a lane
+// rounds as a lone float does, so the width of the vectors never changes a bit.
+template <class Floats, class Ints, int F>
+__attribute__((always_inline)) inline void KeepSegmentRow(LineCells& cells, size_t rowStart, int boxX0, int x0, int x1,
+                                                          float py, const LineSegment& g, const LineShape& shape) {
+  Ints lane{};
+  for (int k = 0; k < F; ++k) lane[k] = k;
+  const Floats zero{};
+  for (int x = x0; x < x1; x += F) {
+    const Floats px = __builtin_convertvector(lane + x, Floats) + 0.5f;
+    Floats s{};
+    if (g.len2 > 0) Clamp01To(((px - g.a.x) * g.d.x + (py - g.a.y) * g.d.y) / g.len2, s);
+    const Floats qx = g.a.x + g.d.x * s - px, qy = g.a.y + g.d.y * s - py;
+    const Floats t = (g.along + s * g.len) / g.total;
+    const Floats half = (shape.startWidth + (shape.endWidth - shape.startWidth) * t) / 2;  // Lerp
+    const Floats reachAll = half + shape.glowReach + 0.5f, dist2 = qx * qx + qy * qy;
+    Ints near = ~(dist2 > reachAll * reachAll);
+    if (x1 - x < F) near &= lane < (x1 - x);
+    bool any = false;
+    for (int k = 0; k < F; ++k) any |= near[k] != 0;
+    if (!any) continue;
+    Floats dist;
+    SqrtLanes(dist2, dist);
+    // Lines thinner than a pixel fade instead of breaking up.
+    Floats wide, thin;
+    Clamp01To(half - dist + 0.5f, wide);
+    Clamp01To(1 - dist, thin);
+    const Floats core = half >= 0.5f ? wide : thin * half * 2;
+    // Kept: a stronger core takes its place and position; a stronger glow takes its place,
+    // and the position too while there is no core; the hot middle is the strongest.
+    const size_t i = rowStart + static_cast<size_t>(x - boxX0);
+    Floats oldCore, oldT;
+    std::memcpy(&oldCore, &cells.core[i], sizeof oldCore);
+    std::memcpy(&oldT, &cells.t[i], sizeof oldT);
+    const Ints stronger = near & (core > oldCore);
+    const Floats newCore = stronger ? core : oldCore;
+    Floats newT = stronger ? t : oldT;
+    std::memcpy(&cells.core[i], &newCore, sizeof newCore);
+    if (shape.glowing) {
+      const Floats reach = half * 4 + 3, fade = 1 - dist / reach;
+      const Floats glow = dist < reach ? fade * fade * shape.glowStrength : zero;
+      Floats middle;
+      Clamp01To(1 - dist / (half * 0.6f), middle);
+      const Floats hot = half > 0 ? middle : zero;
+      Floats oldGlow, oldHot;
+      std::memcpy(&oldGlow, &cells.glow[i], sizeof oldGlow);
+      std::memcpy(&oldHot, &cells.hot[i], sizeof oldHot);
+      const Ints brighter = near & (glow > oldGlow);
+      const Floats newGlow = brighter ? glow : oldGlow;
+      newT = (brighter & (newCore == 0.0f)) ? t : newT;
+      const Floats newHot = (near & (oldHot < hot)) ? hot : oldHot;
+      std::memcpy(&cells.glow[i], &newGlow, sizeof newGlow);
+      std::memcpy(&cells.hot[i], &newHot, sizeof newHot);
+    }
+    std::memcpy(&cells.t[i], &newT, sizeof newT);
+  }
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+// Off with SHOCKER_NO_AVX2 set, for comparisons.
+std::atomic<bool> wideLanes{HasAvx2() && !std::getenv("SHOCKER_NO_AVX2")};
+
+using Floats8 = float __attribute__((vector_size(32)));
+using Ints8 = int32_t __attribute__((vector_size(32)));
+
+void KeepSegmentRowSse(LineCells& cells, size_t rowStart, int boxX0, int x0, int x1, float py, const LineSegment& g,
+                       const LineShape& shape) {
+  KeepSegmentRow<Floats4, Ints4, 4>(cells, rowStart, boxX0, x0, x1, py, g, shape);
+}
+__attribute__((target("avx2"))) void KeepSegmentRowAvx2(LineCells& cells, size_t rowStart, int boxX0, int x0, int x1,
+                                                        float py, const LineSegment& g, const LineShape& shape) {
+  KeepSegmentRow<Floats8, Ints8, 8>(cells, rowStart, boxX0, x0, x1, py, g, shape);
+}
+
 
 }  // namespace
+
+void SetWideLanes(bool on) { wideLanes = on && HasAvx2(); }
+bool WideLanes() { return wideLanes; }
 
 const TextureLevel& PreparedTexture::LevelFor(float texelsPerPixel) const {
   if (point || levels.size() == 1 || !(texelsPerPixel > 1.4f)) return levels.front();
@@ -840,11 +930,14 @@ void DrawPolyline(Framebuffer& fb, PixelRect clip, const std::vector<Vec2>& poin
 
   const bool glowing = style.glow > 0;
 
+  const LineShape shape{style.startWidth, style.endWidth, glowReach, style.glow, glowing};
+  auto* keepRow = WideLanes() ? &KeepSegmentRowAvx2 : &KeepSegmentRowSse;
   for (size_t i = 0; i + 1 < n; ++i) {
     const Vec2 a = points[i], b = points[i + 1];
     const Vec2 d = b - a;
     const float len2 = d.x * d.x + d.y * d.y;
     const float len = std::sqrt(len2);
+    const LineSegment segment{a, d, len2, len, along[i], total};
     PixelRect seg{static_cast<int>(std::floor(std::min(a.x, b.x) - pad)), static_cast<int>(std::floor(std::min(a.y, b.y) - pad)),
                   static_cast<int>(std::ceil(std::max(a.x, b.x) + pad)) + 1,
                   static_cast<int>(std::ceil(std::max(a.y, b.y) + pad)) + 1};
@@ -868,29 +961,7 @@ void DrawPolyline(Framebuffer& fb, PixelRect clip, const std::vector<Vec2>& poin
       }
       if (x0 >= x1) continue;
       cells.Touch(y - box.y0, x0 - box.x0, x1 - box.x0);
-      // Four pixels of the row at a time, each lane doing what one pixel alone would.
-      for (int x = x0; x < x1; x += 4) {
-        const Floats4 px = __builtin_convertvector((Ints4{x, x + 1, x + 2, x + 3}), Floats4) + 0.5f;
-        Floats4 s{};
-        if (len2 > 0) s = Clamp01(((px - a.x) * d.x + (py - a.y) * d.y) / len2);
-        const Floats4 qx = a.x + d.x * s - px, qy = a.y + d.y * s - py;
-        const Floats4 t = (along[i] + s * len) / total;
-        const Floats4 half = (style.startWidth + (style.endWidth - style.startWidth) * t) / 2;  // Lerp
-        const Floats4 reachAll = half + glowReach + 0.5f, dist2 = qx * qx + qy * qy;
-        Ints4 near = ~(dist2 > reachAll * reachAll);
-        if (x1 - x < 4) near &= Ints4{0, 1, 2, 3} < (x1 - x);
-        if (!(near[0] | near[1] | near[2] | near[3])) continue;
-        const Floats4 dist = Sqrt(dist2);
-        // Lines thinner than a pixel fade instead of breaking up.
-        const Floats4 core = half >= 0.5f ? Clamp01(half - dist + 0.5f) : Clamp01(1 - dist) * half * 2;
-        Floats4 glow{}, hot{};
-        if (glowing) {
-          const Floats4 reach = half * 4 + 3, fade = 1 - dist / reach;
-          glow = dist < reach ? fade * fade * style.glow : Floats4{};
-          hot = half > 0 ? Clamp01(1 - dist / (half * 0.6f)) : Floats4{};
-        }
-        cells.Keep(rowStart + static_cast<size_t>(x - box.x0), near, core, t, glow, hot, glowing);
-      }
+      keepRow(cells, rowStart, box.x0, x0, x1, py, segment, shape);
     }
   }
 

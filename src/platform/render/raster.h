@@ -113,6 +113,12 @@ struct LineStyle {
   bool additive = false;               // the core is added too, not blended over
 };
 
+// Whether the widest vector lanes the processor has (AVX2) do the work that has a version for
+// them; on by default where there are any, off with SHOCKER_NO_AVX2 set. Either way gives the
+// same bytes: tests compare them.
+void SetWideLanes(bool on);
+bool WideLanes();
+
 // A polyline through `points`; the colour and the width change along its length.
 void DrawPolyline(Framebuffer& fb, PixelRect clip, const std::vector<Vec2>& points, const LineStyle& style);
 // The pixels DrawPolyline may change.
