@@ -18,6 +18,13 @@ namespace {
 
 constexpr float kTwoPi = 6.28318530718f;
 
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+// Off with SHOCKER_NO_AVX2 set, for comparisons.
+std::atomic<bool> wideLanes{HasAvx2() && !std::getenv("SHOCKER_NO_AVX2")};
+
 // x / 255, rounded, for x in 0..65535.
 inline uint32_t Div255(uint32_t x) {
   x += 128;
@@ -536,12 +543,6 @@ __attribute__((always_inline)) inline void KeepSegmentRow(LineCells& cells, size
   }
 }
 
-bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
-// Off with SHOCKER_NO_AVX2 set, for comparisons.
-std::atomic<bool> wideLanes{HasAvx2() && !std::getenv("SHOCKER_NO_AVX2")};
 
 using Floats8 = float __attribute__((vector_size(32)));
 using Ints8 = int32_t __attribute__((vector_size(32)));
@@ -685,6 +686,33 @@ TexturedSpan SpanOf(const Quad& q, const PreparedTexture& texture, PixelRect are
   return span;
 }
 
+using Lanes16 = uint16_t __attribute__((vector_size(32)));
+
+// Four pixels at a time of a run of BlendSamples' rows with AVX2: samples `src` (tinted by
+// `tint` when kTinted) over `from` into `row`, with the same arithmetic lane by lane as the
+// pairs below. Returns how many pixels it did (a multiple of four); the caller does the rest.
+template <bool kTinted>
+__attribute__((target("avx2"))) int BlendRunAvx2(Color32* row, const Color32* from, const Color32* src, int count,
+                                                 const uint16_t (&tint)[4]) {
+  const Lanes16 t{tint[0], tint[1], tint[2], tint[3], tint[0], tint[1], tint[2], tint[3],
+                  tint[0], tint[1], tint[2], tint[3], tint[0], tint[1], tint[2], tint[3]};
+  int x = 0;
+  for (; x + 4 <= count; x += 4) {
+    Bytes16 sb, db;
+    std::memcpy(&sb, src + x, sizeof sb);
+    std::memcpy(&db, from + x, sizeof db);
+    Lanes16 p = __builtin_convertvector(sb, Lanes16);
+    if constexpr (kTinted) p = (p * t) >> 8;
+    const Lanes16 d = __builtin_convertvector(db, Lanes16);
+    const Lanes16 alpha = __builtin_shufflevector(p, p, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+    Lanes16 under = d * (255 - alpha) + 128;
+    under = (under + (under >> 8)) >> 8;
+    const Bytes16 out = __builtin_convertvector(p + under, Bytes16);
+    std::memcpy(static_cast<void*>(row + x), &out, sizeof out);
+  }
+  return x;
+}
+
 // Shades and blends stored samples, as DrawTextured does with fresh ones, over the pixels of
 // `under` (the same framebuffer, or another of the same size to copy from).
 template <bool kTinted, bool kRadial, class UnderRow>
@@ -692,6 +720,8 @@ void BlendSamples(Framebuffer& fb, UnderRow underRow, bool copying, const QuadSa
   const auto tr = static_cast<uint16_t>(s.tint->r), tg = static_cast<uint16_t>(s.tint->g),
              tb = static_cast<uint16_t>(s.tint->b), ta = static_cast<uint16_t>(s.tint->a);
   const Lanes8 tint{tr, tg, tb, ta, tr, tg, tb, ta};
+  const uint16_t wideTint[4] = {tr, tg, tb, ta};
+  const bool wide = wideLanes;
   const PixelRect& all = samples.area;
   const size_t width = static_cast<size_t>(all.x1 - all.x0);
   for (int y = s.area.y0; y < s.area.y1; ++y) {
@@ -710,6 +740,9 @@ void BlendSamples(Framebuffer& fb, UnderRow underRow, bool copying, const QuadSa
     // the byte, and an opaque one replaces it to the byte, as BlendTwo's shortcuts do; the
     // same arithmetic for every pixel keeps the loop free of guesses.
     int x = v0;
+    if constexpr (!kRadial) {
+      if (wide && v1 > v0) x += BlendRunAvx2<kTinted>(row + v0, from + v0, src + (v0 - all.x0), v1 - v0, wideTint);
+    }
     for (; x + 1 < v1; x += 2) {
       const Lanes8 shaded = Shade<kTinted, kRadial>(WidenTwo(src + (x - all.x0)), s, tint, x, y);
       StoreTwo(row + x, Under(WidenTwo(from + x), shaded));

@@ -1,5 +1,3 @@
-#include <chrono>
-#include <cstdio>
 #include "platform/render/software_renderer.h"
 
 #include <algorithm>
@@ -172,8 +170,6 @@ void DrawRect(Framebuffer& fb, const std::vector<Op>& ops, const std::vector<siz
     return std::any_of(std::upper_bound(opaque.begin(), opaque.end(), i), opaque.end(),
                        [&](size_t j) { return ops[j].replaces.Contains(part); });
   };
-  auto tb = std::chrono::steady_clock::now();
-  struct P { std::chrono::steady_clock::time_point t; ~P() {} };
   if (base && first < baseCount) {
     first = baseCount;
     // When the first operation above the layer to draw here is a quad with kept samples over
@@ -218,7 +214,6 @@ void DrawRect(Framebuffer& fb, const std::vector<Op>& ops, const std::vector<siz
       first = next + 1;
     }
   }
-  if (getenv("DUMP_T")) fprintf(stderr, "  rect %dx%d first %zu pre us %ld\n", rect.x1-rect.x0, rect.y1-rect.y0, first, (long)std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now()-tb).count());
   // Which operations are hidden here, found from the top down against the largest opaque
   // parts of those above (a few of them, so that many overlapping ones cost each other
   // nothing). One left drawn that another hides would be drawn over: the pixels are the same.
@@ -240,10 +235,7 @@ void DrawRect(Framebuffer& fb, const std::vector<Op>& ops, const std::vector<siz
     }
   }
   for (size_t i = first; i < ops.size(); ++i) {
-    if (!draw[i - first]) continue;
-    auto t0 = std::chrono::steady_clock::now();
-    Execute(fb, ops[i], rect);
-    if (getenv("DUMP_T")) fprintf(stderr, "  op %zu kind %d area %dx%d us %ld\n", i, (int)ops[i].kind, ops[i].area.x1-ops[i].area.x0, ops[i].area.y1-ops[i].area.y0, (long)std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now()-t0).count());
+    if (draw[i - first]) Execute(fb, ops[i], rect);
   }
 }
 
@@ -503,7 +495,6 @@ void SoftwareRenderer::Render(Framebuffer& target) {
   const Framebuffer* base = incremental_ ? UpdateBase(target, ops, opaque) : nullptr;
   const std::vector<PixelRect> bands = Bands(damage_, pool().threads());
   pool().Run(bands.size(), [&](size_t i) { DrawRect(target, ops, opaque, bands[i], base, baseKeys_.size()); });
-  if (getenv("DUMP_T")) fprintf(stderr, "T %lu\n", (unsigned long)frame_);
   previous_ = std::move(ops);
   last_ = &target;
 
