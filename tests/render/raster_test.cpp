@@ -482,6 +482,41 @@ TEST_F(RasterTest, PolylinesMatchThePixelByPixelRulesToTheByte) {
   engine::SetWideLanes(wide);
 }
 
+// A dot pixel by pixel: coverage (1 - r^2)^2 inside the radius, blended over as one colour.
+void ReferenceDot(Framebuffer& fb, PixelRect clip, float cx, float cy, float radius, Color color) {
+  const PixelRect area = engine::DotArea(fb, clip, cx, cy, radius, color);
+  float scale = 1;
+  if (radius < 0.75f) scale = radius * radius / (0.75f * 0.75f), radius = 0.75f;
+  for (int y = area.y0; y < area.y1; ++y) {
+    for (int x = area.x0; x < area.x1; ++x) {
+      const float dx = static_cast<float>(x) + 0.5f - cx, dy = static_cast<float>(y) + 0.5f - cy;
+      const float r2 = (dx * dx + dy * dy) * (1 / (radius * radius));
+      if (r2 >= 1) continue;
+      const float k = (1 - r2) * (1 - r2) * std::clamp(color.a, 0.0f, 1.0f) * scale;
+      const int a = Unit(k, 255);
+      Over(fb.row(y)[x], {std::min(a, Unit(color.r * k, 255)), std::min(a, Unit(color.g * k, 255)),
+                         std::min(a, Unit(color.b * k, 255)), a});
+    }
+  }
+}
+
+TEST_F(RasterTest, DotsMatchThePixelByPixelRulesToTheByte) {
+  constexpr int kW = 37, kH = 31;
+  for (int round = 0; round < 2000; ++round) {
+    const float cx = Uniform(-6, kW + 6), cy = Uniform(-6, kH + 6);
+    const float radius = OneIn(4) ? Uniform(0, 0.75f) : Uniform(0, 14);
+    const Color color{Uniform(0, 1), Uniform(0, 1), Uniform(0, 1), OneIn(3) ? 1.0f : Uniform(0, 1)};
+    const PixelRect clip = OneIn(2) ? PixelRect{0, 0, kW, kH}
+                                    : PixelRect{Between(-5, kW), Between(-5, kH), Between(0, kW + 5), Between(0, kH + 5)};
+    Framebuffer drawn = Background(kW, kH);
+    Framebuffer expected = drawn;
+    engine::DrawDot(drawn, clip, cx, cy, radius, color);
+    ReferenceDot(expected, clip, cx, cy, radius, color);
+    std::string where;
+    ASSERT_TRUE(Same(drawn, expected, &where)) << "round " << round << ", radius " << radius << "; " << where;
+  }
+}
+
 TEST(FramebufferFill, ReplacesExactlyTheClippedRect) {
   Framebuffer fb(9, 7);
   const Color32 old{1, 2, 3, 4}, fill{200, 100, 50, 25};

@@ -1034,6 +1034,16 @@ PixelRect DotArea(const Framebuffer& fb, PixelRect clip, float cx, float cy, flo
   return area.empty() ? PixelRect{} : area;
 }
 
+namespace {
+// Unit8 lane by lane: v clamped to 0..1, scaled to 0..255 and rounded half up (NaN counts as 0).
+inline Ints4 Unit8Lanes(Floats4 v) {
+  const Floats4 scaled = (1.0f < v ? Floats4{} + 1.0f : v) * 255.0f;
+  const Ints4 whole = __builtin_convertvector(scaled, Ints4);
+  const Ints4 rounded = whole + ((scaled - __builtin_convertvector(whole, Floats4)) >= 0.5f ? 1 : 0);
+  return v > 0.0f ? rounded : Ints4{};
+}
+}  // namespace
+
 void DrawDot(Framebuffer& fb, PixelRect clip, float cx, float cy, float radius, Color color) {
   const PixelRect area = DotArea(fb, clip, cx, cy, radius, color);
   if (area.empty()) return;
@@ -1045,15 +1055,34 @@ void DrawDot(Framebuffer& fb, PixelRect clip, float cx, float cy, float radius, 
   }
   const float inv = 1 / (radius * radius);
   const float a = std::clamp(color.a, 0.0f, 1.0f) * alphaScale;
+  // Four pixels at a time: each lane is one pixel's BlendOver of its premultiplied colour
+  // (a pixel outside the dot, or one that comes out clear, blends nothing, as Under leaves
+  // what is under an all-zero colour to the byte).
   for (int y = area.y0; y < area.y1; ++y) {
     Color32* row = fb.row(y);
     const float dy = static_cast<float>(y) + 0.5f - cy;
-    for (int x = area.x0; x < area.x1; ++x) {
-      const float dx = static_cast<float>(x) + 0.5f - cx;
-      const float r2 = (dx * dx + dy * dy) * inv;
-      if (r2 >= 1) continue;
-      const float k = (1 - r2) * (1 - r2) * a;
-      BlendOver(row[x], Unit8(color.r * k), Unit8(color.g * k), Unit8(color.b * k), Unit8(k));
+    for (int x = area.x0; x < area.x1; x += 4) {
+      const Floats4 dx = __builtin_convertvector((Ints4{x, x + 1, x + 2, x + 3}), Floats4) + 0.5f - cx;
+      const Floats4 r2 = (dx * dx + dy * dy) * inv;
+      const Ints4 inside = (r2 < 1.0f) & (Ints4{x, x + 1, x + 2, x + 3} < area.x1);
+      if (!(inside[0] | inside[1] | inside[2] | inside[3])) continue;
+      const Floats4 k = inside ? (1 - r2) * (1 - r2) * a : Floats4{};
+      const Ints4 al = Unit8Lanes(k);
+      const Ints4 r = Unit8Lanes(color.r * k), g = Unit8Lanes(color.g * k), b = Unit8Lanes(color.b * k);
+      const Ints4 rc = r < al ? r : al, gc = g < al ? g : al, bc = b < al ? b : al;
+      const int lanes = std::min(4, area.x1 - x);
+      for (int l = 0; l + 1 < lanes; l += 2) {
+        const Lanes8 src{static_cast<uint16_t>(rc[l]), static_cast<uint16_t>(gc[l]), static_cast<uint16_t>(bc[l]),
+                         static_cast<uint16_t>(al[l]), static_cast<uint16_t>(rc[l + 1]), static_cast<uint16_t>(gc[l + 1]),
+                         static_cast<uint16_t>(bc[l + 1]), static_cast<uint16_t>(al[l + 1])};
+        BlendTwo(row + x + l, src);
+      }
+      if (lanes % 2) {
+        const int l = lanes - 1;
+        const Lanes8 src{static_cast<uint16_t>(rc[l]), static_cast<uint16_t>(gc[l]), static_cast<uint16_t>(bc[l]),
+                         static_cast<uint16_t>(al[l]), 0, 0, 0, 0};
+        BlendOne(row[x + l], src);
+      }
     }
   }
 }
