@@ -99,6 +99,17 @@ floor_exit() {
   xvfb-run -a -s "-screen 0 1280x1024x24" "$1/bench/app/start_bench" --benchmark_filter='^BM_SdlFloorTwoFrames' \
     --benchmark_format=csv 2>/dev/null | awk -F, '/SdlFloorTwoFrames/ {printf "%.3f\n", $3 / 1000}'
 }
+# The arc's share of a shocking frame at 1080x1920 on one thread: the frame with the
+# electricity drawn against the same frame with it hidden. Arguments: build model look.
+arc_share() {
+  local on off
+  on="$(SHOCKER_RENDER_THREADS=1 bench_ms "$1/bench/shocker/shocker_bench" "BM_ArcFrame/model:$2/skin:$3/arc:1")"
+  off="$(SHOCKER_RENDER_THREADS=1 bench_ms "$1/bench/shocker/shocker_bench" "BM_ArcFrame/model:$2/skin:$3/arc:0")"
+  awk -v on="$on" -v off="$off" 'BEGIN { if (on > 0) printf "%.1f\n", 100 * (on - off) / on }'
+}
+arc_0() { arc_share "$1" 0 0; }
+arc_6() { arc_share "$1" 6 0; }
+arc_6_skin() { arc_share "$1" 6 1; }
 rest_menu() { bench_ms "$1/bench/scenes/rest_bench" 'BM_RestingFrame/0'; }
 rest_list() { bench_ms "$1/bench/scenes/rest_bench" 'BM_RestingFrame/1'; }
 cpu() { window_cpu "$5" "$1" "$2" "$3" "$4"; }
@@ -106,6 +117,9 @@ cpu() { window_cpu "$5" "$1" "$2" "$3" "$4"; }
 echo "== figure                                              target       (ms, s or % of one core; medians of $reps)"
 row "shocking frame 1080x1920, one thread (ms)" "<= 2" shock_one
 row "shocking frame 1080x1920, all threads (ms)" "<= 0.8" shock_all
+row "arc's share of it, model 0 (%)" "report" arc_0
+row "arc's share of it, model 6, widest (%)" "report" arc_6
+row "arc's share of it, model 6 in its skin look (%)" "report" arc_6_skin
 row "all 16,000 images changed (ms)" "<= 25" damage_all
 row "one of 4,000 overlapping changed (ms)" "<= 2" damage_one
 row "5,000 see-through full-screen images, whole (ms)" "linear" whole_5k

@@ -119,6 +119,7 @@ BENCHMARK(BM_ArcFrame)
     ->Args({6, 0, 1})
     ->Args({6, 0, 0})
     ->Args({6, 1, 1})
+    ->Args({6, 1, 0})
     ->Unit(benchmark::kMillisecond);
 
 void BM_TorchSwitch(benchmark::State& state) {
