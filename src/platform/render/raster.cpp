@@ -465,6 +465,14 @@ __attribute__((always_inline)) inline void SqrtLanes(const Floats& v, Floats& ou
   }
 }
 
+// Unit8 lane by lane: v clamped to 0..1, scaled to 0..255 and rounded half up (NaN counts as 0).
+inline Ints4 Unit8Lanes(Floats4 v) {
+  const Floats4 scaled = (1.0f < v ? Floats4{} + 1.0f : v) * 255.0f;
+  const Ints4 whole = __builtin_convertvector(scaled, Ints4);
+  const Ints4 rounded = whole + ((scaled - __builtin_convertvector(whole, Floats4)) >= 0.5f ? 1 : 0);
+  return v > 0.0f ? rounded : Ints4{};
+}
+
 // As std::clamp(v, 0, 1), lane by lane.
 template <class Floats>
 __attribute__((always_inline)) inline void Clamp01To(const Floats& v, Floats& out) {
@@ -998,28 +1006,47 @@ void DrawPolyline(Framebuffer& fb, PixelRect clip, const std::vector<Vec2>& poin
     }
   }
 
+  // Four pixels at a time, each lane as one pixel alone: the glow added, then the core blended
+  // over (or added); a lane with nothing kept changes nothing (its colours come out zero).
+  const Floats4 r0 = Floats4{} + style.startColor.r, g0 = Floats4{} + style.startColor.g,
+                b0 = Floats4{} + style.startColor.b, a0 = Floats4{} + style.startColor.a;
   for (int y = box.y0; y < box.y1; ++y) {
     const size_t r = static_cast<size_t>(y - box.y0);
     if (cells.rowBegin[r] >= cells.rowEnd[r]) continue;
     Color32* row = fb.row(y);
     const size_t rowStart = r * static_cast<size_t>(bw);
-    for (int x = box.x0 + cells.rowBegin[r]; x < box.x0 + std::min(cells.rowEnd[r], bw); ++x) {
+    const int end = box.x0 + std::min(cells.rowEnd[r], bw);
+    for (int x = box.x0 + cells.rowBegin[r]; x < end; x += 4) {
       const size_t at = rowStart + static_cast<size_t>(x - box.x0);
-      const float cellCore = cells.core[at], cellGlow = cells.glow[at], cellT = cells.t[at];
-      if (cellCore <= 0 && cellGlow <= 0) continue;
-      const Color c{Lerp(style.startColor.r, style.endColor.r, cellT), Lerp(style.startColor.g, style.endColor.g, cellT),
-                    Lerp(style.startColor.b, style.endColor.b, cellT), Lerp(style.startColor.a, style.endColor.a, cellT)};
-      if (cellGlow > 0) {
-        const float k = cellGlow * c.a;
-        BlendAdd(row[x], Unit8(c.r * k), Unit8(c.g * k), Unit8(c.b * k));
-      }
-      if (cellCore > 0) {
-        // A glowing line is white-hot along its middle.
-        const float w = cells.hot[at] * 0.85f;
-        const float r = Lerp(c.r, 1, w), g = Lerp(c.g, 1, w), b = Lerp(c.b, 1, w);
-        const float a = c.a * cellCore;
-        if (style.additive) BlendAdd(row[x], Unit8(r * a), Unit8(g * a), Unit8(b * a));
-        else BlendOver(row[x], Unit8(r * a), Unit8(g * a), Unit8(b * a), Unit8(a));
+      Floats4 cellCore, cellGlow, cellT, cellHot;
+      std::memcpy(&cellCore, &cells.core[at], sizeof cellCore);
+      std::memcpy(&cellGlow, &cells.glow[at], sizeof cellGlow);
+      const Ints4 inRow = Ints4{x, x + 1, x + 2, x + 3} < end;
+      const Ints4 hasGlow = inRow & (cellGlow > 0.0f), hasCore = inRow & (cellCore > 0.0f);
+      if (!((hasGlow[0] | hasGlow[1] | hasGlow[2] | hasGlow[3]) | (hasCore[0] | hasCore[1] | hasCore[2] | hasCore[3]))) continue;
+      std::memcpy(&cellT, &cells.t[at], sizeof cellT);
+      std::memcpy(&cellHot, &cells.hot[at], sizeof cellHot);
+      const Floats4 cr = r0 + (style.endColor.r - r0) * cellT, cg = g0 + (style.endColor.g - g0) * cellT;  // Lerp
+      const Floats4 cb = b0 + (style.endColor.b - b0) * cellT, ca = a0 + (style.endColor.a - a0) * cellT;
+      const Floats4 k = hasGlow ? cellGlow * ca : Floats4{};
+      const Ints4 glowR = Unit8Lanes(cr * k), glowG = Unit8Lanes(cg * k), glowB = Unit8Lanes(cb * k);
+      // A glowing line is white-hot along its middle.
+      const Floats4 w = cellHot * 0.85f;
+      const Floats4 hr = cr + (1 - cr) * w, hg = cg + (1 - cg) * w, hb = cb + (1 - cb) * w;
+      const Floats4 coreA = hasCore ? ca * cellCore : Floats4{};
+      const Ints4 coreR = Unit8Lanes(hr * coreA), coreG = Unit8Lanes(hg * coreA), coreB = Unit8Lanes(hb * coreA);
+      const Ints4 alpha = Unit8Lanes(coreA);
+      const int lanes = std::min(4, end - x);
+      for (int l = 0; l < lanes; ++l) {
+        Color32& d = row[x + l];
+        if (hasGlow[l]) {
+          BlendAdd(d, static_cast<uint32_t>(glowR[l]), static_cast<uint32_t>(glowG[l]), static_cast<uint32_t>(glowB[l]));
+        }
+        if (!hasCore[l]) continue;
+        const auto cr8 = static_cast<uint32_t>(coreR[l]), cg8 = static_cast<uint32_t>(coreG[l]),
+                   cb8 = static_cast<uint32_t>(coreB[l]);
+        if (style.additive) BlendAdd(d, cr8, cg8, cb8);
+        else BlendOver(d, cr8, cg8, cb8, static_cast<uint32_t>(alpha[l]));
       }
     }
   }
@@ -1034,15 +1061,6 @@ PixelRect DotArea(const Framebuffer& fb, PixelRect clip, float cx, float cy, flo
   return area.empty() ? PixelRect{} : area;
 }
 
-namespace {
-// Unit8 lane by lane: v clamped to 0..1, scaled to 0..255 and rounded half up (NaN counts as 0).
-inline Ints4 Unit8Lanes(Floats4 v) {
-  const Floats4 scaled = (1.0f < v ? Floats4{} + 1.0f : v) * 255.0f;
-  const Ints4 whole = __builtin_convertvector(scaled, Ints4);
-  const Ints4 rounded = whole + ((scaled - __builtin_convertvector(whole, Floats4)) >= 0.5f ? 1 : 0);
-  return v > 0.0f ? rounded : Ints4{};
-}
-}  // namespace
 
 void DrawDot(Framebuffer& fb, PixelRect clip, float cx, float cy, float radius, Color color) {
   const PixelRect area = DotArea(fb, clip, cx, cy, radius, color);
