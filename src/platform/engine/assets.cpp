@@ -85,9 +85,13 @@ void Assets::Index() const {
           continue;
         }
       }
-      const fs::path real = fs::canonical(it->path(), fileEc);
-      if (fileEc || !fs::is_regular_file(real, fileEc)) continue;
-      if (std::none_of(realFolders.begin(), realFolders.end(), [&](const fs::path& f) { return Inside(real, f); })) continue;
+      // A plain file is where the walk found it: no folder link was followed on the way down.
+      // Only a link's final target is looked up.
+      if (fs::is_symlink(link)) {
+        const fs::path real = fs::canonical(it->path(), fileEc);
+        if (fileEc || !fs::is_regular_file(real, fileEc)) continue;
+        if (std::none_of(realFolders.begin(), realFolders.end(), [&](const fs::path& f) { return Inside(real, f); })) continue;
+      }
       const fs::path relative = it->path().lexically_relative(folder);
       entries.push_back({relative.generic_string(), static_cast<size_t>(std::distance(relative.begin(), relative.end())),
                          it->path()});
