@@ -93,7 +93,7 @@ void SoundManager::Register(engine::ClassBuilder<SoundManager>& c) {
       .field("BGClip", &SoundManager::BGClip)
       .field("BgSoundIsActive", &SoundManager::BgSoundIsActive)
       .op("PlaySound", &SoundManager::PlaySound)
-      .op("PlayEffect", &SoundManager::PlayEffect)
+      .op("PlayEffect", static_cast<void (SoundManager::*)(int, int)>(&SoundManager::PlayEffect))
       .op("PlayBGSound", &SoundManager::PlayBGSound)
       .op("StopSound", &SoundManager::StopSound)
       .op("PauseBG", &SoundManager::PauseBG)
