@@ -286,7 +286,7 @@ void Manager::Rate() {
 void Manager::SendButton() {
   engine::InputField& field = *InputFieldBox;
   OpenEmailToSendFeedback(field.text());
-  field.set_text("");
+  field.SetText("");
 }
 
 void Manager::OpenEmailToSendFeedback(const std::string& feedback) {

@@ -31,7 +31,7 @@ TEST_F(EffectClips, EachNamePlaysItsSoundOnTheInterfaceSource) {
   for (const NamedClip& c : kNamedClips) {
     SCOPED_TRACE(c.file);
     ShockSource().Stop();
-    interface.set_volume(0.2f);
+    interface.SetVolume(0.2f);
     SoundManager::instance->PlayEffect(c.clip);
     ASSERT_TRUE(interface.clip());
     EXPECT_EQ(interface.clip()->name(), c.file);
