@@ -57,7 +57,7 @@ TEST(EffectClipList, TheShippedClipListHoldsEachNamedSoundAtItsIndex) {
   for (const NamedClip& c : kNamedClips) {
     const auto index = static_cast<size_t>(c.clip);
     ASSERT_LT(index, clips.size()) << c.file;
-    EXPECT_EQ(clips.at(index), c.file) << "clip " << index;
+    EXPECT_EQ(clips.at(index).get<std::string>(), c.file) << "clip " << index;
   }
 }
 
