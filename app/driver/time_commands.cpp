@@ -76,7 +76,7 @@ void AddTimeCommands(Driver& d) {
     c.ExpectArgs(1, 1);
     double x = ParseSeconds(c.args[0].text, "timescale");
     if (x > kMaxTimeScale) throw CommandError("timescale must be at most " + Text(kMaxTimeScale) + ", not " + Text(x));
-    d.engine().time().setTimeScale(static_cast<float>(x));
+    d.engine().time().SetTimeScale(static_cast<float>(x));
     c.Print(Json{{"timescale", Number(x)}});
   });
 

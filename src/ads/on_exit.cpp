@@ -79,7 +79,7 @@ void OnExit::HideNative() {
 void OnExit::Yes() { application::ServicesOf(engine()).Quit(); }
 
 void OnExit::MoreApps() {
-  SoundManager::instance->PlayEffect(9, 1);
+  SoundManager::instance->PlayEffect(EffectClip::LeaveApp);
   flags::leftApp = true;
   application::AppServices& services = application::ServicesOf(engine());
   if (services.isEditor()) return;

@@ -18,8 +18,6 @@ namespace {
 constexpr std::array<std::string_view, 4> kLanguageCodes = {"en", "es", "de", "pt"};
 constexpr int kSelectedLook = 0;
 constexpr int kUnselectedLook = 1;
-constexpr int kClickClip = 5;
-constexpr int kInterfaceSource = 1;
 
 bool IsLanguageNumber(int n) { return n >= 0 && n < static_cast<int>(kLanguageCodes.size()); }
 
@@ -74,7 +72,7 @@ void LanguageManager::CheckLanguageOnStart() {
 }
 
 void LanguageManager::TurnOnOffLanguages(int num) {
-  SoundManager::instance->PlayEffect(kClickClip, kInterfaceSource);
+  SoundManager::instance->PlayEffect(EffectClip::Click);
   // Checked before anything changes, so a bad number leaves the panel as it was.
   Row(num);
   Check(num);

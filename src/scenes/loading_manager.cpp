@@ -29,7 +29,7 @@ void LoadingManager::Update() {
 }
 
 void LoadingManager::ContinueButton() {
-  SoundManager::instance->PlayEffect(5, 1);
+  SoundManager::instance->PlayEffect(EffectClip::Click);
   SoundManager::instance->PlayBGSound(0, 0.2f);
   NativeInterstitial::firstTime = false;
   scenes().LoadScene("ChoseRegularOrSkin");

@@ -30,7 +30,7 @@
 
 engine::Ref<Manager> Manager::instance;
 
-void Manager::Effect(int clip) { SoundManager::instance->PlayEffect(clip, 1); }
+void Manager::Effect(EffectClip clip) { SoundManager::instance->PlayEffect(clip); }
 
 void Manager::OpenURL(const std::string& address) { application::ServicesOf(engine()).OpenURL(address); }
 
@@ -89,7 +89,7 @@ void Manager::CheckPermisionOnStart() {
     permissionPanelDue_ = true;  // one panel at a time: this one follows the rate panel
     return;
   }
-  Effect(10);
+  Effect(EffectClip::Question);
   LightPermisionPanel->SetActive(true);
 }
 
@@ -98,7 +98,7 @@ void Manager::ShowDuePermissionPanel() {
   const auto up = [](const engine::Ref<engine::GameObject>& panel) { return panel && panel->activeSelf(); };
   if (up(RateUSPanel) || up(TellUsWhyPanel)) return;
   permissionPanelDue_ = false;
-  Effect(10);
+  Effect(EffectClip::Question);
   LightPermisionPanel->SetActive(true);
 }
 
@@ -109,7 +109,7 @@ void Manager::MoveUpCamera(bool native) { scene_panel::MoveUpCamera(*this, nativ
 void Manager::MoveDownCamera() { scene_panel::MoveDownCamera(*this); }
 
 void Manager::TurnOnAndOfHue() {
-  Effect(11);
+  Effect(EffectClip::ColorPicker);
   hueButtonAnimator->Play("HueButtonAnimation");
   if (onHue) {
     hueAndOutput->SetActive(true);
@@ -129,7 +129,7 @@ engine::Sequence Manager::TurnOffHueWithAnimation() {
 }
 
 void Manager::SettingButton(int X) {
-  Effect(5);
+  Effect(EffectClip::Click);
   if (X == 0) {
     SettingsPanel->SetActive(true);
   } else {
@@ -180,7 +180,7 @@ engine::Sequence Manager::ChargeButton() {
 }
 
 void Manager::BackButton() {
-  Effect(5);
+  Effect(EffectClip::Click);
   const int list = prefs::ReadInt(prefs(), prefs::kRegularOrSkinGun);
   if (list == 0) {
     scenes().LoadScene("ChoseGun1");
@@ -231,12 +231,12 @@ void Manager::CheckForRateUsPanel() {
 }
 
 void Manager::TurnOnRatePanel() {
-  Effect(10);
+  Effect(EffectClip::Question);
   RateUSPanel->SetActive(true);
 }
 
 void Manager::ButtonsForRatePanel(int i) {
-  Effect(5);
+  Effect(EffectClip::Click);
   if (i == 0) {
     RateUSPanel->SetActive(false);
     prefs::WriteInt(prefs(), prefs::kLatter, 1);
@@ -244,7 +244,7 @@ void Manager::ButtonsForRatePanel(int i) {
   } else if (i == 1) {
     prefs::WriteInt(prefs(), prefs::kNO, 1);
     prefs().Save();
-    Effect(10);
+    Effect(EffectClip::Question);
     TellUsWhyPanel->SetActive(true);
   } else {
     prefs::WriteInt(prefs(), prefs::kNO, 1);
@@ -254,7 +254,7 @@ void Manager::ButtonsForRatePanel(int i) {
 }
 
 void Manager::X() {
-  Effect(5);
+  Effect(EffectClip::Click);
   RateUSPanel->SetActive(false);
   TellUsWhyPanel->SetActive(false);
 }
@@ -286,7 +286,7 @@ void Manager::Rate() {
 void Manager::SendButton() {
   engine::InputField& field = *InputFieldBox;
   OpenEmailToSendFeedback(field.text());
-  field.set_text("");
+  field.SetText("");
 }
 
 void Manager::OpenEmailToSendFeedback(const std::string& feedback) {

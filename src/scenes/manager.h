@@ -9,6 +9,7 @@
 #include "platform/engine/registry.h"
 #include "platform/ui/animation/animator.h"
 #include "platform/ui/controls.h"
+#include "shocker/effect_clip.h"
 
 class Manager : public engine::Component {
  public:
@@ -79,7 +80,7 @@ class Manager : public engine::Component {
   static void Register(engine::ClassBuilder<Manager>& c);
 
  private:
-  void Effect(int clip);
+  void Effect(EffectClip clip);
   void OpenURL(const std::string& address);
   static std::string UnencryptedPage(const std::string& page);
   void ShowDuePermissionPanel();

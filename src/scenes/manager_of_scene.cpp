@@ -13,7 +13,7 @@ bool ManagerOfScene::vibrationActive = false;
 
 using namespace selection_scenes;
 
-void ManagerOfScene::Effect(int clip) { SoundManager::instance->PlayEffect(clip, 1); }
+void ManagerOfScene::Effect(EffectClip clip) { SoundManager::instance->PlayEffect(clip); }
 
 int ManagerOfScene::RegularModelForSlot(int slot) {
   static constexpr int kModels[kLockSlots] = {2, 11, 14, 3};

@@ -17,6 +17,7 @@
 #include "localization/tx_loc.h"
 #include "platform/engine/registry.h"
 #include "platform/ui/animation/animator.h"
+#include "shocker/effect_clip.h"
 
 class ManagerOfScene : public engine::Component {
  public:
@@ -114,7 +115,7 @@ class ManagerOfScene : public engine::Component {
   static void Register(engine::ClassBuilder<ManagerOfScene>& c);
 
  private:
-  void Effect(int clip);
+  void Effect(EffectClip clip);
   // The lock slots of the list this scene shows (empty in the main menu).
   std::vector<engine::Ref<engine::GameObject>>& Locks();
   std::vector<int> StoredOrder(std::string_view flagKey, std::string_view orderKey, int n);

@@ -104,13 +104,13 @@ void ManagerOfScene::TurnOffPanel() {
 
 void ManagerOfScene::MainMenuPanelOnOff(int i) {
   if (i != 0) {
-    Effect(5);
-    Effect(3);
+    Effect(EffectClip::Click);
+    Effect(EffectClip::PanelOpen);
     MainMenuPanel->SetActive(true);
     mainMenuAnimator->Play("MainMenuPanelON");
     for (auto& bolt : lightning) bolt->SetActive(false);
   } else if (animFinished) {
-    Effect(3);
+    Effect(EffectClip::PanelOpen);
     StartSequence(MainMenuAnimationOFF(), "MainMenuAnimationOFF");
     animFinished = false;
   }
@@ -124,7 +124,7 @@ engine::Sequence ManagerOfScene::MainMenuAnimationOFF() {
 }
 
 void ManagerOfScene::SettingButton(int X) {
-  Effect(5);
+  Effect(EffectClip::Click);
   const bool opening = X == 0;
   SettingsPanel->SetActive(opening);
   if (scenes().IsLoaded(kRegularList) || scenes().IsLoaded(kSkinList)) TurnOffColidersForCommercials(opening);
@@ -140,7 +140,7 @@ void ManagerOfScene::VibrationButton() { scene_panel::VibrationButton(*this, vib
 void ManagerOfScene::LightButton() { scene_panel::LightButton(*this); }
 
 void ManagerOfScene::AllowDenyForPermision(int i) {
-  Effect(10);  // only the selection scenes sound the answer
+  Effect(EffectClip::Question);  // only the selection scenes sound the answer
   scene_panel::AllowDenyForPermision(*this, i);
 }
 
@@ -152,13 +152,13 @@ engine::Sequence ManagerOfScene::WaitToTurnOnLight() {
 }
 
 void ManagerOfScene::LanguageBtn(bool on) {
-  Effect(5);
+  Effect(EffectClip::Click);
   LanguagePanel->SetActive(!on);
 }
 
 void ManagerOfScene::BackButton() {
   if (!scenes().IsLoaded(kMainMenu)) {
-    Effect(5);
+    Effect(EffectClip::Click);
     scenes().LoadScene(kMainMenu);
   } else if (LanguagePanel && LanguagePanel->activeInHierarchy()) {
     LanguageBtn(true);
@@ -194,7 +194,7 @@ void ManagerOfScene::Rate() {
 }
 
 void ManagerOfScene::MoreGames() {
-  Effect(9);
+  Effect(EffectClip::LeaveApp);
   SomethingIsTurnedOn = true;
   if (application::ServicesOf(engine()).isEditor()) return;
   android::JavaBridge* phone = AndroidBridge(engine());
@@ -216,7 +216,7 @@ void ManagerOfScene::Share() {
   application::AppServices& services = application::ServicesOf(engine());
   if (services.isEditor()) return;
   SomethingIsTurnedOn = true;
-  Effect(9);
+  Effect(EffectClip::LeaveApp);
   android::JavaBridge* phone = AndroidBridge(engine());
   if (!phone) return;
   const std::string text = StoreWebPage(engine(), "https", services.identifier());
@@ -235,7 +235,7 @@ void ManagerOfScene::Share() {
 
 void ManagerOfScene::PrivacyPolicy() {
   SomethingIsTurnedOn = true;
-  Effect(9);
+  Effect(EffectClip::LeaveApp);
   std::string page;
   if (const auto* settings = engine().FindService<application::Settings>()) page = settings->privacyPolicy;
   application::ServicesOf(engine()).OpenURL(page);

@@ -21,14 +21,14 @@ using namespace selection_scenes;
 // ---------------------------------------------------------------- choosing and unlocking
 
 void ManagerOfScene::RegularOrSkinGunChose(int i) {
-  Effect(5);
+  Effect(EffectClip::Click);
   prefs::WriteInt(prefs(), prefs::kRegularOrSkinGun, i);
   prefs().Save();
   scenes().LoadScene(i != 0 ? kSkinList : kRegularList);
 }
 
 void ManagerOfScene::GunChose(int i) {
-  Effect(5);
+  Effect(EffectClip::Click);
   prefs::WriteInt(prefs(), prefs::kShocker, i);
   prefs::WriteInt(prefs(), prefs::kSkin, skin ? 1 : 0);
   if (Ads::IHaveWW) {

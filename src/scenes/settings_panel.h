@@ -19,7 +19,7 @@
 
 namespace scene_panel {
 
-inline void PanelEffect(int clip) { SoundManager::instance->PlayEffect(clip, 1); }
+inline void PanelEffect(EffectClip clip) { SoundManager::instance->PlayEffect(clip); }
 
 // Shows one of a setting's two images and hides the other.
 inline void ShowOneOf(engine::GameObject& shown, engine::GameObject& hidden) {
@@ -45,7 +45,7 @@ void CheckSettings(M& m, bool& vibrationActive) {
 
 template <class M>
 void SoundButton(M& m) {
-  PanelEffect(4);  // before the change: heard only when switching sound off
+  PanelEffect(EffectClip::Switch);  // before the change: heard only when switching sound off
   if (m.soundActive) {
     ShowOneOf(*m.SoundOffImage, *m.SoundOnImage);
     m.soundActive = false;
@@ -60,7 +60,7 @@ void SoundButton(M& m) {
 
 template <class M>
 void VibrationButton(M& m, bool& vibrationActive) {
-  PanelEffect(4);
+  PanelEffect(EffectClip::Switch);
   if (vibrationActive) {
     ShowOneOf(*m.VibrationOffImage, *m.VibrationOnImage);
     vibrationActive = false;
@@ -81,21 +81,21 @@ void LightButton(M& m) {
     m.permisionOnStart = true;
     m.LightOnOFF(true);
   } else {
-    PanelEffect(10);
+    PanelEffect(EffectClip::Question);
     m.LightPermisionPanel->SetActive(true);
   }
 }
 
 template <class M>
 void LightOnOFF(M& m, bool on) {
-  PanelEffect(4);
+  PanelEffect(EffectClip::Switch);
   if (on) {
     m.LightPermisionPanel->SetActive(false);
     if (!m.SettingsPanel->activeSelf()) {
       m.SettingsPanel->SetActive(true);
       m.StartSequence(m.WaitToTurnOnLight(), "WaitToTurnOnLight");
     } else if (m.permisionOnStart) {
-      PanelEffect(4);
+      PanelEffect(EffectClip::Switch);
       ShowOneOf(*m.lightOnImage, *m.lightOffImage);
     } else {
       m.StartSequence(m.WaitToTurnOnLight(), "WaitToTurnOnLight");
@@ -104,7 +104,7 @@ void LightOnOFF(M& m, bool on) {
     prefs::WriteInt(m.prefs(), prefs::kLight, 1);
     if (prefs::ReadInt(m.prefs(), prefs::kPermisionForFirstTime) == 0) prefs::WriteInt(m.prefs(), prefs::kPermisionForFirstTime, 1);
   } else {
-    PanelEffect(4);
+    PanelEffect(EffectClip::Switch);
     ShowOneOf(*m.lightOffImage, *m.lightOnImage);
     m.lightActive = false;
     prefs::WriteInt(m.prefs(), prefs::kLight, 0);
@@ -133,7 +133,7 @@ void AllowDenyForPermision(M& m, int i) {
 // The end of the light's short wait, once the settings panel is up.
 template <class M>
 void ShowLightOn(M& m) {
-  PanelEffect(4);
+  PanelEffect(EffectClip::Switch);
   ShowOneOf(*m.lightOnImage, *m.lightOffImage);
 }
 

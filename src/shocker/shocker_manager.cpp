@@ -59,7 +59,7 @@ void ShockerManager::buttonPlayShocker(bool i) {
     buttonsOnOff.at(0)->SetActive(true);
     buttonsOnOff.at(1)->SetActive(false);
     SoundManager& sound = *SoundManager::instance;
-    sound.PlaySound(sound.AudioClips.at(static_cast<size_t>(NumOfClip)), 0, 0.9f);
+    sound.PlaySound(sound.AudioClips.at(static_cast<size_t>(NumOfClip)), SoundManager::kShockSource, 0.9f);
     ShockIsEnable = false;
     EnableAndDisableObjects(false);
     SetOrderInLayer(true);
@@ -71,7 +71,7 @@ void ShockerManager::buttonPlayShocker(bool i) {
     return;
   }
 
-  SoundManager::instance->StopSound(0);
+  SoundManager::instance->StopSound(SoundManager::kShockSource);
   Vibrate(false);
   if (prefs::ReadInt(prefs(), prefs::kLight) == 1) FlashManager::instance->Flashing(false);
   if (In) return;
@@ -90,7 +90,7 @@ void ShockerManager::buttonPlayShocker(bool i) {
 void ShockerManager::OnDestroy() {
   const bool shocking = !ShockIsEnable && !In;
   if (shocking) {
-    if (SoundManager* sound = SoundManager::instance.get()) sound->StopSound(0);
+    if (SoundManager* sound = SoundManager::instance.get()) sound->StopSound(SoundManager::kShockSource);
     if (vibration) Vibrate(false);
     if (FlashManager* flash = FlashManager::instance.get(); flash && prefs::ReadInt(prefs(), prefs::kLight) == 1) {
       flash->Flashing(false);

@@ -60,7 +60,7 @@ void ShockerManager::HideHighlights() {
 
 void ShockerManager::PartButton(int part, bool& firstClick) {
   if (AnimationForEnd || AnimationForStart) return;
-  SoundManager::instance->PlayEffect(5, 1);
+  SoundManager::instance->PlayEffect(EffectClip::Click);
   if (!firstClick) {
     if (!animationFirstTimeBack) {
       animator->Play("SkinBack");
@@ -98,7 +98,7 @@ void ShockerManager::SkinButton(int numberOfskin) {
   const int p = numberOfShockerPart;
   const int n = numberOfskin;
   if (SomeButtonIsOn) {
-    SoundManager::instance->PlayEffect(4, 1);
+    SoundManager::instance->PlayEffect(EffectClip::Switch);
     for (size_t j = 0; j < skins.size(); ++j) {
       if (static_cast<int>(j) != n && Selected(p, static_cast<int>(j))) skinsLight.at(j)->SetActive(false);
     }

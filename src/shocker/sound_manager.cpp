@@ -32,8 +32,8 @@ void SoundManager::PlaySound(const std::shared_ptr<engine::AudioClip>& audioClip
     s.Stop();
     return;
   }
-  s.set_clip(audioClip);
-  s.set_volume(volume);
+  s.SetClip(audioClip);
+  s.SetVolume(volume);
   s.Play();
 }
 
@@ -45,8 +45,8 @@ void SoundManager::PlayBGSound(int i, float volume) {
     return;
   }
   engine::AudioSource& bg = *BGSource;
-  bg.set_clip(BGClip.at(static_cast<size_t>(i)));
-  bg.set_volume(0);
+  bg.SetClip(BGClip.at(static_cast<size_t>(i)));
+  bg.SetVolume(0);
   bg.Play();
   BgSoundIsActive = true;
   SetFloat(volume);
@@ -72,7 +72,7 @@ void SoundManager::SetFloat(float volume) {
   t.setEase(engine::Ease::Linear)
       .setIgnoreTimeScale(true)
       .setOnUpdate([source](float v) {
-        if (engine::AudioSource* s = source.get()) s->set_volume(v);
+        if (engine::AudioSource* s = source.get()) s->SetVolume(v);
       })
       .setOnComplete([self, volume] {
         if (SoundManager* m = self.get()) m->OnCompleteStop(volume);
@@ -83,7 +83,7 @@ void SoundManager::SetFloat(float volume) {
 void SoundManager::OnCompleteStop(float volume) {
   if (volume != 0) return;
   BGSource->Stop();
-  BGSource->set_volume(0);
+  BGSource->SetVolume(0);
 }
 
 void SoundManager::Register(engine::ClassBuilder<SoundManager>& c) {
@@ -93,7 +93,7 @@ void SoundManager::Register(engine::ClassBuilder<SoundManager>& c) {
       .field("BGClip", &SoundManager::BGClip)
       .field("BgSoundIsActive", &SoundManager::BgSoundIsActive)
       .op("PlaySound", &SoundManager::PlaySound)
-      .op("PlayEffect", &SoundManager::PlayEffect)
+      .op("PlayEffect", static_cast<void (SoundManager::*)(int, int)>(&SoundManager::PlayEffect))
       .op("PlayBGSound", &SoundManager::PlayBGSound)
       .op("StopSound", &SoundManager::StopSound)
       .op("PauseBG", &SoundManager::PauseBG)

@@ -9,12 +9,15 @@
 #include "platform/audio/audio_source.h"
 #include "platform/engine/registry.h"
 #include "platform/engine/tween.h"
+#include "shocker/effect_clip.h"
 
 class SoundManager : public engine::Component {
  public:
   static engine::Ref<SoundManager> instance;
+  static constexpr int kShockSource = 0;
+  static constexpr int kInterfaceSource = 1;
 
-  std::vector<engine::Ref<engine::AudioSource>> ListOfSources;  // 0 shock source, 1 interface source
+  std::vector<engine::Ref<engine::AudioSource>> ListOfSources;  // kShockSource, kInterfaceSource
   std::vector<std::shared_ptr<engine::AudioClip>> AudioClips;
   engine::Ref<engine::AudioSource> BGSource;
   std::vector<std::shared_ptr<engine::AudioClip>> BGClip;
@@ -25,6 +28,8 @@ class SoundManager : public engine::Component {
   void PlaySound(const std::shared_ptr<engine::AudioClip>& audioClip, int source, float volume);
   // Effect clip n on a source at volume 0.9, the way every caller plays effects.
   void PlayEffect(int clip, int source) { PlaySound(AudioClips.at(static_cast<size_t>(clip)), source, 0.9f); }
+  // An interface clip, on the interface source.
+  void PlayEffect(EffectClip clip) { PlayEffect(static_cast<int>(clip), kInterfaceSource); }
   void StopSound(int source);
   void PlayBGSound(int i, float volume);
   void PauseBG(bool stop);

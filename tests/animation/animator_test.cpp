@@ -418,7 +418,7 @@ TEST_F(Animators, UnscaledAnimatorsRunOnRealTime) {
   OneState("Beat", R"({"length": 1, "events": [{"time": 0.1, "function": "Mark"}]})");
   MakeAnimated("Scaled", "Beat.controller");
   MakeAnimated("Real", "Beat.controller", [](GameObject&, Animator& a) { a.unscaledTime = true; });
-  eng().time().setTimeScale(0.5f);
+  eng().time().SetTimeScale(0.5f);
   Frames(12);
   EXPECT_THAT(Journal(), ElementsAre("6 Real.Mark()", "12 Scaled.Mark()"));
 }

@@ -39,7 +39,7 @@ class AudioSourceTest : public ::testing::Test {
   AudioSource& MakeSource(std::shared_ptr<AudioClip> clip, GameObject* parent = nullptr) {
     GameObject& object = engine_.CreateObject("Speaker", parent);
     AudioSource& source = *object.AddComponent<AudioSource>();
-    source.set_clip(std::move(clip));
+    source.SetClip(std::move(clip));
     return source;
   }
   void Frames(int n, double dt = kDt) {
@@ -60,7 +60,7 @@ class AudioSourceTest : public ::testing::Test {
 
 TEST_F(AudioSourceTest, PlayAndStop) {
   AudioSource& source = MakeSource(Clip(2.0));
-  source.set_volume(0.9f);
+  source.SetVolume(0.9f);
   EXPECT_FALSE(source.isPlaying());
 
   source.Play();
@@ -130,7 +130,7 @@ TEST_F(AudioSourceTest, SoundStartedDuringAFrameIsTimedFromThatFrame) {
 
 TEST_F(AudioSourceTest, DurationCountsRealTimeNotGameTime) {
   AudioSource& source = MakeSource(Clip(0.5));
-  engine_.time().setTimeScale(0);
+  engine_.time().SetTimeScale(0);
   source.Play();
   Frames(30);
   EXPECT_FALSE(source.isPlaying());
@@ -175,12 +175,12 @@ TEST_F(AudioSourceTest, VolumeIsKeptWithinRangeAndHeardAtOnce) {
   source.Play();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.set);
-    source.set_volume(0.5f);
-    source.set_volume(c.set);
+    source.SetVolume(0.5f);
+    source.SetVolume(c.set);
     EXPECT_FLOAT_EQ(source.volume(), c.kept);
     EXPECT_FLOAT_EQ(OnlyVoice().volume, c.kept);
 
-    source.set_volume(0.5f);
+    source.SetVolume(0.5f);
     field->set(source, engine::Value(c.set));  // the way scene files and the driver set it
     EXPECT_FLOAT_EQ(source.volume(), c.kept);
     EXPECT_FLOAT_EQ(OnlyVoice().volume, c.kept);
@@ -189,11 +189,11 @@ TEST_F(AudioSourceTest, VolumeIsKeptWithinRangeAndHeardAtOnce) {
 
 TEST_F(AudioSourceTest, FadeStepsReachTheVoiceEveryFrame) {
   AudioSource& source = MakeSource(Clip(5.0));
-  source.set_volume(0);
+  source.SetVolume(0);
   source.Play();
   std::vector<float> heard;
   engine_.AddStage(engine::FrameStage::Animation, [&] { heard.push_back(OnlyVoice().volume); });
-  engine_.tweens().Value(0.0f, 0.2f, static_cast<float>(4 * kDt)).setOnUpdate([&](float v) { source.set_volume(v); });
+  engine_.tweens().Value(0.0f, 0.2f, static_cast<float>(4 * kDt)).setOnUpdate([&](float v) { source.SetVolume(v); });
   Frames(4);
   ASSERT_EQ(heard.size(), 4u);
   for (size_t i = 0; i < heard.size(); ++i) EXPECT_NEAR(heard[i], 0.05f * (i + 1), 1e-5) << "frame " << i + 1;
@@ -201,18 +201,18 @@ TEST_F(AudioSourceTest, FadeStepsReachTheVoiceEveryFrame) {
 
 TEST_F(AudioSourceTest, MuteSilencesWithoutForgettingTheVolume) {
   AudioSource& source = MakeSource(Clip(5.0));
-  source.set_volume(0.4f);
+  source.SetVolume(0.4f);
   source.Play();
-  source.set_mute(true);
+  source.SetMute(true);
   EXPECT_FLOAT_EQ(OnlyVoice().volume, 0);
   EXPECT_FLOAT_EQ(source.volume(), 0.4f);
   EXPECT_TRUE(source.isPlaying());
-  source.set_volume(0.6f);
+  source.SetVolume(0.6f);
   EXPECT_FLOAT_EQ(OnlyVoice().volume, 0);
-  source.set_mute(false);
+  source.SetMute(false);
   EXPECT_FLOAT_EQ(OnlyVoice().volume, 0.6f);
 
-  source.set_mute(true);
+  source.SetMute(true);
   source.Play();  // a muted source starts silent
   EXPECT_FLOAT_EQ(OnlyVoice().volume, 0);
 }
@@ -237,7 +237,7 @@ TEST_F(AudioSourceTest, PauseHoldsItsPlaceUntilUnPause) {
 TEST_F(AudioSourceTest, AnotherClipStopsTheSound) {
   AudioSource& source = MakeSource(Clip(5.0));
   source.Play();
-  source.set_clip(Clip(1.0));
+  source.SetClip(Clip(1.0));
   EXPECT_FALSE(source.isPlaying());
   EXPECT_EQ(backend_.VoiceCount(), 0u);
 }
@@ -279,7 +279,7 @@ TEST_F(AudioSourceTest, ShowingAgainPlaysOnlyWithPlayOnAwake) {
   GameObject& object = engine_.CreateObject("Jingle");
   object.SetActive(false);
   AudioSource& source = *object.AddComponent<AudioSource>();
-  source.set_clip(Clip(0.5));
+  source.SetClip(Clip(0.5));
 
   object.SetActive(true);
   EXPECT_FALSE(source.isPlaying()) << "playOnAwake is off by default";
@@ -336,7 +336,7 @@ TEST_F(AudioSourceTest, BackendIsAdvancedOncePerFrameByTheFrameTime) {
   engine::Engine eng(engine::EngineOptions{.seed = 1});
   eng.ProvideService<engine::AudioBackend>(&counting);
   AudioSource& source = *eng.CreateObject("S").AddComponent<AudioSource>();
-  source.set_clip(Clip(5.0));
+  source.SetClip(Clip(5.0));
   source.Play();
   for (double dt : {0.01, 0.02, 0.03}) {
     eng.RunFrame(dt);
@@ -352,7 +352,7 @@ TEST_F(AudioSourceTest, BackendIsAdvancedOncePerFrameByTheFrameTime) {
 TEST(AudioSourceAlone, WithoutABackendPlaysThroughTheSilentOne) {
   engine::Engine eng(engine::EngineOptions{.seed = 1});
   AudioSource& source = *eng.CreateObject("S").AddComponent<AudioSource>();
-  source.set_clip(Clip(0.5));
+  source.SetClip(Clip(0.5));
   source.Play();
   EXPECT_TRUE(eng.Service<engine::AudioSystem>().usesFallback());
   for (int i = 0; i < 29; ++i) eng.RunFrame(kDt);

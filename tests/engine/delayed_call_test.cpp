@@ -27,7 +27,7 @@ class DelayFrames : public DelayedCall, public ::testing::WithParamInterface<Del
 // Asked for in Update of frame 3, at 60 frames a second.
 TEST_P(DelayFrames, RunsInTheExpectedFrame) {
   const DelayCase& c = GetParam();
-  eng().time().setTimeScale(c.timeScale);
+  eng().time().SetTimeScale(c.timeScale);
   AddProbe("Caller");
   Hooks()["Caller.Update"] = [c](JournalProbe& p) {
     if (p.engine().frameCount() == 3) p.Invoke("Ping", c.delay);

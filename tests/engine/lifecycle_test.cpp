@@ -3,6 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "engine_fixture.h"
 
 namespace enginetest {
@@ -242,6 +246,37 @@ TEST_F(Lifecycle, OneFrameRunsItsStepsInOrder) {
                           "Second.OnDisable", "Second.OnDestroy",                            //
                           "Late.OnDisable", "Late.OnDestroy",                                //
                           "Third.Awake", "Third.OnEnable"));
+}
+
+// Services add their work when they are made, in whatever order the app or a test makes them:
+// the work still runs at its stage's place in the frame, around the engine's own steps.
+TEST(FrameStages, RunInTheirListedOrderWhateverOrderTheyWereAddedIn) {
+  using engine::FrameStage;
+  struct Stage {
+    FrameStage stage;
+    const char* name;
+  };
+  const Stage stages[] = {{FrameStage::Queue, "queue"},         {FrameStage::Input, "input"},
+                          {FrameStage::Clocks, "clocks"},       {FrameStage::Phone, "phone"},
+                          {FrameStage::Animation, "animation"}, {FrameStage::Overlay, "overlay"},
+                          {FrameStage::Audio, "audio"}};
+  static_assert(std::size(stages) == engine::kFrameStageCount);
+  const std::vector<std::vector<size_t>> additionOrders = {
+      {0, 1, 2, 3, 4, 5, 6}, {6, 5, 4, 3, 2, 1, 0}, {4, 1, 6, 0, 3, 5, 2}, {2, 6, 3, 1, 5, 0, 4}};
+  for (const auto& order : additionOrders) {
+    SCOPED_TRACE(::testing::PrintToString(order));
+    engine::Engine e;
+    std::vector<std::string> ran;
+    for (size_t i : order) e.AddStage(stages[i].stage, [&ran, name = stages[i].name] { ran.emplace_back(name); });
+    // A second piece of work on one stage runs after the first.
+    e.AddStage(FrameStage::Animation, [&ran] { ran.emplace_back("animation, added last"); });
+    e.mainThread().Post([&ran] { ran.emplace_back("posted work"); });
+    e.tweens().Value(0, 1, 10).setOnUpdate([&ran](float) { ran.emplace_back("tween"); });
+    e.RunFrame(kDt);
+
+    EXPECT_THAT(ran, ElementsAre("queue", "posted work", "input", "clocks", "tween", "phone", "animation",
+                                 "animation, added last", "overlay", "audio"));
+  }
 }
 
 }  // namespace

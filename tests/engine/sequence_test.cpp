@@ -76,7 +76,7 @@ class WaitFrames : public Sequences, public ::testing::WithParamInterface<WaitCa
 // Started in Update of frame 3 at 60 frames a second.
 TEST_P(WaitFrames, ResumesInTheExpectedFrame) {
   const WaitCase& c = GetParam();
-  eng().time().setTimeScale(c.timeScale);
+  eng().time().SetTimeScale(c.timeScale);
   StartInUpdate(3, [this, c](JournalProbe&) { return WaitOnce(&eng(), "w", c.kind, c.seconds); });
   Frames(120);
   ASSERT_EQ(FrameOf("w.begin"), 3u);

@@ -31,7 +31,7 @@ TEST_F(GameTime, ScaledAndRealTimeFollowEachFramesDuration) {
   uint64_t frame = 0;
   for (const Step& s : steps) {
     SCOPED_TRACE(++frame);
-    eng().time().setTimeScale(s.scale);
+    eng().time().SetTimeScale(s.scale);
     eng().RunFrame(s.realDelta);
     EXPECT_EQ(eng().time().frameCount(), frame);
     EXPECT_NEAR(eng().time().time(), s.time, 1e-9);
@@ -46,7 +46,7 @@ TEST_F(GameTime, UpdateSeesTheDurationHandedToItsFrame) {
   AddProbe("Clock");
   Hooks()["Clock.Update"] = [](JournalProbe& p) {
     Note(0, "dt " + std::to_string(p.time().deltaTime()) + " real " + std::to_string(p.time().unscaledDeltaTime()));
-    p.time().setTimeScale(0.5f);  // takes effect from the next frame
+    p.time().SetTimeScale(0.5f);  // takes effect from the next frame
   };
   eng().RunFrame(0.25);
   eng().RunFrame(0.5);
@@ -54,9 +54,9 @@ TEST_F(GameTime, UpdateSeesTheDurationHandedToItsFrame) {
 }
 
 TEST_F(GameTime, NegativeDurationsAndScalesCountAsZero) {
-  eng().time().setTimeScale(-2);
+  eng().time().SetTimeScale(-2);
   EXPECT_EQ(eng().time().timeScale(), 0.0f);
-  eng().time().setTimeScale(1);
+  eng().time().SetTimeScale(1);
   eng().RunFrame(-1);
   EXPECT_EQ(eng().time().realtimeSinceStartup(), 0.0);
   EXPECT_EQ(eng().time().time(), 0.0);

@@ -144,7 +144,7 @@ TEST_F(Tweens, MoveGoesInWorldSpaceToTheTarget) {
 }
 
 TEST_F(Tweens, RealTimeTweenRunsWhileTimeIsStopped) {
-  eng().time().setTimeScale(0);
+  eng().time().SetTimeScale(0);
   float scaled = -1, real = -1;
   Track("scaled", 0, 1, 0.05f, &scaled);
   Track("real", 0, 1, 0.05f, &real).setIgnoreTimeScale(true);

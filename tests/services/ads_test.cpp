@@ -205,7 +205,7 @@ TEST_F(AdsTest, ACheckVideoChainRunsOnRealTimeAndStopsWithin10sOfSetVideoTrue) {
   Frames(1);
   Ads::HaveWW();
   device().TakeHostCalls();
-  engine_.time().setTimeScale(0);  // real time only: the chain must not care
+  engine_.time().SetTimeScale(0);  // real time only: the chain must not care
   ads_->StartSequence("CheckVideo");
   Frames(25 * 60);  // two restarts so far, halfway through the third wait
   EXPECT_EQ(ads_->RunningSequences(), 1u);

@@ -120,7 +120,7 @@ TEST_F(ShippedArc, ThePickersHueColoursTheStrandsForksGlowAndSparks) {
   Frames(10);
   Manager::instance->TurnOnAndOfHue();  // the picker opens and builds its images
   Frames(30);
-  ColorChangeScript::instance->hueSlider->set_value(0.5f);
+  ColorChangeScript::instance->hueSlider->SetValue(0.5f);
   Frames(1);
   ShockerManager::instance->buttonPlayShocker(true);
   Frames(6);

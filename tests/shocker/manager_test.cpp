@@ -140,7 +140,7 @@ TEST_F(ShockerScene, FeedbackComposesAMailWhoseBodyCannotAddFields) {
   m.ButtonsForRatePanel(1);
   EXPECT_EQ(store_->GetInt(std::string(prefs::kNO), 0), 1);
   EXPECT_TRUE(m.TellUsWhyPanel->activeSelf());
-  m.InputFieldBox->set_text("hello & bye?cc=x#top");
+  m.InputFieldBox->SetText("hello & bye?cc=x#top");
   m.SendButton();
   ASSERT_FALSE(Device().urls().empty());
   EXPECT_EQ(Device().urls().back(), "mailto:" + m.recipientEmail +

@@ -107,7 +107,7 @@ TEST_F(ShockerScene, TheHuePickerRecoloursTheElectricityAndTheFlash) {
   // After a part button opened the skin list the swatch follows the slider but the electricity keeps its colour.
   Frame(4);
   s.Button1ForShockerParts();
-  picker.hueSlider->set_value(0);  // the slider's binding repaints
+  picker.hueSlider->SetValue(0);  // the slider's binding repaints
   EXPECT_EQ(picker.outputTexture->GetPixel(0, 0), (engine::Color{1, 0, 0, 1}));
   EXPECT_EQ(line->startColor, (engine::Color{0, 1, 1, 1}));
 }

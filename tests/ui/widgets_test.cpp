@@ -93,11 +93,11 @@ TEST_F(UiTest, SliderClampsAndReportsOnlyRealChanges) {
   binding->op = "Count";
   slider->onValueChanged.push_back(binding);
 
-  slider->set_value(0.5f);
-  slider->set_value(0.5f);  // no change, no report
-  slider->set_value(7);     // clamped to 1
+  slider->SetValue(0.5f);
+  slider->SetValue(0.5f);  // no change, no report
+  slider->SetValue(7);     // clamped to 1
   EXPECT_EQ(slider->value(), 1);
-  slider->set_value(-3);
+  slider->SetValue(-3);
   EXPECT_EQ(slider->value(), 0);
   EXPECT_EQ(counter.calls, 3);
 

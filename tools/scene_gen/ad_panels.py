@@ -4,6 +4,7 @@
 #
 # Each builder returns scene objects in the form scene.py writes; the native units also give
 # the relative paths of their parts, which the placements' fields point at.
+import builders as S
 
 SPRITES = {}    # name -> svg, cooked as sprites
 TEXTURES = {}   # name -> svg, cooked as textures (shown by raw images before an ad arrives)
@@ -24,10 +25,6 @@ AD_BLUE = '#1a73e8'
 PAPER = '#fbfcfe'
 INK = [0.11, 0.13, 0.17, 1]
 GREY = [0.38, 0.41, 0.47, 1]
-
-def h():
-    import scene
-    return scene
 
 # ------------------------------------------------------------------ art
 def ad_card(name, w, h_, radius=28, edge='#d5dbe6'):
@@ -67,7 +64,6 @@ def native_unit(name, size, card_sprite, layout, rect_=None, active=False, extra
     """A native ad panel. `layout` places each part: a dict of part -> (pos, size) in the
     panel's own units (centre origin), with text sizes under 'headline_size' and 'small_size'.
     Returns (object, parts) where parts maps each placement field to its path below the panel."""
-    S = h()
     A = _art()
     L = layout
     raw = lambda tex: S.c('RawImage', texture=tex, raycastTarget=True)
@@ -159,7 +155,6 @@ def promo_art(k, name, colours):
     return sprite(f'ad_promo_{name.lower()}', w, hh, body, defs)
 
 def cross_promos():
-    S = h()
     w, hh = BATTERY_AD
     out = []
     for k, (name, title_key, line_key, colours, icon) in enumerate(PROMOS):
@@ -177,7 +172,7 @@ def cross_promos():
     return out
 
 def loc(key):
-    return h().c('tx_LOC', STRING=key)
+    return S.c('tx_LOC', STRING=key)
 
 # ------------------------------------------------------------------ persistent panels
 BANNER_SHARE = 0.068  # of the screen's height
@@ -185,7 +180,6 @@ BANNER_SHARE = 0.068  # of the screen's height
 def native_banner():
     """The bottom native banner: a screen canvas of its own above every scene, the unit taking
     the bottom 6.8 % of the screen. Returns (canvas child, parts)."""
-    S = h()
     w, hh = 1080, round(1920 * BANNER_SHARE)  # 130.56 at the reference size; stretched to the share
     card = ad_card('ad_card_banner', w, 131, radius=0, edge='#c9d1de')
     layout = {
@@ -205,7 +199,6 @@ def native_banner():
 def full_screen(close_binding):
     """The full-screen native ad: a dimmed screen with the unit and, beside it, the close
     control that the placement shows together with the panel. Returns (panel, close, parts)."""
-    S = h()
     A = _art()
     w, hh = 960, 1480
     card = ad_card('ad_card_full', w, hh, radius=36)
@@ -231,7 +224,6 @@ NEW_KEYS = ['AdBadge', 'ExitQuestion'] + list(PROMO_TEXT)  # keys these panels a
 def exit_panel(target):
     """The exit panel with its native ad and the yes, no and more-apps controls bound to the
     OnExit at `target`. Returns (backdrop, panel, parts)."""
-    S = h()
     A = _art()
     w, hh = 960, 1300
     card = ad_card('ad_card_exit', w, hh, radius=36)
@@ -263,7 +255,6 @@ def persistent():
     """The banner controller and the native full-screen ad with their panels, for the autoload
     set: each on a screen canvas of its own, sorted above every scene's canvases (the
     full-screen ad above the banner)."""
-    S = h()
     banner, banner_parts = native_banner()
     admob_banner = S.obj('AdmobBANER', None, [
         S.c('Canvas', referenceResolution=[1080, 1920], matchWidthOrHeight=0.5, sortingOrder=50),
@@ -285,7 +276,6 @@ def list_tile(k, path, link):
     """Ad tile k of a model list, at `path`: its first child holds the clickable parts (each
     with its own collider, or a first child with one), the native unit, the tile's cross-promo
     panel and its button; the tile carries its native placement (Admob1, Admob2 or Admob3)."""
-    S = h()
     w, hh = TILE
     card = ad_card('ad_card_tile', w, hh, radius=40)
     layout = {
@@ -340,7 +330,6 @@ def tile_promo_art(k, name, colours):
 def exit_objects():
     """The exit panel's objects for the main menu: the OnExit placement, and the backdrop with
     the panel, to be drawn above the menu. Returns (placement object, [backdrop, panel])."""
-    S = h()
     backdrop, panel, parts = exit_panel('OnExit')
     at = 'Canvas/ExitPanel'
     placement = S.obj('OnExit', None, [S.c('OnExit', adNativePanel=at, adBlock=at + '/AdBlock', button='Canvas/ExitBackdrop',
@@ -349,5 +338,4 @@ def exit_objects():
 
 def exit_control(onclick_target='OnExit'):
     """The main menu's control that asks to leave the app."""
-    S = h()
     return [S.bind(onclick_target, 'OnExit', 'ShowNative')]

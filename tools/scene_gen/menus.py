@@ -1,7 +1,7 @@
 # The loading scene, the main menu and the two model lists, with the pictures only they use.
 # scene.py calls art() before it writes the sprites and scenes() for the scene documents.
 import ad_panels, ui
-from scene import obj, c, rect, image, text, bind, STRETCH, WHITE, INK, SOFT, CYAN, hexcol, \
+from builders import obj, c, rect, image, text, bind, STRETCH, WHITE, INK, SOFT, CYAN, hexcol, \
     round_button, pill_button, close_button, modal, title, switch_row, fill_paths
 
 MODEL_COUNT = 20

@@ -5,7 +5,7 @@
 #
 # scene.py calls objects() for the autoload set, add_sprites() with the other sprites and
 # animations() with the other clips.
-import ui
+import builders, ui
 
 # Sort orders above any scene canvas: the ad panels, then the offline cover over everything.
 REWARDED_ORDER, OPEN_UP_ORDER, OFFLINE_ORDER = 900, 910, 950
@@ -34,26 +34,22 @@ KEYS = {
                              'de': 'WARTE AUF VERBINDUNG...', 'pt': 'AGUARDANDO CONEXÃO...'},
 }
 
-# The scene builders are scene.py's own (imported when first used: scene.py imports this
-# module); only the defaults this module's panels use are set here.
-def _scene():
-    import scene
-    return scene
-
+# The building blocks are the generator's own (builders.py); only the defaults this module's
+# panels use are set here.
 def obj(name, rect=None, comps=None, children=None, active=None):
-    return _scene().obj(name, rect, comps, children, active)
+    return builders.obj(name, rect, comps, children, active)
 
 def c(cls, **fields):
-    return _scene().c(cls, **fields)
+    return builders.c(cls, **fields)
 
 def rect(pos, size, anchor=None):
-    return _scene().rect(pos, size, amin=anchor)
+    return builders.rect(pos, size, amin=anchor)
 
 def image(sprite=None, color=None, raycast=None):
-    return _scene().image(sprite, color, raycast)
+    return builders.image(sprite, color, raycast)
 
 def text(t, size, color=WHITE, align=4, bold=True):
-    return _scene().text(t, size, color, align, bold)
+    return builders.text(t, size, color, align, bold)
 
 # Keys this module uses that the language files already have, with their English texts.
 SHARED_KEYS = {'Ok': 'OK', 'NoConnection': 'NO CONNECTION'}
@@ -64,7 +60,7 @@ def label(key, size, color=WHITE, align=4):
     return [text(english, size, color, align), c('tx_LOC', STRING=key)]
 
 def bind(target, cls, op, arg=None):
-    return _scene().bind(target, cls, op, arg)
+    return builders.bind(target, cls, op, arg)
 
 def canvas(order):
     return c('Canvas', referenceResolution=[1080, 1920], matchWidthOrHeight=0.5, sortingOrder=order)

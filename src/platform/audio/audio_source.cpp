@@ -7,18 +7,18 @@ namespace engine {
 
 AudioBackend& AudioSource::backend() const { return engine().Service<AudioSystem>().backend(); }
 
-void AudioSource::set_clip(std::shared_ptr<AudioClip> clip) {
+void AudioSource::SetClip(std::shared_ptr<AudioClip> clip) {
   if (clip == clip_) return;
   Stop();
   clip_ = std::move(clip);
 }
 
-void AudioSource::set_volume(float volume) {
+void AudioSource::SetVolume(float volume) {
   volume_ = ClampVolume(volume);
   if (voice_) backend().SetVolume(voice_, heardVolume());
 }
 
-void AudioSource::set_mute(bool mute) {
+void AudioSource::SetMute(bool mute) {
   mute_ = mute;
   if (voice_) backend().SetVolume(voice_, heardVolume());
 }
@@ -63,12 +63,12 @@ void AudioSource::OnDestroy() { Stop(); }
 void AudioSource::Register(ClassBuilder<AudioSource>& c) {
   using Clip = std::shared_ptr<AudioClip>;
   c.property<Clip>("clip", [](const AudioSource& s) { return s.clip(); },
-                   [](AudioSource& s, Clip clip) { s.set_clip(std::move(clip)); });
+                   [](AudioSource& s, Clip clip) { s.SetClip(std::move(clip)); });
   c.property<float>("volume", [](const AudioSource& s) { return s.volume(); },
-                    [](AudioSource& s, float v) { s.set_volume(v); });
+                    [](AudioSource& s, float v) { s.SetVolume(v); });
   c.field("loop", &AudioSource::loop);
   c.field("playOnAwake", &AudioSource::playOnAwake);
-  c.property<bool>("mute", [](const AudioSource& s) { return s.mute(); }, [](AudioSource& s, bool m) { s.set_mute(m); });
+  c.property<bool>("mute", [](const AudioSource& s) { return s.mute(); }, [](AudioSource& s, bool m) { s.SetMute(m); });
   c.property<bool>("isPlaying", [](const AudioSource& s) { return s.isPlaying(); });
   c.property<bool>("playing", [](const AudioSource& s) { return s.isPlaying(); });
   c.op("Play", &AudioSource::Play);

@@ -24,11 +24,11 @@ class AudioSource : public Component {
   bool playOnAwake = false;  // play whenever the component becomes active and enabled
 
   const std::shared_ptr<AudioClip>& clip() const { return clip_; }
-  void set_clip(std::shared_ptr<AudioClip> clip);
+  void SetClip(std::shared_ptr<AudioClip> clip);
   float volume() const { return volume_; }
-  void set_volume(float volume);
+  void SetVolume(float volume);
   bool mute() const { return mute_; }
-  void set_mute(bool mute);  // silences without forgetting the volume
+  void SetMute(bool mute);  // silences without forgetting the volume
 
   // From the start of the clip; a sound still playing here is cut off.
   void Play();

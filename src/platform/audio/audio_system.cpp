@@ -7,7 +7,7 @@ namespace engine {
 AudioSystem::AudioSystem(Engine& engine)
     : engine_(engine), bound_(engine.FindService<AudioBackend>()), syncedTo_(engine.time().realtimeSinceStartup()) {
   if (!bound_) bound_ = &fallback_;
-  engine_.AddStage(FrameStage::Animation, [this] { Sync(); });
+  engine_.AddStage(FrameStage::Audio, [this] { Sync(); });
 }
 
 AudioBackend& AudioSystem::backend() {

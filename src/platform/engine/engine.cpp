@@ -52,10 +52,12 @@ Preferences& Engine::prefs() {
 }
 
 void Engine::AddStage(FrameStage stage, std::function<void()> work) {
-  switch (stage) {
-    case FrameStage::Queue: queueStage_.push_back(std::move(work)); break;
-    case FrameStage::Input: inputStage_.push_back(std::move(work)); break;
-    case FrameStage::Animation: animationStage_.push_back(std::move(work)); break;
+  stages_.at(static_cast<size_t>(stage)).push_back(std::move(work));
+}
+
+void Engine::RunStages(FrameStage first, FrameStage last) {
+  for (size_t i = static_cast<size_t>(first); i <= static_cast<size_t>(last); ++i) {
+    for (auto& work : stages_[i]) work();
   }
 }
 
@@ -130,10 +132,10 @@ void Engine::RunFrame(double realDelta) {
   inFrame_ = true;
 
   DeliverNotices();
-  for (auto& stage : queueStage_) stage();
+  RunStages(FrameStage::Queue, FrameStage::Queue);
   mainThread_.Drain([this](const std::exception& e) { log_->Error(std::string("Exception in posted work: ") + e.what()); });
 
-  for (auto& stage : inputStage_) stage();
+  RunStages(FrameStage::Input, FrameStage::Clocks);
 
   // Only an activation, an enabling or a new order can make a component ready to start.
   if (std::exchange(startDue_, false) || unstarted_.version != orderVersion()) {
@@ -158,7 +160,7 @@ void Engine::RunFrame(double realDelta) {
   delayed_.RunDue();
   scheduler_.ResumeDue();
   tweens_.Advance(time_.deltaTimeExact(), time_.unscaledDeltaTimeExact());
-  for (auto& stage : animationStage_) stage();
+  RunStages(FrameStage::Phone, FrameStage::Audio);
   ApplySceneChange();
 
   inFrame_ = false;

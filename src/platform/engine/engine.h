@@ -4,21 +4,27 @@
 // One frame, in this order:
 //   1. focus and pause notices, then the Queue stage (backends hand over what is due for
 //      this frame), then the main-thread queue;
-//   2. input for this frame, then the interface event system (the Input stage);
+//   2. input for this frame, then the interface event system (the Input stage); then the
+//      Clocks stage;
 //   3. Start of components that have not started;
 //   4. Update;
 //   5. delayed calls that are due;
 //   6. timed sequences whose wait is over;
 //   7. tweens advance;
-//   8. animators advance and fire their events (the Animation stage);
+//   8. the Phone stage; animators advance and fire their events (the Animation stage); the
+//      Overlay stage; the Audio stage;
 //   9. a scene change requested during the frame takes effect;
 //  10. rendering, done by the caller after RunFrame returns.
+// The stages are the places where services that the engine does not know (input, animation,
+// audio, the simulated phone) do their part of a frame; FrameStage lists them in running order.
 //
 // Within one step, components run in hierarchy order: top-level objects in the order they
 // were added (the persistent set first), each depth first as its scene file lists it.
 // A destroyed object or component is gone at once for every handle; its memory is kept
 // until the end of the frame, so code still running inside it stays valid.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -75,7 +81,19 @@ struct EngineOptions {
   Logger* log = nullptr;          // an outside logger; the engine has its own otherwise
 };
 
-enum class FrameStage { Queue, Input, Animation };
+// The frame's stages, in the order they run. Work given to AddStage runs at its stage's place
+// in this list, whichever service was made first; work added to one stage runs in the order
+// it was added.
+enum class FrameStage {
+  Queue,      // step 1, before the main-thread queue: what backends hand over for this frame
+  Input,      // step 2: the frame's touches and keys, then the interface event system
+  Clocks,     // step 2, after the input: the simulated phone's and ad networks' own clocks
+  Phone,      // step 8, first: the JVM's phone catches up with real time and is mirrored
+  Animation,  // step 8: animators advance and fire their events
+  Overlay,    // step 8, after the animators: what shows the frame's outcome on the screen
+  Audio,      // step 8, last: the audio backend catches up with real time
+};
+inline constexpr size_t kFrameStageCount = static_cast<size_t>(FrameStage::Audio) + 1;
 
 class Engine {
  public:
@@ -256,7 +274,9 @@ class Engine {
   };
   std::vector<Notice> notices_;
   std::vector<std::function<void(bool focus, bool value)>> noticeListeners_;
-  std::vector<std::function<void()>> queueStage_, inputStage_, animationStage_;
+  // Runs the stages from `first` to `last`, in FrameStage order.
+  void RunStages(FrameStage first, FrameStage last);
+  std::array<std::vector<std::function<void()>>, kFrameStageCount> stages_;
 
   std::unordered_map<std::type_index, void*> services_;
   std::vector<std::shared_ptr<void>> ownedServices_;

@@ -14,7 +14,7 @@ class Time {
   double deltaTimeExact() const { return deltaTime_; }
   double unscaledDeltaTimeExact() const { return unscaledDeltaTime_; }
   float timeScale() const { return timeScale_; }
-  void setTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
+  void SetTimeScale(float scale) { timeScale_ = scale < 0 ? 0 : scale; }
   uint64_t frameCount() const { return frame_; }
 
   // Called by the engine at the start of each frame with the real duration of the previous one.

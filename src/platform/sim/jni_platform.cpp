@@ -54,7 +54,7 @@ void JniPlatform::Build(Device& device, const std::vector<std::string>& classPat
     bridge_->CallStatic(phone, "reset");
   }
   engine_.ProvideService<JavaBridge>(bridge_.get());
-  engine_.AddStage(engine::FrameStage::Animation, [this] {
+  engine_.AddStage(engine::FrameStage::Phone, [this] {
     try {
       // The phone's clock runs with real time: a one-shot vibration ends by itself.
       JavaRef phone = bridge_->FindClass(kPhoneClass);

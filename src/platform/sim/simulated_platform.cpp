@@ -39,11 +39,11 @@ void SimulatedPlatform::Build(application::Settings settings, const PlatformOpti
   // The SDKs' answers due in a frame are on the main-thread queue before it drains.
   engine_.AddStage(engine::FrameStage::Queue, [ads, &e = engine_] { ads->Tick(e.frameCount()); });
   engine_.AddStage(engine::FrameStage::Queue, [device] { device->Tick(); });
-  engine_.AddStage(engine::FrameStage::Input, [ads, &e = engine_] { ads->Advance(e.time().unscaledDeltaTimeExact()); });
+  engine_.AddStage(engine::FrameStage::Clocks, [ads, &e = engine_] { ads->Advance(e.time().unscaledDeltaTimeExact()); });
 
   // The phone's own clock runs with real time: a one-shot vibration ends by itself.
   engine::Engine& e = engine_;
-  engine_.AddStage(engine::FrameStage::Input, [device, &e] { device->Advance(e.time().unscaledDeltaTimeExact()); });
+  engine_.AddStage(engine::FrameStage::Clocks, [device, &e] { device->Advance(e.time().unscaledDeltaTimeExact()); });
 }
 
 SimulatedPlatform& InstallSimulatedPlatform(engine::Engine& engine, const PlatformOptions& options) {

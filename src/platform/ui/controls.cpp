@@ -87,7 +87,7 @@ void Slider::SetValueWithoutNotify(float v) {
   UpdateVisuals();
 }
 
-void Slider::set_value(float v) {
+void Slider::SetValue(float v) {
   const float next = Clamp(v);
   if (next == value_) return;
   value_ = next;
@@ -132,7 +132,7 @@ void Slider::SetFromPointer(const PointerEvent& e) {
   const bool reversed = direction == kRightToLeft || direction == kTopToBottom;
   float t = std::clamp(vertical ? f.y : f.x, 0.0f, 1.0f);
   if (reversed) t = 1 - t;
-  set_value(minValue + (maxValue - minValue) * t);
+  SetValue(minValue + (maxValue - minValue) * t);
 }
 
 void Slider::OnPointerDown(const PointerEvent& e) { SetFromPointer(e); }
@@ -147,7 +147,7 @@ void Slider::Register(ClassBuilder<Slider>& c) {
       .field("fillRect", &Slider::fillRect)
       .field("handleRect", &Slider::handleRect)
       .field("onValueChanged", &Slider::onValueChanged)
-      .property<float>("value", [](const Slider& s) { return s.value(); }, [](Slider& s, float v) { s.set_value(v); })
+      .property<float>("value", [](const Slider& s) { return s.value(); }, [](Slider& s, float v) { s.SetValue(v); })
       .summary({"value", "enabled"});
 }
 
@@ -160,7 +160,7 @@ void InputField::Awake() {
   Refresh();
 }
 
-void InputField::set_text(const std::string& text) {
+void InputField::SetText(const std::string& text) {
   text_ = text;
   if (characterLimit > 0) {
     // Cut at a character boundary: count UTF-8 lead bytes.
@@ -190,7 +190,7 @@ void InputField::OnPointerClick(const PointerEvent&) {
 
 void InputField::Type(const std::string& utf8) {
   if (!focused_) return;
-  set_text(text_ + utf8);
+  SetText(text_ + utf8);
 }
 
 void InputField::Backspace() {
@@ -216,7 +216,7 @@ void InputField::Register(ClassBuilder<InputField>& c) {
       .field("interactable", &InputField::interactable)
       .field("onEndEdit", &InputField::onEndEdit)
       .property<std::string>("text", [](const InputField& f) { return f.text(); },
-                             [](InputField& f, std::string t) { f.set_text(t); })
+                             [](InputField& f, std::string t) { f.SetText(t); })
       .property<bool>("focused", [](const InputField& f) { return f.focused(); })
       .summary({"text", "enabled"});
 }

@@ -65,7 +65,7 @@ class Slider : public Component, public PointerDownHandler, public DragHandler {
 
   float value() const { return value_; }
   // Kept within the range; a change runs the value-changed bindings once the slider is in the world.
-  void set_value(float v);
+  void SetValue(float v);
   void SetValueWithoutNotify(float v);
   float normalizedValue() const;
 
@@ -91,7 +91,7 @@ class InputField : public Component, public PointerClickHandler {
   std::vector<BindingPtr> onEndEdit;
 
   const std::string& text() const { return text_; }
-  void set_text(const std::string& text);
+  void SetText(const std::string& text);
   bool focused() const { return focused_; }
 
   void Awake() override;
