@@ -83,12 +83,10 @@ void ConvertRow(const Color32* src, Uint32* dst, int x0, int x1, int left, bool 
 // The window positions [lo, hi) whose taps read any of picture positions [p0, p1) (both run
 // the same way, so they are one run).
 std::pair<int, int> TapsReading(const std::vector<WindowTap>& taps, int p0, int p1) {
-  const int n = static_cast<int>(taps.size());
-  int lo = 0;
-  while (lo < n && taps[static_cast<size_t>(lo)].second < p0) ++lo;
-  int hi = lo;
-  while (hi < n && taps[static_cast<size_t>(hi)].first < p1) ++hi;
-  return {lo, hi};
+  // Both ends of the taps only grow along the window.
+  const auto lo = std::partition_point(taps.begin(), taps.end(), [p0](const WindowTap& t) { return t.second < p0; });
+  const auto hi = std::partition_point(lo, taps.end(), [p1](const WindowTap& t) { return t.first < p1; });
+  return {static_cast<int>(lo - taps.begin()), static_cast<int>(hi - taps.begin())};
 }
 }  // namespace
 

@@ -138,22 +138,44 @@ inline uint32_t InvertedWord(Color32 c, const SurfaceFormat& f) {
   return ~((uint32_t{c.r} << f.rshift) | (uint32_t{c.g} << f.gshift) | (uint32_t{c.b} << f.bshift) | f.amask);
 }
 
+// Picture pixels [0, count) of a row as inverted 0x00RRGGBB words (plus amask): 0xAABBGGRR read
+// as a word, red and blue change places and the alpha byte becomes amask's. The pixels done.
+int InvertXrgbSse2(const Color32* src, int count, uint32_t amask, uint32_t* out) {
+  const __m128i green = _mm_set1_epi32(0xFF00), low = _mm_set1_epi32(0xFF), high = _mm_set1_epi32(0xFF0000);
+  const __m128i alpha = _mm_set1_epi32(static_cast<int>(amask)), ones = _mm_set1_epi32(-1);
+  int i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const __m128i w = _mm_or_si128(_mm_or_si128(_mm_and_si128(v, green), _mm_and_si128(_mm_srli_epi32(v, 16), low)),
+                                   _mm_or_si128(_mm_and_si128(_mm_slli_epi32(v, 16), high), alpha));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_xor_si128(w, ones));
+  }
+  return i;
+}
+
+__attribute__((target("avx2"))) int InvertXrgbAvx2(const Color32* src, int count, uint32_t amask, uint32_t* out) {
+  // Bytes b, g, r and none of each word, from r, g, b, a.
+  const __m256i order = _mm256_setr_epi8(2, 1, 0, -1, 6, 5, 4, -1, 10, 9, 8, -1, 14, 13, 12, -1, 2, 1, 0, -1, 6, 5, 4, -1,
+                                         10, 9, 8, -1, 14, 13, 12, -1);
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(amask)), ones = _mm256_set1_epi32(-1);
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+    const __m256i w = _mm256_or_si256(_mm256_shuffle_epi8(v, order), alpha);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), _mm256_xor_si256(w, ones));
+  }
+  return i;
+}
+
 // `count` words for picture columns from `first` on (any of them outside the row take its
 // nearest pixel).
-void InvertedRow(const Color32* src, int width, int first, int count, bool xrgb, const SurfaceFormat& f, uint32_t* out) {
+void InvertedRow(const Color32* src, int width, int first, int count, bool xrgb, bool avx2, const SurfaceFormat& f,
+                 uint32_t* out) {
   int i = 0;
   for (; i < count && first + i < 0; ++i) out[i] = InvertedWord(src[0], f);
   const int inside = std::min(count, width - first);
-  if (xrgb) {
-    // 0xAABBGGRR read as a word: red and blue change places, the alpha byte becomes amask's.
-    const __m128i green = _mm_set1_epi32(0xFF00), low = _mm_set1_epi32(0xFF), high = _mm_set1_epi32(0xFF0000);
-    const __m128i alpha = _mm_set1_epi32(static_cast<int>(f.amask));
-    for (; i + 4 <= inside; i += 4) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + first + i));
-      const __m128i w = _mm_or_si128(_mm_or_si128(_mm_and_si128(v, green), _mm_and_si128(_mm_srli_epi32(v, 16), low)),
-                                     _mm_or_si128(_mm_and_si128(_mm_slli_epi32(v, 16), high), alpha));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_xor_si128(w, _mm_set1_epi32(-1)));
-    }
+  if (xrgb && i < inside) {
+    i += (avx2 ? InvertXrgbAvx2 : InvertXrgbSse2)(src + first + i, inside - i, f.amask, out + i);
   }
   for (; i < inside; ++i) out[i] = InvertedWord(src[first + i], f);
   for (; i < count; ++i) out[i] = InvertedWord(src[width - 1], f);
@@ -253,6 +275,9 @@ void WindowScaler::Prepare(int pictureWidth, int pictureHeight, int boxWidth, in
   }
   bytewise_ = bytes;
   twice_ = pictureWidth > 0 && pictureHeight > 0 && boxWidth == 2 * pictureWidth && boxHeight == 2 * pictureHeight;
+  path_ = Allows(Path::TwiceAvx2) ? Path::TwiceAvx2 : Allows(Path::TwiceSse2) ? Path::TwiceSse2 : Path::General;
+  if (pictureWidth == tapsFor_[0] && pictureHeight == tapsFor_[1] && boxWidth == tapsFor_[2] && boxHeight == tapsFor_[3]) return;
+  tapsFor_[0] = pictureWidth, tapsFor_[1] = pictureHeight, tapsFor_[2] = boxWidth, tapsFor_[3] = boxHeight;
   columnTaps_ = WindowTaps(pictureWidth, boxWidth);
   rowTaps_ = WindowTaps(pictureHeight, boxHeight);
   // Twice the picture's width: inside the outer two columns on each side, the taps follow
@@ -263,7 +288,6 @@ void WindowScaler::Prepare(int pictureWidth, int pictureHeight, int boxWidth, in
     const WindowTap want = x & 1 ? WindowTap{x / 2, x / 2 + 1, 64} : WindowTap{x / 2 - 1, x / 2, 192};
     columnsTwice_ = t.first == want.first && t.second == want.second && t.weight == want.weight;
   }
-  path_ = Allows(Path::TwiceAvx2) ? Path::TwiceAvx2 : Allows(Path::TwiceSse2) ? Path::TwiceSse2 : Path::General;
 }
 
 bool WindowScaler::Allows(Path path) const {
@@ -333,7 +357,7 @@ void WindowScaler::ScaleTwice(const Color32* pixels, int x0, int x1, int y0, int
     }
     const size_t slot = held[0] == std::clamp(keep, 0, ph - 1) ? 1 : 0;
     InvertedRow(pixels + static_cast<size_t>(row) * static_cast<size_t>(pw), pw, j0 - 1,
-                static_cast<int>(source_.size()), xrgb_, format_, source_.data());
+                static_cast<int>(source_.size()), xrgb_, path_ == Path::TwiceAvx2, format_, source_.data());
     k.across(source_.data(), rounded, weighed_[slot].data());
     held[slot] = row;
     return weighed_[slot].data() + skip;

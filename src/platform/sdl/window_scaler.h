@@ -66,6 +66,7 @@ class WindowScaler {
   bool columnsTwice_ = false;  // the columns are twice the picture's, in one pattern
   Path path_ = Path::General;
   std::vector<WindowTap> columnTaps_, rowTaps_;
+  int tapsFor_[4] = {-1, -1, -1, -1};  // the sizes the taps are for
   std::vector<uint16_t> across_[2];  // general: picture rows weighed across, 4 lanes a column
   std::vector<uint32_t> source_;     // twice: one picture row as the surface's words, inverted
   std::vector<uint32_t> weighed_[2];  // twice: picture rows weighed across, inverted
