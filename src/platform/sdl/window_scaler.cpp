@@ -57,8 +57,10 @@ inline void Widen4(const Color32* p, Lanes8& lo, Lanes8& hi) {
 }
 
 // Window columns [x0, x1) (letterbox positions) of one picture row weighed across: 4 lanes a
-// column from `out[0]` on, each (first * (256 - weight) + second * weight) >> 8.
-void AcrossRow(const Color32* src, const WindowTap* columns, int x0, int x1, bool twice, int pictureWidth, uint16_t* out) {
+// column from `out[0]` on, each (first * (256 - weight) + second * weight) >> 8. `keep` and
+// `take` hold each column's 256 - weight and weight, 4 lanes a column.
+void AcrossRow(const Color32* src, const WindowTap* columns, const uint16_t* keep, const uint16_t* take, int x0, int x1,
+               bool twice, int pictureWidth, uint16_t* out) {
   auto one = [&](int x) {
     const WindowTap& t = columns[x];
     const auto w = static_cast<uint16_t>(t.weight), k = static_cast<uint16_t>(256 - t.weight);
@@ -87,6 +89,18 @@ void AcrossRow(const Color32* src, const WindowTap* columns, int x0, int x1, boo
                            __builtin_shufflevector(even1, odd1, 4, 5, 6, 7, 12, 13, 14, 15)};
       std::memcpy(out + 4 * (x - x0), o, sizeof o);
     }
+  }
+  // Two columns at a time: their first pixels in one vector, their second in another.
+  const __m128i zero = _mm_setzero_si128();
+  auto word = [src](int i) { return _mm_cvtsi32_si128(static_cast<int>(std::bit_cast<uint32_t>(src[i]))); };
+  for (; x + 2 <= x1; x += 2) {
+    const WindowTap &t0 = columns[x], &t1 = columns[x + 1];
+    const __m128i a = _mm_unpacklo_epi8(_mm_unpacklo_epi32(word(t0.first), word(t1.first)), zero);
+    const __m128i b = _mm_unpacklo_epi8(_mm_unpacklo_epi32(word(t0.second), word(t1.second)), zero);
+    const __m128i k = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keep + 4 * x));
+    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(take + 4 * x));
+    const __m128i sum = _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(a, k), _mm_mullo_epi16(b, w)), 8);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * (x - x0)), sum);
   }
   for (; x < x1; ++x) one(x);
 }
@@ -280,6 +294,14 @@ void WindowScaler::Prepare(int pictureWidth, int pictureHeight, int boxWidth, in
   tapsFor_[0] = pictureWidth, tapsFor_[1] = pictureHeight, tapsFor_[2] = boxWidth, tapsFor_[3] = boxHeight;
   columnTaps_ = WindowTaps(pictureWidth, boxWidth);
   rowTaps_ = WindowTaps(pictureHeight, boxHeight);
+  keep_.assign(4 * columnTaps_.size(), 0);
+  take_.assign(4 * columnTaps_.size(), 0);
+  for (size_t x = 0; x < columnTaps_.size(); ++x) {
+    for (size_t lane = 0; lane < 4; ++lane) {
+      keep_[4 * x + lane] = static_cast<uint16_t>(256 - columnTaps_[x].weight);
+      take_[4 * x + lane] = static_cast<uint16_t>(columnTaps_[x].weight);
+    }
+  }
   // Twice the picture's width: inside the outer two columns on each side, the taps follow
   // one pattern the general path takes eight columns at a time.
   columnsTwice_ = boxWidth == 2 * pictureWidth && pictureWidth >= 4;
@@ -324,8 +346,8 @@ void WindowScaler::ScaleGeneral(const Color32* pixels, int x0, int x1, int y0, i
       if (held[i] == row) return across_[i].data();
     }
     const size_t slot = held[0] == keep ? 1 : 0;
-    AcrossRow(pixels + static_cast<size_t>(row) * static_cast<size_t>(pw), columnTaps_.data(), x0, x1, columnsTwice_, pw,
-              across_[slot].data());
+    AcrossRow(pixels + static_cast<size_t>(row) * static_cast<size_t>(pw), columnTaps_.data(), keep_.data(), take_.data(),
+              x0, x1, columnsTwice_, pw, across_[slot].data());
     held[slot] = row;
     return across_[slot].data();
   };

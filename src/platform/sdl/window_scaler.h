@@ -67,7 +67,8 @@ class WindowScaler {
   Path path_ = Path::General;
   std::vector<WindowTap> columnTaps_, rowTaps_;
   int tapsFor_[4] = {-1, -1, -1, -1};  // the sizes the taps are for
-  std::vector<uint16_t> across_[2];  // general: picture rows weighed across, 4 lanes a column
+  std::vector<uint16_t> keep_, take_;  // general: 256 - weight and weight of each column, 4 lanes each
+  std::vector<uint16_t> across_[2];    // general: picture rows weighed across, 4 lanes a column
   std::vector<uint32_t> source_;     // twice: one picture row as the surface's words, inverted
   std::vector<uint32_t> weighed_[2];  // twice: picture rows weighed across, inverted
 };
