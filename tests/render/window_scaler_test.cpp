@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <sstream>
@@ -46,9 +47,9 @@ std::vector<Color32> Picture(int width, int height, unsigned seed) {
   return p;
 }
 
-// The rule, straight from the taps: across each of the two rows, then down.
-uint32_t Expected(const std::vector<Color32>& picture, int width, const std::vector<WindowTap>& columns,
-                  const std::vector<WindowTap>& rows, int x, int y, const SurfaceFormat& f) {
+// The rule, straight from the taps: across each of the two rows, then down (red, green, blue).
+Color32 Expected(const std::vector<Color32>& picture, int width, const std::vector<WindowTap>& columns,
+                 const std::vector<WindowTap>& rows, int x, int y) {
   const WindowTap& tx = columns[static_cast<size_t>(x)];
   const WindowTap& ty = rows[static_cast<size_t>(y)];
   auto channel = [&](int row, int column, int ch) {
@@ -59,11 +60,16 @@ uint32_t Expected(const std::vector<Color32>& picture, int width, const std::vec
     return (channel(row, tx.first, ch) * static_cast<uint32_t>(256 - tx.weight) +
             channel(row, tx.second, ch) * static_cast<uint32_t>(tx.weight)) >> 8;
   };
-  uint32_t c[3];
+  uint8_t c[3];
   for (int ch = 0; ch < 3; ++ch) {
-    c[ch] = (across(ty.first, ch) * static_cast<uint32_t>(256 - ty.weight) + across(ty.second, ch) * static_cast<uint32_t>(ty.weight)) >> 8;
+    c[ch] = static_cast<uint8_t>(
+        (across(ty.first, ch) * static_cast<uint32_t>(256 - ty.weight) + across(ty.second, ch) * static_cast<uint32_t>(ty.weight)) >> 8);
   }
-  return (c[0] << f.rshift) | (c[1] << f.gshift) | (c[2] << f.bshift) | f.amask;
+  return {c[0], c[1], c[2], 255};
+}
+
+uint32_t Word(Color32 c, const SurfaceFormat& f) {
+  return (uint32_t{c.r} << f.rshift) | (uint32_t{c.g} << f.gshift) | (uint32_t{c.b} << f.bshift) | f.amask;
 }
 
 struct Area {
@@ -99,10 +105,17 @@ TEST(WindowScaler, EveryPathGivesTheRulesBytesForTheWholeAndAnyPartAlone) {
       {5, 0, 37, 1},   // the top row
   };
   constexpr uint32_t kUnwritten = 0x5A5A5A5Au;
-  constexpr int kGuard = 3;  // surface pixels around the letterbox that are never written
+  constexpr int kGuard = 16;  // surface pixels around the letterbox, never to be written
   for (const Size& s : sizes) {
     const std::vector<Color32> picture = Picture(s.pw, s.ph, static_cast<unsigned>(s.bw * 31 + s.bh));
     const bool twice = s.bw == 2 * s.pw && s.bh == 2 * s.ph;
+    const std::vector<WindowTap> columns = engine::WindowTaps(s.pw, s.bw), rows = engine::WindowTaps(s.ph, s.bh);
+    std::vector<Color32> expected(static_cast<size_t>(s.bw) * static_cast<size_t>(s.bh));
+    for (int y = 0; y < s.bh; ++y) {
+      for (int x = 0; x < s.bw; ++x) {
+        expected[static_cast<size_t>(y) * static_cast<size_t>(s.bw) + static_cast<size_t>(x)] = Expected(picture, s.pw, columns, rows, x, y);
+      }
+    }
     for (const SurfaceFormat& f : formats) {
       WindowScaler scaler;
       scaler.Prepare(s.pw, s.ph, s.bw, s.bh, f);
@@ -110,14 +123,6 @@ TEST(WindowScaler, EveryPathGivesTheRulesBytesForTheWholeAndAnyPartAlone) {
       // The choice: at twice the size the byte averages, with AVX2 where there is AVX2.
       const Path want = !twice ? Path::General : WindowScaler::HasAvx2() ? Path::TwiceAvx2 : Path::TwiceSse2;
       EXPECT_EQ(chosen, want) << s.pw << "x" << s.ph << " in " << s.bw << "x" << s.bh;
-      const std::vector<WindowTap> columns = engine::WindowTaps(s.pw, s.bw), rows = engine::WindowTaps(s.ph, s.bh);
-      std::vector<uint32_t> expected(static_cast<size_t>(s.bw) * static_cast<size_t>(s.bh));
-      for (int y = 0; y < s.bh; ++y) {
-        for (int x = 0; x < s.bw; ++x) {
-          expected[static_cast<size_t>(y) * static_cast<size_t>(s.bw) + static_cast<size_t>(x)] =
-              Expected(picture, s.pw, columns, rows, x, y, f);
-        }
-      }
       for (Path path : {Path::General, Path::TwiceSse2, Path::TwiceAvx2}) {
         if (!scaler.ForcePath(path)) {
           // Only where the size or the processor rules it out.
@@ -136,15 +141,16 @@ TEST(WindowScaler, EveryPathGivesTheRulesBytesForTheWholeAndAnyPartAlone) {
           scaler.Scale(picture.data(), x0, x1, y0, y1, &at(x0, y0), static_cast<ptrdiff_t>(pitchPixels * 4));
           int wrong = 0, strayed = 0;
           std::ostringstream first;
-          for (int y = -kGuard; y < s.bh + kGuard; ++y) {
-            for (int x = -kGuard; x < s.bw + kGuard; ++x) {
+          // The rectangle and a band around it as wide as the widest vector and more.
+          for (int y = std::max(-kGuard, y0 - kGuard); y < std::min(s.bh + kGuard, y1 + kGuard); ++y) {
+            for (int x = std::max(-kGuard, x0 - kGuard); x < std::min(s.bw + kGuard, x1 + kGuard); ++x) {
               const bool inside = x >= x0 && x < x1 && y >= y0 && y < y1;
               const uint32_t got = at(x, y);
               if (!inside) {
                 strayed += got != kUnwritten;
                 continue;
               }
-              const uint32_t want = expected[static_cast<size_t>(y) * static_cast<size_t>(s.bw) + static_cast<size_t>(x)];
+              const uint32_t want = Word(expected[static_cast<size_t>(y) * static_cast<size_t>(s.bw) + static_cast<size_t>(x)], f);
               if (got != want && wrong++ == 0) first << " first at " << x << "," << y << ": " << std::hex << got << " not " << want;
             }
           }

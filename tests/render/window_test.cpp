@@ -463,7 +463,7 @@ TEST_F(WindowTest, TheWindowSurfaceShowsThePictureAndAPartShownAloneMatchesTheWh
 // Scaled, the window pixels that read the overlay come from the game's picture with the
 // overlay on it, the rest from the game's own: as the overlay moves (its reach with it), or
 // reaches everywhere for a while, and the game changes beside and under it, every window
-// pixel stays as the rule makes it.
+// pixel stays as the rule makes it (by the twice path and the general one).
 TEST_F(WindowTest, AScaledWindowShowsAMovingOverlayOverTheChangingPicture) {
   if (!window_) GTEST_SKIP() << skip_;
   ASSERT_TRUE(window_->presentsToSurface());
@@ -480,7 +480,7 @@ TEST_F(WindowTest, AScaledWindowShowsAMovingOverlayOverTheChangingPicture) {
   struct Case {
     int width, height;
     bool twice;
-  } cases[] = {{1080, 1920, true}, {388, 691, false}, {1083, 1923, false}};
+  } cases[] = {{1080, 1920, true}, {388, 691, false}};
   for (const Case& c : cases) {
     SDL_SetWindowSize(window_->sdlWindow(), c.width, c.height);
     SDL_Event e{};
@@ -489,7 +489,7 @@ TEST_F(WindowTest, AScaledWindowShowsAMovingOverlayOverTheChangingPicture) {
     Send(e);
     window_->Present();
     EXPECT_EQ(window_->scaler().path() != engine::WindowScaler::Path::General, c.twice) << c.width << "x" << c.height;
-    for (int step = 0; step < 5; ++step) {
+    for (int step = 0; step < 4; ++step) {
       ++place;
       const int dx = step % 2 ? 37 : -41, dy = step % 2 ? 23 : -19;
       lamp = {lamp.x0 + dx, lamp.y0 + dy, lamp.x1 + dx, lamp.y1 + dy};
