@@ -81,8 +81,8 @@ void BM_WindowShock(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowShock)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
 
-// Arguments: the letterbox's width and height, and the path (0 general, 1 twice by SSE2, 2
-// twice by AVX2).
+// Arguments: the letterbox's width and height, and the path (0 general, 1 general with AVX2,
+// 2 twice by SSE2, 3 twice by AVX2).
 void BM_Scaler(benchmark::State& state) {
   constexpr int kWidth = 540, kHeight = 960;
   const int bw = static_cast<int>(state.range(0)), bh = static_cast<int>(state.range(1));
@@ -107,8 +107,11 @@ BENCHMARK(BM_Scaler)
     ->Args({1080, 1920, 0})
     ->Args({1080, 1920, 1})
     ->Args({1080, 1920, 2})
+    ->Args({1080, 1920, 3})
     ->Args({388, 691, 0})
+    ->Args({388, 691, 1})
     ->Args({810, 1440, 0})
+    ->Args({810, 1440, 1})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

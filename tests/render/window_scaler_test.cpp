@@ -23,6 +23,7 @@ using Path = WindowScaler::Path;
 const char* Name(Path path) {
   switch (path) {
     case Path::General: return "general";
+    case Path::GeneralAvx2: return "general/AVX2";
     case Path::TwiceSse2: return "twice/SSE2";
     case Path::TwiceAvx2: return "twice/AVX2";
   }
@@ -120,13 +121,16 @@ TEST(WindowScaler, EveryPathGivesTheRulesBytesForTheWholeAndAnyPartAlone) {
       WindowScaler scaler;
       scaler.Prepare(s.pw, s.ph, s.bw, s.bh, f);
       const Path chosen = scaler.path();
-      // The choice: at twice the size the byte averages, with AVX2 where there is AVX2.
-      const Path want = !twice ? Path::General : WindowScaler::HasAvx2() ? Path::TwiceAvx2 : Path::TwiceSse2;
+      // The choice: at twice the size the byte averages; AVX2 where there is AVX2.
+      const bool avx2 = WindowScaler::HasAvx2();
+      const Path want = twice ? (avx2 ? Path::TwiceAvx2 : Path::TwiceSse2) : avx2 ? Path::GeneralAvx2 : Path::General;
       EXPECT_EQ(chosen, want) << s.pw << "x" << s.ph << " in " << s.bw << "x" << s.bh;
-      for (Path path : {Path::General, Path::TwiceSse2, Path::TwiceAvx2}) {
+      for (Path path : {Path::General, Path::GeneralAvx2, Path::TwiceSse2, Path::TwiceAvx2}) {
         if (!scaler.ForcePath(path)) {
           // Only where the size or the processor rules it out.
-          EXPECT_TRUE(!twice || (path == Path::TwiceAvx2 && !WindowScaler::HasAvx2())) << Name(path);
+          const bool needsTwice = path == Path::TwiceSse2 || path == Path::TwiceAvx2;
+          const bool needsAvx2 = path == Path::GeneralAvx2 || path == Path::TwiceAvx2;
+          EXPECT_TRUE((needsTwice && !twice) || (needsAvx2 && !avx2)) << Name(path);
           continue;
         }
         EXPECT_EQ(scaler.path(), path);
@@ -172,11 +176,11 @@ TEST(WindowScaler, EveryPathGivesTheRulesBytesForTheWholeAndAnyPartAlone) {
 TEST(WindowScaler, ASurfaceOfNonByteChannelsTakesTheGeneralPath) {
   WindowScaler scaler;
   scaler.Prepare(540, 960, 1080, 1920, {20, 10, 0, 0});
-  EXPECT_EQ(scaler.path(), Path::General);
+  EXPECT_TRUE(scaler.path() == Path::General || scaler.path() == Path::GeneralAvx2);
   EXPECT_FALSE(scaler.ForcePath(Path::TwiceSse2));
   EXPECT_FALSE(scaler.ForcePath(Path::TwiceAvx2));
   scaler.Prepare(540, 960, 1080, 1920, {16, 8, 0, 0x0000FF00u});  // an alpha mask over green
-  EXPECT_EQ(scaler.path(), Path::General);
+  EXPECT_TRUE(scaler.path() == Path::General || scaler.path() == Path::GeneralAvx2);
 }
 
 }  // namespace

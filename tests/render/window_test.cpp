@@ -488,7 +488,9 @@ TEST_F(WindowTest, AScaledWindowShowsAMovingOverlayOverTheChangingPicture) {
     e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
     Send(e);
     window_->Present();
-    EXPECT_EQ(window_->scaler().path() != engine::WindowScaler::Path::General, c.twice) << c.width << "x" << c.height;
+    const engine::WindowScaler::Path path = window_->scaler().path();
+    EXPECT_EQ(path == engine::WindowScaler::Path::TwiceSse2 || path == engine::WindowScaler::Path::TwiceAvx2, c.twice)
+        << c.width << "x" << c.height;
     for (int step = 0; step < 4; ++step) {
       ++place;
       const int dx = step % 2 ? 37 : -41, dy = step % 2 ? 23 : -19;

@@ -105,12 +105,40 @@ void AcrossRow(const Color32* src, const WindowTap* columns, const uint16_t* kee
   for (; x < x1; ++x) one(x);
 }
 
+// Four pixels of two rows weighed across, weighed down: (a * up + b * down) >> 8 a lane.
+__attribute__((target("avx2"))) inline __m256i WeighDownAvx2(const uint16_t* a, const uint16_t* b, __m256i up, __m256i down) {
+  const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
+  const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
+  return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(x, up), _mm256_mullo_epi16(y, down)), 8);
+}
+
+// The first whole eights of DownRow's pixels for a 0x00RRGGBB surface, with AVX2; the pixels done.
+__attribute__((target("avx2"))) int DownXrgbAvx2(const uint16_t* upper, const uint16_t* lower, int wy, uint32_t* dst, int n,
+                                                 uint32_t amask) {
+  const __m256i down = _mm256_set1_epi16(static_cast<int16_t>(wy)), up = _mm256_set1_epi16(static_cast<int16_t>(256 - wy));
+  // Bytes b, g, r and none of each pixel, from r, g, b, a.
+  const __m256i order = _mm256_setr_epi8(2, 1, 0, -1, 6, 5, 4, -1, 10, 9, 8, -1, 14, 13, 12, -1, 2, 1, 0, -1, 6, 5, 4, -1,
+                                         10, 9, 8, -1, 14, 13, 12, -1);
+  const __m256i alpha = _mm256_set1_epi32(static_cast<int>(amask));
+  int i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const __m256i m0 = WeighDownAvx2(upper + 4 * i, lower + 4 * i, up, down);
+    const __m256i m1 = WeighDownAvx2(upper + 4 * i + 16, lower + 4 * i + 16, up, down);
+    // Packed within each half (pixels 0 1 4 5 | 2 3 6 7), then in order.
+    const __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(m0, m1), 0xD8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_or_si256(_mm256_shuffle_epi8(packed, order), alpha));
+  }
+  return i;
+}
+
 // One window row of `n` pixels from two picture rows weighed across (`upper`, `lower`, 4
 // lanes a column), `wy`/256 of the way down: (upper * (256 - wy) + lower * wy) >> 8.
-void DownRow(const uint16_t* upper, const uint16_t* lower, int wy, uint32_t* dst, int n, bool xrgb, const SurfaceFormat& f) {
+void DownRow(const uint16_t* upper, const uint16_t* lower, int wy, uint32_t* dst, int n, bool xrgb, bool avx2,
+             const SurfaceFormat& f) {
   const auto d = static_cast<uint16_t>(wy), u = static_cast<uint16_t>(256 - wy);
   const Lanes8 down{d, d, d, d, d, d, d, d}, up{u, u, u, u, u, u, u, u};
   int i = 0;
+  if (xrgb && avx2) i = DownXrgbAvx2(upper, lower, wy, dst, n, f.amask);
   if (xrgb) {
     const uint32_t amask = f.amask;
     const Words4 keep{0xFFFFFFu, 0xFFFFFFu, 0xFFFFFFu, 0xFFFFFFu}, alpha{amask, amask, amask, amask};
@@ -289,7 +317,10 @@ void WindowScaler::Prepare(int pictureWidth, int pictureHeight, int boxWidth, in
   }
   bytewise_ = bytes;
   twice_ = pictureWidth > 0 && pictureHeight > 0 && boxWidth == 2 * pictureWidth && boxHeight == 2 * pictureHeight;
-  path_ = Allows(Path::TwiceAvx2) ? Path::TwiceAvx2 : Allows(Path::TwiceSse2) ? Path::TwiceSse2 : Path::General;
+  path_ = Path::General;
+  for (Path fastest : {Path::TwiceAvx2, Path::TwiceSse2, Path::GeneralAvx2}) {
+    if (path_ == Path::General && Allows(fastest)) path_ = fastest;
+  }
   if (pictureWidth == tapsFor_[0] && pictureHeight == tapsFor_[1] && boxWidth == tapsFor_[2] && boxHeight == tapsFor_[3]) return;
   tapsFor_[0] = pictureWidth, tapsFor_[1] = pictureHeight, tapsFor_[2] = boxWidth, tapsFor_[3] = boxHeight;
   columnTaps_ = WindowTaps(pictureWidth, boxWidth);
@@ -315,6 +346,7 @@ void WindowScaler::Prepare(int pictureWidth, int pictureHeight, int boxWidth, in
 bool WindowScaler::Allows(Path path) const {
   switch (path) {
     case Path::General: return true;
+    case Path::GeneralAvx2: return HasAvx2();
     case Path::TwiceSse2: return twice_ && bytewise_;
     case Path::TwiceAvx2: return twice_ && bytewise_ && HasAvx2();
   }
@@ -330,7 +362,7 @@ bool WindowScaler::ForcePath(Path path) {
 void WindowScaler::Scale(const Color32* pixels, int x0, int x1, int y0, int y1, uint32_t* dst, ptrdiff_t pitch) {
   x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, boxWidth_), y1 = std::min(y1, boxHeight_);
   if (x0 >= x1 || y0 >= y1 || pictureWidth_ <= 0 || pictureHeight_ <= 0) return;
-  if (path_ == Path::General) ScaleGeneral(pixels, x0, x1, y0, y1, dst, pitch);
+  if (path_ == Path::General || path_ == Path::GeneralAvx2) ScaleGeneral(pixels, x0, x1, y0, y1, dst, pitch);
   else ScaleTwice(pixels, x0, x1, y0, y1, dst, pitch);
 }
 
@@ -355,7 +387,7 @@ void WindowScaler::ScaleGeneral(const Color32* pixels, int x0, int x1, int y0, i
     const WindowTap& t = rowTaps_[static_cast<size_t>(y)];
     const uint16_t* upper = across(t.first, t.second);
     const uint16_t* lower = across(t.second, t.first);
-    DownRow(upper, lower, t.weight, RowAt(dst, pitch, y - y0), x1 - x0, xrgb_, format_);
+    DownRow(upper, lower, t.weight, RowAt(dst, pitch, y - y0), x1 - x0, xrgb_, path_ == Path::GeneralAvx2, format_);
   }
 }
 

@@ -10,7 +10,8 @@
 //   Twice    the letterbox twice the picture's size both ways (540x960 in 1080x1920): the
 //            weights are only 1/4 and 3/4, which byte averages give exactly; one pass over
 //            the window, with SSE2 or (where the processor has it) AVX2
-//   General  any other size: 16-bit lanes across, then down
+//   General  any other size: 16-bit lanes across (SSE2), then down (SSE2, or AVX2 where
+//            the processor has it)
 
 #include <cstddef>
 #include <cstdint>
@@ -34,7 +35,7 @@ struct SurfaceFormat {
 
 class WindowScaler {
  public:
-  enum class Path { General, TwiceSse2, TwiceAvx2 };
+  enum class Path { General, GeneralAvx2, TwiceSse2, TwiceAvx2 };
 
   // For a picture of the given size shown in a letterbox of the given size. Chooses the
   // fastest path that gives the rule's bytes for this size, format and processor.
