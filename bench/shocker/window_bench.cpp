@@ -2,12 +2,15 @@
 // window's surface, as under a virtual display): the whole picture shown again, and a held
 // shock's frame (the update, the render and showing what changed), in a window of the
 // picture's own size, twice its size and a shrunk one. Arguments: the window's width and height.
+// Then the scaler alone, each of its ways, for the 540x960 picture into a plain buffer.
 
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 
 #include <memory>
+#include <random>
+#include <vector>
 
 #include "support/game_bench.h"
 
@@ -54,7 +57,12 @@ void BM_WindowWhole(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
 }
-BENCHMARK(BM_WindowWhole)->Args({540, 960})->Args({1080, 1920})->Args({388, 691})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowWhole)
+    ->Args({540, 960})
+    ->Args({1080, 1920})
+    ->Args({388, 691})
+    ->Args({810, 1440})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_WindowShock(benchmark::State& state) {
   WindowScene scene(state);
@@ -72,5 +80,38 @@ void BM_WindowShock(benchmark::State& state) {
   if (!ShockerManager::instance->electricity->activeSelf()) state.SkipWithError("the shock ended during the benchmark");
 }
 BENCHMARK(BM_WindowShock)->Args({540, 960})->Args({1080, 1920})->Unit(benchmark::kMillisecond);
+
+// Arguments: the letterbox's width and height, and the path (0 general, 1 general with AVX2,
+// 2 twice by SSE2, 3 twice by AVX2).
+void BM_Scaler(benchmark::State& state) {
+  constexpr int kWidth = 540, kHeight = 960;
+  const int bw = static_cast<int>(state.range(0)), bh = static_cast<int>(state.range(1));
+  std::vector<engine::Color32> picture(static_cast<size_t>(kWidth) * kHeight);
+  std::mt19937 random(7);
+  for (engine::Color32& c : picture) c = {static_cast<uint8_t>(random()), static_cast<uint8_t>(random()), static_cast<uint8_t>(random()), 255};
+  std::vector<uint32_t> surface(static_cast<size_t>(bw) * static_cast<size_t>(bh));
+  engine::WindowScaler scaler;
+  scaler.Prepare(kWidth, kHeight, bw, bh, {16, 8, 0, 0});
+  const auto path = static_cast<engine::WindowScaler::Path>(state.range(2));
+  if (!scaler.ForcePath(path)) {
+    state.SkipWithError("this path does not apply here");
+    return;
+  }
+  for (auto _ : state) {
+    scaler.Scale(picture.data(), 0, bw, 0, bh, surface.data(), static_cast<ptrdiff_t>(bw) * 4);
+    benchmark::DoNotOptimize(surface.data());
+  }
+  state.SetItemsProcessed(state.iterations() * bw * bh);
+}
+BENCHMARK(BM_Scaler)
+    ->Args({1080, 1920, 0})
+    ->Args({1080, 1920, 1})
+    ->Args({1080, 1920, 2})
+    ->Args({1080, 1920, 3})
+    ->Args({388, 691, 0})
+    ->Args({388, 691, 1})
+    ->Args({810, 1440, 0})
+    ->Args({810, 1440, 1})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -114,6 +114,44 @@ class WindowTest : public RenderTest {
     return {box.x + x * box.width / 540, box.y + (960 - y) * box.height / 960};
   }
 
+  // Window surface pixels that differ from what it should show for this picture: the bars
+  // beside it, and inside the letterbox each window pixel weighing the picture pixels around
+  // the point it shows (rows counted from the top).
+  int Mismatches(const engine::Framebuffer& picture) {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_->sdlWindow());
+    const Letterbox box = window_->letterbox();
+    const int pw = picture.width(), ph = picture.height();
+    const auto columns = engine::WindowTaps(pw, box.width), rows = engine::WindowTaps(ph, box.height);
+    auto expected = [&](int x, int y) {
+      const engine::WindowTap& tx = columns[static_cast<size_t>(x)];
+      const engine::WindowTap& ty = rows[static_cast<size_t>(y)];
+      auto across = [&](int row, int channel) {
+        auto at = [&](int column) {
+          const engine::Color32 c = picture.At(column, ph - 1 - row);
+          return channel == 0 ? c.r : channel == 1 ? c.g : c.b;
+        };
+        return (at(tx.first) * (256 - tx.weight) + at(tx.second) * tx.weight) >> 8;
+      };
+      uint8_t c[3];
+      for (int ch = 0; ch < 3; ++ch) {
+        c[ch] = static_cast<uint8_t>((across(ty.first, ch) * (256 - ty.weight) + across(ty.second, ch) * ty.weight) >> 8);
+      }
+      return engine::Color32{c[0], c[1], c[2], 255};
+    };
+    int wrong = 0;
+    for (int y = 0; y < surface->h; ++y) {
+      const auto* row = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch);
+      for (int x = 0; x < surface->w; ++x) {
+        Uint8 r, g, b;
+        SDL_GetRGB(row[x], surface->format, &r, &g, &b);
+        const engine::Color32 got{r, g, b, 255};
+        const bool inside = x >= box.x && x < box.x + box.width && y >= box.y && y < box.y + box.height;
+        wrong += !(got == (inside ? expected(x - box.x, y - box.y) : engine::Color32{16, 16, 20, 255}));
+      }
+    }
+    return wrong;
+  }
+
   engine::Input* input_ = nullptr;
   std::unique_ptr<engine::SdlWindow> window_;
   std::string skip_;
@@ -402,52 +440,68 @@ TEST_F(WindowTest, TheWindowSurfaceShowsThePictureAndAPartShownAloneMatchesTheWh
     EXPECT_EQ(differ, 0) << "window " << surface->w << "x" << surface->h << ": the part shown alone";
 
     const Letterbox box = window_->letterbox();
-    // What the window shows: the game's picture with the lamp on it, each window pixel
-    // weighing the picture pixels around the point it shows (rows counted from the top).
+    // What the window shows: the game's picture with the lamp on it.
     engine::Framebuffer picture = renderer_->framebuffer();
     picture.Fill(lamp, lit);
-    const auto columns = engine::WindowTaps(540, box.width), rows = engine::WindowTaps(960, box.height);
-    auto expected = [&](int x, int y) {
-      const engine::WindowTap& tx = columns[static_cast<size_t>(x)];
-      const engine::WindowTap& ty = rows[static_cast<size_t>(y)];
-      auto across = [&](int row, int channel) {
-        auto at = [&](int column) {
-          const engine::Color32 c = picture.At(column, 959 - row);
-          return channel == 0 ? c.r : channel == 1 ? c.g : c.b;
-        };
-        return (at(tx.first) * (256 - tx.weight) + at(tx.second) * tx.weight) >> 8;
-      };
-      uint8_t c[3];
-      for (int ch = 0; ch < 3; ++ch) {
-        c[ch] = static_cast<uint8_t>((across(ty.first, ch) * (256 - ty.weight) + across(ty.second, ch) * ty.weight) >> 8);
-      }
-      return engine::Color32{c[0], c[1], c[2], 255};
-    };
+    EXPECT_EQ(Mismatches(picture), 0) << "window " << surface->w << "x" << surface->h;
     auto windowPixel = [&](int x, int y) {
       Uint8 r, g, b;
       SDL_GetRGB(whole[static_cast<size_t>(y) * static_cast<size_t>(surface->w) + static_cast<size_t>(x)], surface->format, &r, &g, &b);
       return engine::Color32{r, g, b, 255};
     };
-    int wrong = 0, strokeColumns = 0, strokeSeen = 0;
-    for (int x = 0; x < surface->w; ++x) {
+    int strokeColumns = 0, strokeSeen = 0;
+    for (int x = box.x + 2; x < box.x + box.width - 2; ++x) {
       int brightest = 0;
-      for (int y = 0; y < surface->h; ++y) {
-        const engine::Color32 got = windowPixel(x, y);
-        const bool inside = x >= box.x && x < box.x + box.width && y >= box.y && y < box.y + box.height;
-        if (!inside) {
-          wrong += !(got == engine::Color32{16, 16, 20, 255});
-          continue;
-        }
-        wrong += !(got == expected(x - box.x, y - box.y));
-        brightest = std::max<int>(brightest, got.g);
-      }
-      if (x >= box.x + 2 && x < box.x + box.width - 2) {
-        ++strokeColumns;
-        strokeSeen += brightest >= 80;  // the stroke is white on near black
-      }
+      for (int y = box.y; y < box.y + box.height; ++y) brightest = std::max<int>(brightest, windowPixel(x, y).g);
+      ++strokeColumns;
+      strokeSeen += brightest >= 80;  // the stroke is white on near black
     }
-    EXPECT_EQ(wrong, 0) << "window " << surface->w << "x" << surface->h;
     EXPECT_EQ(strokeSeen, strokeColumns) << "window " << surface->w << "x" << surface->h << ": the thin stroke shows everywhere";
+  }
+}
+
+// Scaled, the window pixels that read the overlay come from the game's picture with the
+// overlay on it, the rest from the game's own: as the overlay moves (its reach with it), or
+// reaches everywhere for a while, and the game changes beside and under it, every window
+// pixel stays as the rule makes it (by the twice path and the general one).
+TEST_F(WindowTest, AScaledWindowShowsAMovingOverlayOverTheChangingPicture) {
+  if (!window_) GTEST_SKIP() << skip_;
+  ASSERT_TRUE(window_->presentsToSurface());
+  Box("Back", 0, 0, 540, 960, {0.3f, 0.2f, 0.1f, 1});
+  Box("Stripe", 0, 0, 1, 960, {1, 1, 1, 1});
+  engine::Image& near = Box("Near", 470, 880, 31, 21, {0.2f, 0.6f, 0.9f, 1});
+  engine::PixelRect lamp{500, 900, 530, 930};
+  bool everywhere = false;
+  int place = 0;
+  const engine::Color32 lit{0, 255, 0, 255};
+  window_->OnOverlay({[&](engine::Framebuffer& fb, engine::PixelRect clip) { fb.Fill(lamp.Intersect(clip), lit); },
+                      [&] { return std::to_string(place) + (everywhere ? " everywhere" : ""); },
+                      [&](int w, int h) { return everywhere ? engine::PixelRect{0, 0, w, h} : lamp; }});
+  struct Case {
+    int width, height;
+    bool twice;
+  } cases[] = {{1080, 1920, true}, {388, 691, false}};
+  for (const Case& c : cases) {
+    SDL_SetWindowSize(window_->sdlWindow(), c.width, c.height);
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    Send(e);
+    window_->Present();
+    const engine::WindowScaler::Path path = window_->scaler().path();
+    EXPECT_EQ(path == engine::WindowScaler::Path::TwiceSse2 || path == engine::WindowScaler::Path::TwiceAvx2, c.twice)
+        << c.width << "x" << c.height;
+    for (int step = 0; step < 4; ++step) {
+      ++place;
+      const int dx = step % 2 ? 37 : -41, dy = step % 2 ? 23 : -19;
+      lamp = {lamp.x0 + dx, lamp.y0 + dy, lamp.x1 + dx, lamp.y1 + dy};
+      everywhere = step == 2;
+      near.transform().rect().anchoredPosition = {470.0f - 3 * static_cast<float>(step), 880.0f + static_cast<float>(step)};
+      window_->Present();
+      engine::Framebuffer picture = renderer_->framebuffer();
+      picture.Fill(lamp, lit);
+      EXPECT_EQ(Mismatches(picture), 0) << c.width << "x" << c.height << " at step " << step;
+    }
   }
 }
 

@@ -80,127 +80,15 @@ void ConvertRow(const Color32* src, Uint32* dst, int x0, int x1, int left, bool 
   }
 }
 
-// A scaled picture is shown in two passes that come out as one weighing of the 2x2 picture
-// pixels around the point each window pixel shows (so that thin strokes stay visible when
-// the picture is shrunk): each picture row a window row needs is first weighed across, for
-// the window's columns, into 16-bit lanes (a channel each); then each window row weighs its
-// two such rows down. A picture row weighed across serves every window row that reads it.
-using Lanes8 = uint16_t __attribute__((vector_size(16)));  // two pixels, a channel a lane
-using Bytes16 = uint8_t __attribute__((vector_size(16)));
-using Words2 = uint64_t __attribute__((vector_size(16)));
-
-// Two adjacent pixels (or one and nothing, at the row's end) in 16-bit lanes.
-inline Lanes8 Widen2(const Color32* p, bool pair) {
-  uint64_t bits = 0;
-  std::memcpy(&bits, p, pair ? 8 : 4);  // never past the row's last pixel
-  const auto b = std::bit_cast<Bytes16>(Words2{bits, 0});
-  return std::bit_cast<Lanes8>(__builtin_shufflevector(b, Bytes16{}, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
-}
-// Four adjacent pixels in 16-bit lanes: the first two, then the last two.
-inline void Widen4(const Color32* p, Lanes8& lo, Lanes8& hi) {
-  Bytes16 b;
-  std::memcpy(&b, p, sizeof b);
-  lo = std::bit_cast<Lanes8>(__builtin_shufflevector(b, Bytes16{}, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23));
-  hi = std::bit_cast<Lanes8>(
-      __builtin_shufflevector(b, Bytes16{}, 8, 16, 9, 17, 10, 18, 11, 19, 12, 20, 13, 21, 14, 22, 15, 23));
-}
-
-// Window columns [x0, x1) (letterbox positions) of one picture row weighed across: 4 lanes a
-// column from `out[0]` on, each (first * (256 - weight) + second * weight) >> 8.
-void AcrossRow(const Color32* src, const WindowTap* columns, int x0, int x1, bool twice, int pictureWidth, uint16_t* out) {
-  auto one = [&](int x) {
-    const WindowTap& t = columns[x];
-    const auto w = static_cast<uint16_t>(t.weight), k = static_cast<uint16_t>(256 - t.weight);
-    const Lanes8 a = Widen2(src + t.first, t.second != t.first) * Lanes8{k, k, k, k, w, w, w, w};
-    const Lanes8 sum = (a + __builtin_shufflevector(a, a, 4, 5, 6, 7, 0, 1, 2, 3)) >> 8;
-    std::memcpy(out + 4 * (x - x0), &sum, 4 * sizeof(uint16_t));
-  };
-  int x = x0;
-  if (twice) {
-    // Twice the picture's size: window columns 2k and 2k + 1 show picture column k a quarter
-    // of the way towards its left and its right neighbour (weights 192 and 64). Eight window
-    // columns from four picture pixels at a time, as long as their neighbours are in the row.
-    while (x < x1 && (x < 2 || (x & 1))) one(x++);
-    const Lanes8 q1{64, 64, 64, 64, 64, 64, 64, 64}, q3{192, 192, 192, 192, 192, 192, 192, 192};
-    for (; x + 8 <= x1 && x / 2 + 4 < pictureWidth; x += 8) {
-      const Color32* p = src + x / 2;
-      Lanes8 a0, a1, b0, b1, c0, c1;  // pixels k - 1.., k.., k + 1.. (two a vector)
-      Widen4(p - 1, a0, a1);
-      Widen4(p, b0, b1);
-      Widen4(p + 1, c0, c1);
-      const Lanes8 even0 = (a0 * q1 + b0 * q3) >> 8, odd0 = (b0 * q3 + c0 * q1) >> 8;
-      const Lanes8 even1 = (a1 * q1 + b1 * q3) >> 8, odd1 = (b1 * q3 + c1 * q1) >> 8;
-      const Lanes8 o[4] = {__builtin_shufflevector(even0, odd0, 0, 1, 2, 3, 8, 9, 10, 11),
-                           __builtin_shufflevector(even0, odd0, 4, 5, 6, 7, 12, 13, 14, 15),
-                           __builtin_shufflevector(even1, odd1, 0, 1, 2, 3, 8, 9, 10, 11),
-                           __builtin_shufflevector(even1, odd1, 4, 5, 6, 7, 12, 13, 14, 15)};
-      std::memcpy(out + 4 * (x - x0), o, sizeof o);
-    }
-  }
-  for (; x < x1; ++x) one(x);
-}
-
-// One window row from two picture rows weighed across (`upper`, `lower`, 4 lanes a column),
-// `wy`/256 of the way down: (upper * (256 - wy) + lower * wy) >> 8, into window pixels
-// [x0, x1) (surface columns; the lanes start at x0).
-void DownRow(const uint16_t* upper, const uint16_t* lower, int wy, Uint32* dst, int x0, int x1, bool xrgb, Uint32 rs,
-             Uint32 gs, Uint32 bs, Uint32 amask) {
-  const auto d = static_cast<uint16_t>(wy), u = static_cast<uint16_t>(256 - wy);
-  const Lanes8 down{d, d, d, d, d, d, d, d}, up{u, u, u, u, u, u, u, u};
-  const int n = x1 - x0;
-  int i = 0;
-  if (xrgb) {
-    using Words4 = uint32_t __attribute__((vector_size(16)));
-    const Words4 keep{0xFFFFFFu, 0xFFFFFFu, 0xFFFFFFu, 0xFFFFFFu}, alpha{amask, amask, amask, amask};
-    for (; i + 4 <= n; i += 4) {
-      Lanes8 a[2], b[2];
-      std::memcpy(a, upper + 4 * i, sizeof a);
-      std::memcpy(b, lower + 4 * i, sizeof b);
-      // Red and blue change places: the surface word is 0x00RRGGBB, its bytes b, g, r.
-      const Lanes8 m0 = (a[0] * up + b[0] * down) >> 8, m1 = (a[1] * up + b[1] * down) >> 8;
-      const Lanes8 s0 = __builtin_shufflevector(m0, m0, 2, 1, 0, 3, 6, 5, 4, 7);
-      const Lanes8 s1 = __builtin_shufflevector(m1, m1, 2, 1, 0, 3, 6, 5, 4, 7);
-      // Each lane holds a byte's value: the low bytes of both, in order.
-      const Bytes16 packed = __builtin_shufflevector(std::bit_cast<Bytes16>(s0), std::bit_cast<Bytes16>(s1), 0, 2, 4, 6, 8,
-                                                     10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
-      const Words4 words = (std::bit_cast<Words4>(packed) & keep) | alpha;
-      std::memcpy(dst + x0 + i, &words, sizeof words);
-    }
-  }
-  for (; i < n; ++i) {
-    uint32_t c[4];
-    for (int j = 0; j < 4; ++j) c[j] = (static_cast<uint32_t>(upper[4 * i + j]) * u + static_cast<uint32_t>(lower[4 * i + j]) * d) >> 8;
-    dst[x0 + i] = (c[0] << rs) | (c[1] << gs) | (c[2] << bs) | amask;
-  }
-}
-
 // The window positions [lo, hi) whose taps read any of picture positions [p0, p1) (both run
 // the same way, so they are one run).
 std::pair<int, int> TapsReading(const std::vector<WindowTap>& taps, int p0, int p1) {
-  const int n = static_cast<int>(taps.size());
-  int lo = 0;
-  while (lo < n && taps[static_cast<size_t>(lo)].second < p0) ++lo;
-  int hi = lo;
-  while (hi < n && taps[static_cast<size_t>(hi)].first < p1) ++hi;
-  return {lo, hi};
+  // Both ends of the taps only grow along the window.
+  const auto lo = std::partition_point(taps.begin(), taps.end(), [p0](const WindowTap& t) { return t.second < p0; });
+  const auto hi = std::partition_point(lo, taps.end(), [p1](const WindowTap& t) { return t.first < p1; });
+  return {static_cast<int>(lo - taps.begin()), static_cast<int>(hi - taps.begin())};
 }
 }  // namespace
-
-std::vector<WindowTap> WindowTaps(int pictureSize, int windowSize) {
-  std::vector<WindowTap> taps(static_cast<size_t>(std::max(0, windowSize)));
-  for (int i = 0; i < windowSize; ++i) {
-    // The picture position at the window pixel's centre, pixel centres at .5.
-    const double at = (i + 0.5) * pictureSize / windowSize - 0.5;
-    const double below = std::floor(at);
-    int first = static_cast<int>(below);
-    int weight = static_cast<int>(std::lround((at - below) * 256));
-    if (weight >= 256) ++first, weight = 0;
-    if (first < 0) first = 0, weight = 0;
-    if (first >= pictureSize - 1) first = std::max(0, pictureSize - 1), weight = 0;
-    taps[static_cast<size_t>(i)] = {first, weight ? first + 1 : first, weight};
-  }
-  return taps;
-}
 
 Letterbox FitLetterbox(int outputWidth, int outputHeight, int pictureWidth, int pictureHeight) {
   if (outputWidth <= 0 || outputHeight <= 0 || pictureWidth <= 0 || pictureHeight <= 0) return {};
@@ -440,20 +328,38 @@ std::vector<SdlWindow::Part> SdlWindow::Compose(const Framebuffer& frame, const 
                                                 PixelRect reach, bool scaled) {
   std::vector<Part> parts;
   std::vector<PixelRect> sides;
+  if (picture_.width() != frame.width() || picture_.height() != frame.height()) composedAround_ = {};
   picture_.Resize(frame.width(), frame.height());
+  auto copy = [&](PixelRect r) {
+    const size_t bytes = static_cast<size_t>(r.x1 - r.x0) * sizeof(Color32);
+    for (int y = r.y0; y < r.y1; ++y) std::memcpy(static_cast<void*>(picture_.row(y) + r.x0), frame.row(y) + r.x0, bytes);
+  };
+  composedReach_ = {};
+  if (!overlays_.empty() && scaled && !renderer_) {
+    // A scaled window pixel weighs picture pixels on both sides of a part's edge: the ones
+    // that read the reach take all their pixels from the composed picture, which is kept up to
+    // date a pixel around it; the rest show the game's picture as it is.
+    const PixelRect around = PixelRect{reach.x0 - 1, reach.y0 - 1, reach.x1 + 1, reach.y1 + 1}.Intersect(frame.bounds());
+    if (!(around == composedAround_)) {
+      copy(around);
+      for (auto& overlay : overlays_) overlay.draw(picture_, reach);
+      composedAround_ = around;
+      if (!reach.empty()) parts.push_back({reach, &frame});
+    } else {
+      for (const PixelRect& r : rects) {
+        if (const PixelRect fresh = r.Intersect(around); !fresh.empty()) copy(fresh);
+        if (const PixelRect mixed = r.Intersect(reach); !mixed.empty()) {
+          for (auto& overlay : overlays_) overlay.draw(picture_, mixed);
+        }
+      }
+    }
+    composedReach_ = reach;
+    for (const PixelRect& r : rects) parts.push_back({r, &frame});
+    return parts;
+  }
+  composedAround_ = {};
   for (const PixelRect& r : rects) {
     const PixelRect mixed = r.Intersect(reach);
-    if (!overlays_.empty() && scaled) {
-      // A scaled window pixel weighs picture pixels on both sides of a part's edge: all of
-      // them come from one picture, the game's with the overlays on it, kept whole.
-      const size_t bytes = static_cast<size_t>(r.x1 - r.x0) * sizeof(Color32);
-      for (int y = r.y0; y < r.y1; ++y) std::memcpy(static_cast<void*>(picture_.row(y) + r.x0), frame.row(y) + r.x0, bytes);
-      if (!mixed.empty()) {
-        for (auto& overlay : overlays_) overlay.draw(picture_, mixed);
-      }
-      parts.push_back({r, &picture_});
-      continue;
-    }
     if (mixed.empty()) {
       parts.push_back({r, &frame});  // no overlay draws there
       continue;
@@ -463,10 +369,7 @@ std::vector<SdlWindow::Part> SdlWindow::Compose(const Framebuffer& frame, const 
     SubtractRect(r, mixed, sides);
     for (const PixelRect& side : sides) parts.push_back({side, &frame});
     // Within it, the game's pixels again, then the overlays over them.
-    const size_t bytes = static_cast<size_t>(mixed.x1 - mixed.x0) * sizeof(Color32);
-    for (int y = mixed.y0; y < mixed.y1; ++y) {
-      std::memcpy(static_cast<void*>(picture_.row(y) + mixed.x0), frame.row(y) + mixed.x0, bytes);
-    }
+    copy(mixed);
     for (auto& overlay : overlays_) overlay.draw(picture_, mixed);
     parts.push_back({mixed, &picture_});
   }
@@ -523,19 +426,6 @@ void SdlWindow::ShowOnSurface(const std::vector<Part>& parts, bool whole) {
   // picture pixels near it, so any part of the picture can be shown again alone and comes out
   // as in a copy of the whole.
   const bool scaled = box.width != pw || box.height != ph;
-  if (scaled && (static_cast<int>(columnTaps_.size()) != box.width || static_cast<int>(rowTaps_.size()) != box.height ||
-                 whole)) {
-    columnTaps_ = WindowTaps(pw, box.width);
-    rowTaps_ = WindowTaps(ph, box.height);
-    // Twice the picture's width: inside the outer two columns on each side, the taps follow
-    // one pattern the scaler takes eight columns at a time.
-    columnsTwice_ = box.width == 2 * pw && pw >= 4;
-    for (int x = 2; columnsTwice_ && x < box.width - 2; ++x) {
-      const WindowTap& t = columnTaps_[static_cast<size_t>(x)];
-      const WindowTap want = x & 1 ? WindowTap{x / 2, x / 2 + 1, 64} : WindowTap{x / 2 - 1, x / 2, 192};
-      columnsTwice_ = t.first == want.first && t.second == want.second && t.weight == want.weight;
-    }
-  }
   // The format in locals: stores into the surface could otherwise alias it, and it would be
   // read again for every pixel.
   const SDL_PixelFormat& f = *surface->format;
@@ -543,6 +433,10 @@ void SdlWindow::ShowOnSurface(const std::vector<Part>& parts, bool whole) {
   // The usual desktop surface holds 0x00RRGGBB words: a picture pixel (bytes r, g, b, a) only
   // swaps its red and blue.
   const bool xrgb = rs == 16 && gs == 8 && bs == 0;
+  if (scaled && (whole || !scalerReady_)) {
+    scaler_.Prepare(pw, ph, box.width, box.height, {rs, gs, bs, amask});
+    scalerReady_ = true;
+  }
   if (whole) {
     // The bars around the picture (the picture covers the rest).
     const Uint32 bar = SDL_MapRGB(surface->format, kBarR, kBarG, kBarB);
@@ -556,51 +450,51 @@ void SdlWindow::ShowOnSurface(const std::vector<Part>& parts, bool whole) {
     }
   }
   SDL_LockSurface(surface);
+  auto surfaceRow = [&](int y) {
+    return reinterpret_cast<Uint32*>(static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * static_cast<size_t>(surface->pitch));
+  };
+  // Window pixels (letterbox positions) that read the overlays' reach, which come from the
+  // composed picture.
+  PixelRect readsReach{};
+  if (scaled && !composedReach_.empty()) {
+    std::tie(readsReach.x0, readsReach.x1) = TapsReading(scaler_.columnTaps(), composedReach_.x0, composedReach_.x1);
+    std::tie(readsReach.y0, readsReach.y1) = TapsReading(scaler_.rowTaps(), ph - composedReach_.y1, ph - composedReach_.y0);
+  }
+  std::vector<PixelRect> pieces;
   std::vector<SDL_Rect> updated;
   for (const Part& part : parts) {  // rects in picture pixels, origin lower left
     const PixelRect r = part.rect;
-    const Color32* pixels = reinterpret_cast<const Color32*>(part.from->bytes());
     const int top = ph - r.y1, bottom = ph - r.y0;  // picture rows from the top
     int x0 = r.x0, x1 = r.x1, y0 = top, y1 = bottom;  // window positions in the letterbox
     if (scaled) {
-      std::tie(x0, x1) = TapsReading(columnTaps_, r.x0, r.x1);
-      std::tie(y0, y1) = TapsReading(rowTaps_, top, bottom);
+      std::tie(x0, x1) = TapsReading(scaler_.columnTaps(), r.x0, r.x1);
+      std::tie(y0, y1) = TapsReading(scaler_.rowTaps(), top, bottom);
     }
-    const int cx0 = std::max(box.x + x0, 0), cx1 = std::min(box.x + x1, surface->w);
-    const int cy0 = std::max(box.y + y0, 0), cy1 = std::min(box.y + y1, surface->h);
-    if (cx0 >= cx1 || cy0 >= cy1) continue;
-    auto surfaceRow = [&](int y) {
-      return reinterpret_cast<Uint32*>(static_cast<uint8_t*>(surface->pixels) + static_cast<size_t>(y) * static_cast<size_t>(surface->pitch));
-    };
+    // Within the surface.
+    const PixelRect shown = PixelRect{x0, y0, x1, y1}.Intersect({-box.x, -box.y, surface->w - box.x, surface->h - box.y});
+    if (shown.empty()) continue;
     if (!scaled) {
-      for (int y = cy0; y < cy1; ++y) {
-        const Color32* src = pixels + static_cast<size_t>(y - box.y) * static_cast<size_t>(pw);
-        ConvertRow(src, surfaceRow(y), cx0, cx1, box.x, xrgb, rs, gs, bs, amask);
+      const Color32* pixels = reinterpret_cast<const Color32*>(part.from->bytes());
+      for (int y = shown.y0; y < shown.y1; ++y) {
+        const Color32* src = pixels + static_cast<size_t>(y) * static_cast<size_t>(pw);
+        ConvertRow(src, surfaceRow(box.y + y), box.x + shown.x0, box.x + shown.x1, box.x, xrgb, rs, gs, bs, amask);
       }
     } else {
-      // The two picture rows last weighed across, and which rows they are.
-      const size_t lanes = 4 * static_cast<size_t>(cx1 - cx0);
-      for (auto& row : across_) row.resize(lanes);
-      int held[2] = {-1, -1};
-      // Picture row `row` weighed across, keeping the row `keep` if it is held.
-      auto across = [&](int row, int keep) -> const uint16_t* {
-        for (size_t i = 0; i < 2; ++i) {
-          if (held[i] == row) return across_[i].data();
-        }
-        const size_t slot = held[0] == keep ? 1 : 0;
-        AcrossRow(pixels + static_cast<size_t>(row) * static_cast<size_t>(pw), columnTaps_.data(), cx0 - box.x, cx1 - box.x,
-                  columnsTwice_, pw, across_[slot].data());
-        held[slot] = row;
-        return across_[slot].data();
+      auto scale = [&](const Framebuffer& from, PixelRect w) {
+        scaler_.Scale(reinterpret_cast<const Color32*>(from.bytes()), w.x0, w.x1, w.y0, w.y1,
+                      surfaceRow(box.y + w.y0) + box.x + w.x0, surface->pitch);
       };
-      for (int y = cy0; y < cy1; ++y) {
-        const WindowTap& t = rowTaps_[static_cast<size_t>(y - box.y)];
-        const uint16_t* upper = across(t.first, t.second);
-        const uint16_t* lower = across(t.second, t.first);
-        DownRow(upper, lower, t.weight, surfaceRow(y), cx0, cx1, xrgb, rs, gs, bs, amask);
+      const PixelRect mixed = shown.Intersect(readsReach);
+      if (mixed.empty()) {
+        scale(*part.from, shown);
+      } else {
+        pieces.clear();
+        SubtractRect(shown, mixed, pieces);
+        for (const PixelRect& piece : pieces) scale(*part.from, piece);
+        scale(picture_, mixed);
       }
     }
-    updated.push_back({cx0, cy0, cx1 - cx0, cy1 - cy0});
+    updated.push_back({box.x + shown.x0, box.y + shown.y0, shown.x1 - shown.x0, shown.y1 - shown.y0});
   }
   SDL_UnlockSurface(surface);
   if (whole) SDL_UpdateWindowSurface(window_);

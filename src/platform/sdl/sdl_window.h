@@ -23,6 +23,7 @@
 
 #include "platform/engine/math.h"
 #include "platform/render/framebuffer.h"
+#include "platform/sdl/window_scaler.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
@@ -42,12 +43,6 @@ struct Letterbox {
 Letterbox FitLetterbox(int outputWidth, int outputHeight, int pictureWidth, int pictureHeight);
 // A point of the drawable area to the picture's screen pixels (origin lower left).
 Vec2 DrawableToScreen(const Letterbox& box, int pictureWidth, int pictureHeight, float x, float y);
-// Where one window column (or row) of a scaled picture reads it: between picture pixels
-// `first` and `second` (from the left, or from the top), `weight`/256 of the way.
-struct WindowTap {
-  int first = 0, second = 0, weight = 0;
-};
-std::vector<WindowTap> WindowTaps(int pictureSize, int windowSize);
 // The frame duration handed to the engine for a measured one: at most 0.1 s, never negative.
 double ClampFrameDuration(double measuredSeconds);
 
@@ -78,6 +73,8 @@ class SdlWindow {
   // True when frames go to the window's surface without the renderer.
   bool presentsToSurface() const { return !renderer_; }
   SDL_Window* sdlWindow() const { return window_; }
+  // The scaler of the window's surface (which way it computes the bytes).
+  const WindowScaler& scaler() const { return scaler_; }
   // Pictures handed on so far (frames where nothing changed are not).
   uint64_t framesShown() const { return framesShown_; }
   // Runs frames until the window is closed.
@@ -116,7 +113,9 @@ class SdlWindow {
     const Framebuffer* from;
   };
   // The parts to show for the changed rectangles: the overlays' reach composed with them.
-  // For a scaled window every part comes from the composed picture, kept whole.
+  // For a scaled window on the surface every part is of the game's picture; the composed one
+  // is kept up to date a pixel around the reach, and the window pixels that read the reach
+  // come from it.
   std::vector<Part> Compose(const Framebuffer& frame, const std::vector<PixelRect>& rects, PixelRect reach, bool scaled);
   void ShowWithRenderer(const std::vector<Part>& parts, bool whole);
   void ShowOnSurface(const std::vector<Part>& parts, bool whole);
@@ -134,9 +133,10 @@ class SdlWindow {
   Letterbox shownBox_{};
   int shownWidth_ = 0, shownHeight_ = 0;  // the picture's size when it was last shown
   uint64_t framesShown_ = 0;
-  std::vector<WindowTap> columnTaps_, rowTaps_;  // for each letterbox column and row of a scaled picture
-  bool columnsTwice_ = false;                   // the columns are twice the picture's, in one pattern
-  std::vector<uint16_t> across_[2];             // picture rows weighed across for the window's columns
+  WindowScaler scaler_;
+  bool scalerReady_ = false;          // prepared for the shown letterbox, picture and surface
+  PixelRect composedAround_{};        // where the composed picture is kept up to date, scaled
+  PixelRect composedReach_{};         // the overlays' reach in it (window pixels reading it use it)
   bool vsync_ = false;
   bool closed_ = false;
   bool mouseDown_ = false;
