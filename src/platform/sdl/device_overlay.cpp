@@ -563,7 +563,7 @@ DeviceOverlay::DeviceOverlay(Engine& engine, SdlWindow* window, DeviceOverlayOpt
   // The hooks outlive the overlay (the window, the engine and the app services keep them),
   // so each holds the state weakly and does nothing once it is gone.
   std::weak_ptr<State> weak = state_;
-  engine.AddStage(FrameStage::Animation, [weak] {
+  engine.AddStage(FrameStage::Overlay, [weak] {
     if (auto st = weak.lock()) st->Tick();
   });
   engine.OnAppNotice([weak](bool focus, bool value) {
