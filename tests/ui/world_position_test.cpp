@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -118,8 +119,11 @@ struct Hierarchy {
     return Look(at->transform());
   }
 
+  // All are looked at before any copy is made (making one writes transforms).
   void ExpectAllFresh(const std::string& when) {
-    for (GameObject* o : Everyone()) ExpectSame(Look(o->transform()), Fresh(*o), when + ": " + o->Path());
+    std::vector<WorldValues> seen;
+    for (GameObject* o : Everyone()) seen.push_back(Look(o->transform()));
+    for (size_t i = 0; i < seen.size(); ++i) ExpectSame(seen[i], Fresh(*Everyone()[i]), when + ": " + Everyone()[i]->Path());
   }
 
   std::unique_ptr<engine::Engine> engine_;
@@ -170,14 +174,21 @@ TEST(WorldPositions, AChangeAboveIsSeenBelowWhicheverWayItIsMade) {
          engine::LayoutCanvases(*t.engine_);
        }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Hierarchy t;
-    t.ExpectAllFresh("before");
-    const WorldValues before = Look(t.leaf_->transform());
-    c.move(t);
-    t.ExpectAllFresh("after");
-    EXPECT_NE(Look(t.leaf_->transform()).rectMin, before.rectMin) << "the case moves the leaf";
+  // Each case also inside a reading pass, where what was looked at is not compared again
+  // until something is written (a reference kept across a look is outside what a pass allows).
+  for (const bool inPass : {false, true}) {
+    for (const Case& c : cases) {
+      if (inPass && std::string(c.name) == "a rect held, looked through, then written") continue;
+      SCOPED_TRACE(std::string(c.name) + (inPass ? ", in a reading pass" : ""));
+      Hierarchy t;
+      std::optional<Transform::ReadingPass> pass;
+      if (inPass) pass.emplace();
+      t.ExpectAllFresh("before");
+      const WorldValues before = Look(t.leaf_->transform());
+      c.move(t);
+      t.ExpectAllFresh("after");
+      EXPECT_NE(Look(t.leaf_->transform()).rectMin, before.rectMin) << "the case moves the leaf";
+    }
   }
 }
 

@@ -15,12 +15,28 @@ namespace {
 // new parent (or one made where an old one was) for the one it was worked out against.
 std::atomic<uint64_t> nextStamp{1};
 
+// The reading pass open on this thread (0: none); pass numbers come from the stamps.
+thread_local uint64_t currentPass = 0;
+
 static_assert(std::is_trivially_copyable_v<RectLayout> && sizeof(RectLayout) == 10 * sizeof(float),
               "the rect is compared byte for byte: no padding");
 }  // namespace
 
+Transform::ReadingPass::ReadingPass() : outer_(currentPass) {
+  currentPass = nextStamp.fetch_add(1, std::memory_order_relaxed);
+}
+
+Transform::ReadingPass::~ReadingPass() { currentPass = outer_; }
+
+void Transform::Changed() {
+  if (currentPass != 0) currentPass = nextStamp.fetch_add(1, std::memory_order_relaxed);
+}
+
 const Transform::World& Transform::world() const {
   static_assert(sizeof(Inputs) == sizeof(RectLayout) + sizeof(uint64_t), "the inputs are compared byte for byte: no padding");
+  const uint64_t pass = currentPass;
+  if (pass != 0 && seenInPass_ == pass) return world_;
+  seenInPass_ = pass;
   const GameObject* parentObject = owner_.parent();
   const Transform* parent = parentObject ? &parentObject->transform() : nullptr;
   const World* up = parent ? &parent->world() : nullptr;
@@ -63,6 +79,7 @@ void Transform::MakeRect() {
   if (isRect_) return;
   isRect_ = true;
   stamp_ = 0;
+  Changed();
   rect_ = RectLayout{};
   rect_.anchoredPosition = {localPosition_.x, localPosition_.y};
   // Against a parent rectangle, the anchored position is taken from where the object was.
@@ -71,6 +88,7 @@ void Transform::MakeRect() {
 
 RectLayout& Transform::rect() {
   if (!isRect_) throw std::logic_error("\"" + owner_.name() + "\" has no rect");
+  Changed();
   return rect_;
 }
 
@@ -95,6 +113,7 @@ Vec3 Transform::localPosition() const {
 
 void Transform::setLocalPosition(Vec3 p) {
   stamp_ = 0;
+  Changed();
   if (!isRect_) {
     localPosition_ = p;
     return;
@@ -216,6 +235,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPosition) {
   }
   if (!self) throw std::logic_error("\"" + name_ + "\" is not owned by a parent or the world");
   parent_ = parent;
+  Transform::Changed();
   if (parent) {
     parent->children_.push_back(std::move(self));
   } else {
@@ -230,6 +250,7 @@ GameObject& GameObject::AddChild(std::unique_ptr<GameObject> child) {
   if (child->parent_ || child->inWorld_) throw std::logic_error("\"" + child->name_ + "\" already has a place");
   GameObject& ref = *child;
   child->parent_ = this;
+  Transform::Changed();
   children_.push_back(std::move(child));
   engine_->OnHierarchyChanged();
   if (inWorld_) {

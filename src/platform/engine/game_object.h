@@ -53,6 +53,7 @@ class Transform {
   void setLocalScale(Vec3 s) {
     localScale_ = s;
     stamp_ = 0;
+    Changed();
   }
 
   Vec3 position() const;  // world position
@@ -60,6 +61,24 @@ class Transform {
   Vec3 lossyScale() const;  // world scale
 
   GameObject& gameObject() const { return owner_; }
+
+  // A stretch of reads on this thread (building a frame's drawing from the hierarchy): while
+  // one is open, world values once looked at are taken as they are without being compared
+  // again. A setter, rect() for writing or a move to another parent, on any transform, starts
+  // the pass anew; so during a pass a rect is written straight through rect(), never through
+  // a reference kept from before a look at world values.
+  class ReadingPass {
+   public:
+    ReadingPass();
+    ~ReadingPass();
+    ReadingPass(const ReadingPass&) = delete;
+    ReadingPass& operator=(const ReadingPass&) = delete;
+
+   private:
+    uint64_t outer_;
+  };
+  // What a reading pass has seen may have changed (called by every write path).
+  static void Changed();
 
  private:
   // World values are worked out again when what they come from differs from the last time:
@@ -88,6 +107,7 @@ class Transform {
   mutable Inputs inputs_{};
   mutable World world_{};
   mutable uint64_t stamp_ = 0;  // 0: to be worked out; else unique among all transforms
+  mutable uint64_t seenInPass_ = 0;
 };
 
 class GameObject : public Object {
