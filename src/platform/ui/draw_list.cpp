@@ -86,9 +86,11 @@ struct DrawSources {
 std::vector<DrawItem> BuildDrawList(Engine& engine) {
   std::vector<DrawItem> items;
   Camera* camera = Camera::Main(engine);
+  const std::vector<DrawSources::Source>& active = engine.Service<DrawSources>().Active(engine);
+  items.reserve(active.size());
   // Graphics share a few canvases: each one's sort order is looked up once.
   std::unordered_map<const Canvas*, int> orders;
-  for (const DrawSources::Source& s : engine.Service<DrawSources>().Active(engine)) {
+  for (const DrawSources::Source& s : active) {
     Component* c = s.component;
     using Kind = DrawItem::Kind;
     switch (s.kind) {
@@ -122,10 +124,13 @@ std::vector<DrawItem> BuildDrawList(Engine& engine) {
         break;
     }
   }
-  std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+  const auto before = [](const DrawItem& a, const DrawItem& b) {
     if (a.overlay != b.overlay) return !a.overlay;
     return a.sortingOrder < b.sortingOrder;
-  });
+  };
+  // Mostly in order already (hierarchy order within a canvas): a stable sort leaves such a
+  // list as it is.
+  if (!std::is_sorted(items.begin(), items.end(), before)) std::stable_sort(items.begin(), items.end(), before);
   return items;
 }
 
