@@ -111,16 +111,35 @@ Vec3 Transform::localPosition() const {
   return {ref.x + rect_.anchoredPosition.x, ref.y + rect_.anchoredPosition.y, localPosition_.z};
 }
 
+namespace {
+// Byte for byte, so that writing a value over an equal one (as a layout or a held animation
+// does every frame) keeps what was worked out from it, while -0 over 0 still counts.
+template <class T>
+bool Same(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+}  // namespace
+
 void Transform::setLocalPosition(Vec3 p) {
+  if (!isRect_) {
+    if (Same(localPosition_, p)) return;
+    localPosition_ = p;
+  } else {
+    const Vec2 ref = anchorReference();
+    const Vec2 anchored{p.x - ref.x, p.y - ref.y};
+    if (Same(rect_.anchoredPosition, anchored) && Same(localPosition_.z, p.z)) return;
+    rect_.anchoredPosition = anchored;
+    localPosition_.z = p.z;
+  }
   stamp_ = 0;
   Changed();
-  if (!isRect_) {
-    localPosition_ = p;
-    return;
-  }
-  Vec2 ref = anchorReference();
-  rect_.anchoredPosition = {p.x - ref.x, p.y - ref.y};
-  localPosition_.z = p.z;
+}
+
+void Transform::setLocalScale(Vec3 s) {
+  if (Same(localScale_, s)) return;
+  localScale_ = s;
+  stamp_ = 0;
+  Changed();
 }
 
 Vec2 Transform::worldRectSize() const {

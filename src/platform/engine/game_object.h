@@ -50,11 +50,7 @@ class Transform {
   Vec2 worldRectMin() const;
   Vec2 worldRectSize() const;
   Vec3 localScale() const { return localScale_; }
-  void setLocalScale(Vec3 s) {
-    localScale_ = s;
-    stamp_ = 0;
-    Changed();
-  }
+  void setLocalScale(Vec3 s);
 
   Vec3 position() const;  // world position
   void setPosition(Vec3 world);
