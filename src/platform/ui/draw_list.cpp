@@ -128,10 +128,29 @@ std::vector<DrawItem> BuildDrawList(Engine& engine) {
     if (a.overlay != b.overlay) return !a.overlay;
     return a.sortingOrder < b.sortingOrder;
   };
-  // Mostly in order already (hierarchy order within a canvas): a stable sort leaves such a
-  // list as it is.
-  if (!std::is_sorted(items.begin(), items.end(), before)) std::stable_sort(items.begin(), items.end(), before);
-  return items;
+  if (std::is_sorted(items.begin(), items.end(), before)) return items;
+  // A scene draws in a few layers (world or screen, by sort order): with few of them, the
+  // items are gathered layer by layer in hierarchy order, which is what a stable sort gives.
+  constexpr size_t kFewLayers = 8;
+  std::vector<const DrawItem*> layers;
+  for (const DrawItem& item : items) {
+    auto at = std::lower_bound(layers.begin(), layers.end(), &item,
+                               [&](const DrawItem* a, const DrawItem* b) { return before(*a, *b); });
+    if (at != layers.end() && !before(item, **at)) continue;  // a layer already there
+    if (layers.size() == kFewLayers) {
+      std::stable_sort(items.begin(), items.end(), before);
+      return items;
+    }
+    layers.insert(at, &item);
+  }
+  std::vector<DrawItem> sorted;
+  sorted.reserve(items.size());
+  for (const DrawItem* layer : layers) {
+    for (const DrawItem& item : items) {
+      if (!before(item, *layer) && !before(*layer, item)) sorted.push_back(item);
+    }
+  }
+  return sorted;
 }
 
 }  // namespace engine
