@@ -192,6 +192,38 @@ TEST(WorldPositions, AChangeAboveIsSeenBelowWhicheverWayItIsMade) {
   }
 }
 
+// What one reading pass saw is taken on into the next only when nothing was written between.
+TEST(WorldPositions, AWriteBetweenReadingPassesIsSeenInTheNext) {
+  struct Case {
+    const char* name;
+    std::function<void(Hierarchy&)> write;
+  };
+  const Case cases[] = {
+      {"a setter", [](Hierarchy& t) { t.panel_->transform().setLocalScale({0.5f, 2, 1}); }},
+      {"the rect written in place", [](Hierarchy& t) { t.inner_->transform().rect().sizeDelta.x += 12; }},
+      {"a move to another parent", [](Hierarchy& t) { t.inner_->SetParent(t.other_, false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Hierarchy t;
+    WorldValues first;
+    {
+      const Transform::ReadingPass pass;
+      first = Look(t.leaf_->transform());
+    }
+    {
+      const Transform::ReadingPass pass;
+      ExpectSame(Look(t.leaf_->transform()), first, "nothing written between");
+    }
+    c.write(t);
+    {
+      const Transform::ReadingPass pass;
+      EXPECT_NE(Look(t.leaf_->transform()).rectMin, first.rectMin);
+    }
+    t.ExpectAllFresh("after");
+  }
+}
+
 TEST(WorldPositions, ASliderValueWrittenByNameMovesWhatHangsOnItsHandle) {
   Hierarchy h;
   GameObject& track = h.Box("Track", 0, 0, 100, 10);

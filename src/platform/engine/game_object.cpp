@@ -17,18 +17,31 @@ std::atomic<uint64_t> nextStamp{1};
 
 // The reading pass open on this thread (0: none); pass numbers come from the stamps.
 thread_local uint64_t currentPass = 0;
+// A pass that follows one in which, and since which, nothing was written goes on with its
+// number: what was seen then still holds. Writes are counted on every thread.
+thread_local uint64_t lastPass = 0;
+thread_local uint64_t writesAtLastPass = 0;
+std::atomic<uint64_t> writes{0};
 
 static_assert(std::is_trivially_copyable_v<RectLayout> && sizeof(RectLayout) == 10 * sizeof(float),
               "the rect is compared byte for byte: no padding");
 }  // namespace
 
 Transform::ReadingPass::ReadingPass() : outer_(currentPass) {
-  currentPass = nextStamp.fetch_add(1, std::memory_order_relaxed);
+  if (outer_ != 0) return;  // within another one: the same pass
+  const uint64_t written = writes.load(std::memory_order_relaxed);
+  currentPass = lastPass != 0 && written == writesAtLastPass ? lastPass : nextStamp.fetch_add(1, std::memory_order_relaxed);
 }
 
-Transform::ReadingPass::~ReadingPass() { currentPass = outer_; }
+Transform::ReadingPass::~ReadingPass() {
+  if (outer_ != 0) return;
+  lastPass = currentPass;
+  writesAtLastPass = writes.load(std::memory_order_relaxed);
+  currentPass = 0;
+}
 
 void Transform::Changed() {
+  writes.fetch_add(1, std::memory_order_relaxed);
   if (currentPass != 0) currentPass = nextStamp.fetch_add(1, std::memory_order_relaxed);
 }
 

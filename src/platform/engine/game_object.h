@@ -60,9 +60,10 @@ class Transform {
 
   // A stretch of reads on this thread (building a frame's drawing from the hierarchy): while
   // one is open, world values once looked at are taken as they are without being compared
-  // again. A setter, rect() for writing or a move to another parent, on any transform, starts
-  // the pass anew; so during a pass a rect is written straight through rect(), never through
-  // a reference kept from before a look at world values.
+  // again, and so in the next pass when nothing was written since. A setter, rect() for
+  // writing or a move to another parent, on any transform, counts as a write (and starts an
+  // open pass anew); so a rect is written straight through rect(), never through a reference
+  // kept across a look at world values or from one frame to the next.
   class ReadingPass {
    public:
     ReadingPass();
