@@ -3,6 +3,10 @@
 
 #include "render_fixture.h"
 
+#include <cstring>
+#include <functional>
+#include <vector>
+
 namespace {
 
 using engine::PixelRect;
@@ -203,6 +207,50 @@ TEST_F(TextTest, BestFitShrinksToFitThenWrapsAtTheSmallestSize) {
   EXPECT_TRUE(spilled.y0 < 40 || spilled.y1 > 60) << "the plain label overflows its rect";
   EXPECT_GE(fit.y0, 40);
   EXPECT_LE(fit.y1, 60);
+}
+
+// A best-fit label drawn frame after frame is fitted again whenever something it is fitted
+// for changes: each step is drawn incrementally and compared with a renderer of its own that
+// draws the same state whole.
+TEST_F(TextTest, ABestFitLabelIsFittedAgainWhenWhatItFitsChanges) {
+  engine::Text& label = Label("Zap zap zap zap zap zap zap zap zap zap zap zap", 4, 20, 40, 160, 20);
+  label.fontSize = 20;
+  label.resizeTextForBestFit = true;
+  label.resizeTextMinSize = 6;
+  engine::Transform& t = label.transform();
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"as made", [] {}},
+      {"a shorter text", [&] { label.text = "Zap"; }},
+      {"a longer text again", [&] { label.text = "Zap zap zap zap zap zap zap zap zap zap zap zap zap zap"; }},
+      {"a taller rect", [&] { t.rect().sizeDelta.y = 50; }},
+      {"a narrower rect", [&] { t.rect().sizeDelta.x = 90; }},
+      {"a bigger font size", [&] { label.fontSize = 30; }},
+      {"a bigger smallest size", [&] { label.resizeTextMinSize = 16; }},
+      {"bold", [&] { label.bold = true; }},
+      {"a larger canvas scale", [&] { canvasObject_->transform().setLocalScale({1.5f, 1.5f, 1}); }},
+  };
+  std::vector<int> heights;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    const engine::Framebuffer& drawn = Draw();
+    engine::SoftwareRenderer whole(*engine_);
+    whole.SetIncremental(false);
+    const engine::Framebuffer& reference = whole.Render();
+    ASSERT_EQ(drawn.width(), reference.width());
+    ASSERT_EQ(drawn.height(), reference.height());
+    int differing = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+      for (int x = 0; x < drawn.width(); ++x) differing += std::memcmp(&drawn.row(y)[x], &reference.row(y)[x], sizeof(engine::Color32)) != 0;
+    }
+    EXPECT_EQ(differing, 0) << "pixels unlike a whole drawing by a renderer of its own";
+    heights.push_back(Painted(drawn).y1 - Painted(drawn).y0);
+  }
+  EXPECT_NE(heights[1], heights[0]) << "the steps change what is drawn";
 }
 
 }  // namespace

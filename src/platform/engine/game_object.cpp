@@ -1,6 +1,9 @@
 #include "platform/engine/game_object.h"
 
+#include <atomic>
+#include <cstring>
 #include <stdexcept>
+#include <type_traits>
 
 #include "platform/engine/engine.h"
 #include "platform/engine/registry.h"
@@ -8,26 +11,97 @@
 namespace engine {
 
 namespace {
-const Transform* ParentRect(const GameObject& owner) {
-  const GameObject* parent = owner.parent();
-  return parent && parent->transform().isRect() ? &parent->transform() : nullptr;
-}
+// Stamps are unique across every transform of every engine, so that a child never takes a
+// new parent (or one made where an old one was) for the one it was worked out against.
+std::atomic<uint64_t> nextStamp{1};
+
+// The reading pass open on this thread (0: none); pass numbers come from the stamps.
+thread_local uint64_t currentPass = 0;
+// A pass that follows one in which, and since which, nothing was written goes on with its
+// number: what was seen then still holds. Writes are counted on every thread.
+thread_local uint64_t lastPass = 0;
+thread_local uint64_t writesAtLastPass = 0;
+std::atomic<uint64_t> writes{0};
+
+static_assert(std::is_trivially_copyable_v<RectLayout> && sizeof(RectLayout) == 10 * sizeof(float),
+              "the rect is compared byte for byte: no padding");
 }  // namespace
+
+Transform::ReadingPass::ReadingPass() : outer_(currentPass) {
+  if (outer_ != 0) return;  // within another one: the same pass
+  const uint64_t written = writes.load(std::memory_order_relaxed);
+  currentPass = lastPass != 0 && written == writesAtLastPass ? lastPass : nextStamp.fetch_add(1, std::memory_order_relaxed);
+}
+
+Transform::ReadingPass::~ReadingPass() {
+  if (outer_ != 0) return;
+  lastPass = currentPass;
+  writesAtLastPass = writes.load(std::memory_order_relaxed);
+  currentPass = 0;
+}
+
+void Transform::Changed() {
+  writes.fetch_add(1, std::memory_order_relaxed);
+  if (currentPass != 0) currentPass = nextStamp.fetch_add(1, std::memory_order_relaxed);
+}
+
+const Transform::World& Transform::world() const {
+  static_assert(sizeof(Inputs) == sizeof(RectLayout) + sizeof(uint64_t), "the inputs are compared byte for byte: no padding");
+  const uint64_t pass = currentPass;
+  if (pass != 0 && seenInPass_ == pass) return world_;
+  seenInPass_ = pass;
+  const GameObject* parentObject = owner_.parent();
+  const Transform* parent = parentObject ? &parentObject->transform() : nullptr;
+  const World* up = parent ? &parent->world() : nullptr;
+  const Inputs now{rect_, parent ? parent->stamp_ : 0};
+  if (stamp_ != 0 && std::memcmp(&now, &inputs_, sizeof now) == 0) return world_;
+  inputs_ = now;
+  stamp_ = nextStamp.fetch_add(1, std::memory_order_relaxed);
+
+  World w{};
+  if (isRect_) {
+    w.rectSize = rect_.sizeDelta;
+    if (parent && parent->isRect_) {
+      const Vec2 p = up->rectSize;
+      w.rectSize.x += (rect_.anchorMax.x - rect_.anchorMin.x) * p.x;
+      w.rectSize.y += (rect_.anchorMax.y - rect_.anchorMin.y) * p.y;
+    }
+  }
+  Vec3 local = localPosition_;
+  if (isRect_) {
+    const Vec2 ref = AnchorReference(parent, up);
+    local = {ref.x + rect_.anchoredPosition.x, ref.y + rect_.anchoredPosition.y, localPosition_.z};
+  }
+  w.position = up ? up->position + Scale(local, up->lossyScale) : local;
+  w.lossyScale = up ? Scale(up->lossyScale, localScale_) : localScale_;
+  world_ = w;
+  return world_;
+}
+
+Vec2 Transform::AnchorReference(const Transform* parent, const World* up) const {
+  if (!parent || !parent->isRect_) return {};
+  const Vec2 p = up->rectSize;
+  const RectLayout& pr = parent->rect_;
+  const Vec2 parentMin{-pr.pivot.x * p.x, -pr.pivot.y * p.y};
+  const Vec2 lo{parentMin.x + rect_.anchorMin.x * p.x, parentMin.y + rect_.anchorMin.y * p.y};
+  const Vec2 hi{parentMin.x + rect_.anchorMax.x * p.x, parentMin.y + rect_.anchorMax.y * p.y};
+  return {lo.x + (hi.x - lo.x) * rect_.pivot.x, lo.y + (hi.y - lo.y) * rect_.pivot.y};
+}
 
 void Transform::MakeRect() {
   if (isRect_) return;
   isRect_ = true;
+  stamp_ = 0;
+  Changed();
   rect_ = RectLayout{};
   rect_.anchoredPosition = {localPosition_.x, localPosition_.y};
-  if (const Transform* parent = ParentRect(owner_)) {
-    Vec2 ref = anchorReference();
-    rect_.anchoredPosition = rect_.anchoredPosition - ref;
-    (void)parent;
-  }
+  // Against a parent rectangle, the anchored position is taken from where the object was.
+  rect_.anchoredPosition = rect_.anchoredPosition - anchorReference();
 }
 
 RectLayout& Transform::rect() {
   if (!isRect_) throw std::logic_error("\"" + owner_.name() + "\" has no rect");
+  Changed();
   return rect_;
 }
 
@@ -36,62 +110,67 @@ const RectLayout& Transform::rect() const {
   return rect_;
 }
 
-Vec2 Transform::rectSize() const {
-  if (!isRect_) return {};
-  Vec2 size = rect_.sizeDelta;
-  if (const Transform* parent = ParentRect(owner_)) {
-    Vec2 p = parent->rectSize();
-    size.x += (rect_.anchorMax.x - rect_.anchorMin.x) * p.x;
-    size.y += (rect_.anchorMax.y - rect_.anchorMin.y) * p.y;
-  }
-  return size;
-}
+Vec2 Transform::rectSize() const { return isRect_ ? world().rectSize : Vec2{}; }
 
 Vec2 Transform::anchorReference() const {
-  const Transform* parent = ParentRect(owner_);
-  if (!parent) return {};
-  const Vec2 p = parent->rectSize();
-  const RectLayout& pr = parent->rect_;
-  const Vec2 parentMin{-pr.pivot.x * p.x, -pr.pivot.y * p.y};
-  const Vec2 lo{parentMin.x + rect_.anchorMin.x * p.x, parentMin.y + rect_.anchorMin.y * p.y};
-  const Vec2 hi{parentMin.x + rect_.anchorMax.x * p.x, parentMin.y + rect_.anchorMax.y * p.y};
-  return {lo.x + (hi.x - lo.x) * rect_.pivot.x, lo.y + (hi.y - lo.y) * rect_.pivot.y};
+  const GameObject* parentObject = owner_.parent();
+  const Transform* parent = parentObject ? &parentObject->transform() : nullptr;
+  return AnchorReference(parent, parent ? &parent->world() : nullptr);
 }
 
 Vec3 Transform::localPosition() const {
   if (!isRect_) return localPosition_;
-  Vec2 ref = anchorReference();
+  const Vec2 ref = anchorReference();
   return {ref.x + rect_.anchoredPosition.x, ref.y + rect_.anchoredPosition.y, localPosition_.z};
 }
 
+namespace {
+// Byte for byte, so that writing a value over an equal one (as a layout or a held animation
+// does every frame) keeps what was worked out from it, while -0 over 0 still counts.
+template <class T>
+bool Same(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof a) == 0;
+}
+}  // namespace
+
 void Transform::setLocalPosition(Vec3 p) {
   if (!isRect_) {
+    if (Same(localPosition_, p)) return;
     localPosition_ = p;
-    return;
+  } else {
+    const Vec2 ref = anchorReference();
+    const Vec2 anchored{p.x - ref.x, p.y - ref.y};
+    if (Same(rect_.anchoredPosition, anchored) && Same(localPosition_.z, p.z)) return;
+    rect_.anchoredPosition = anchored;
+    localPosition_.z = p.z;
   }
-  Vec2 ref = anchorReference();
-  rect_.anchoredPosition = {p.x - ref.x, p.y - ref.y};
-  localPosition_.z = p.z;
+  stamp_ = 0;
+  Changed();
+}
+
+void Transform::setLocalScale(Vec3 s) {
+  if (Same(localScale_, s)) return;
+  localScale_ = s;
+  stamp_ = 0;
+  Changed();
 }
 
 Vec2 Transform::worldRectSize() const {
-  Vec2 size = rectSize();
-  Vec3 scale = lossyScale();
-  return {size.x * scale.x, size.y * scale.y};
+  const World& w = world();
+  const Vec2 size = isRect_ ? w.rectSize : Vec2{};
+  return {size.x * w.lossyScale.x, size.y * w.lossyScale.y};
 }
 
 Vec2 Transform::worldRectMin() const {
-  Vec3 pos = position();
-  Vec2 size = worldRectSize();
-  Vec2 pivot = isRect_ ? rect_.pivot : Vec2{0.5f, 0.5f};
+  const World& w = world();
+  const Vec3 pos = w.position;
+  const Vec2 rectSize = isRect_ ? w.rectSize : Vec2{};
+  const Vec2 size{rectSize.x * w.lossyScale.x, rectSize.y * w.lossyScale.y};
+  const Vec2 pivot = isRect_ ? rect_.pivot : Vec2{0.5f, 0.5f};
   return {pos.x - size.x * pivot.x, pos.y - size.y * pivot.y};
 }
 
-Vec3 Transform::position() const {
-  const GameObject* parent = owner_.parent();
-  if (!parent) return localPosition();
-  return parent->transform().position() + Scale(localPosition(), parent->transform().lossyScale());
-}
+Vec3 Transform::position() const { return world().position; }
 
 void Transform::setPosition(Vec3 world) {
   const GameObject* parent = owner_.parent();
@@ -106,11 +185,7 @@ void Transform::setPosition(Vec3 world) {
   setLocalPosition({safeDiv(d.x, scale.x), safeDiv(d.y, scale.y), safeDiv(d.z, scale.z)});
 }
 
-Vec3 Transform::lossyScale() const {
-  const GameObject* parent = owner_.parent();
-  if (!parent) return localScale_;
-  return Scale(parent->transform().lossyScale(), localScale_);
-}
+Vec3 Transform::lossyScale() const { return world().lossyScale; }
 
 GameObject::GameObject(Engine& engine, std::string name)
     : engine_(&engine), name_(std::move(name)), transform_(*this) {}
@@ -192,6 +267,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPosition) {
   }
   if (!self) throw std::logic_error("\"" + name_ + "\" is not owned by a parent or the world");
   parent_ = parent;
+  Transform::Changed();
   if (parent) {
     parent->children_.push_back(std::move(self));
   } else {
@@ -206,6 +282,7 @@ GameObject& GameObject::AddChild(std::unique_ptr<GameObject> child) {
   if (child->parent_ || child->inWorld_) throw std::logic_error("\"" + child->name_ + "\" already has a place");
   GameObject& ref = *child;
   child->parent_ = this;
+  Transform::Changed();
   children_.push_back(std::move(child));
   engine_->OnHierarchyChanged();
   if (inWorld_) {

@@ -3,6 +3,7 @@
 // Objects are owned by their parent (or by the engine for roots); everything else holds
 // them through Ref handles.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -49,7 +50,7 @@ class Transform {
   Vec2 worldRectMin() const;
   Vec2 worldRectSize() const;
   Vec3 localScale() const { return localScale_; }
-  void setLocalScale(Vec3 s) { localScale_ = s; }
+  void setLocalScale(Vec3 s);
 
   Vec3 position() const;  // world position
   void setPosition(Vec3 world);
@@ -57,12 +58,53 @@ class Transform {
 
   GameObject& gameObject() const { return owner_; }
 
+  // A stretch of reads on this thread (building a frame's drawing from the hierarchy): while
+  // one is open, world values once looked at are taken as they are without being compared
+  // again, and so in the next pass when nothing was written since. A setter, rect() for
+  // writing or a move to another parent, on any transform, counts as a write (and starts an
+  // open pass anew); so a rect is written straight through rect(), never through a reference
+  // kept across a look at world values or from one frame to the next.
+  class ReadingPass {
+   public:
+    ReadingPass();
+    ~ReadingPass();
+    ReadingPass(const ReadingPass&) = delete;
+    ReadingPass& operator=(const ReadingPass&) = delete;
+
+   private:
+    uint64_t outer_;
+  };
+  // What a reading pass has seen may have changed (called by every write path).
+  static void Changed();
+
  private:
+  // World values are worked out again when what they come from differs from the last time:
+  // the rect's fields, which are written through rect() as well as through the setters (so
+  // they are kept and compared byte for byte), and the parent's world values, named by the
+  // stamp they got when last worked out. The setters of the other fields clear the stamp.
+  // Each object down from the top is worked out once however many ask below it.
+  struct Inputs {
+    RectLayout rect;
+    uint64_t parentStamp;
+  };
+  struct World {
+    Vec2 rectSize;
+    Vec3 position;
+    Vec3 lossyScale;
+  };
+  const World& world() const;
+  // Where anchoredPosition (0, 0) puts the pivot, from the parent's worked-out values.
+  Vec2 AnchorReference(const Transform* parent, const World* up) const;
+
   GameObject& owner_;
   Vec3 localPosition_{};
   Vec3 localScale_{1, 1, 1};
   bool isRect_ = false;
   RectLayout rect_;
+  mutable Inputs inputs_{};
+  mutable World world_{};
+  mutable uint64_t stamp_ = 0;  // 0: to be worked out; else unique among all transforms
+  mutable uint64_t seenInPass_ = 0;
 };
 
 class GameObject : public Object {

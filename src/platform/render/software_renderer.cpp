@@ -21,6 +21,8 @@ namespace engine {
 namespace {
 
 constexpr uint64_t kKeepTextureFrames = 120;
+// A label's best-fit size is forgotten once it has not been placed for this long.
+constexpr uint64_t kKeepFitFrames = 120;
 // Damage rectangles closer than this (in extra pixels drawn) are drawn as one.
 constexpr int64_t kMergeSlack = 64 * 64;
 constexpr size_t kMaxDamageRects = 96;
@@ -34,9 +36,12 @@ constexpr size_t kMinBaseOps = 3;
 
 // The bytes of a plain value, appended to an operation's key. Whole structs go in as they
 // are, so that a field added to one is part of the comparison without further ado.
+// A key is made in one allocation: room for a whole operation's parts at the first one.
+constexpr size_t kKeyRoom = 128;
 template <class T>
 void Put(std::string& key, const T& value) {
   static_assert(std::is_trivially_copyable_v<T>);
+  if (key.capacity() - key.size() < sizeof value) key.reserve(std::max(kKeyRoom, 2 * (key.size() + sizeof value)));
   key.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
 // Large changed areas are drawn in bands of rows on several cores (a band is a scissor, so
@@ -53,6 +58,7 @@ constexpr int64_t kSampleScreens = 4;
 
 void PutBytes(std::string& key, const void* data, size_t size) {
   Put(key, size);
+  if (key.capacity() - key.size() < size) key.reserve(key.size() + size + kKeyRoom);
   key.append(static_cast<const char*>(data), size);
 }
 // Structs that end in a flag have padding bytes of no defined value: they go in field by
@@ -545,7 +551,13 @@ void SoftwareRenderer::BuildOps(const Framebuffer& fb, std::vector<Op>& ops) {
     background.a = 255;
     fill(view, background);
   }
-  for (const engine::DrawItem& item : BuildDrawList(engine_)) AddItem(fb, item, ops);
+  if (frame_ % 60 == 0) std::erase_if(fitMemos_, [&](const auto& e) { return e.second.lastUsed + kKeepFitFrames < frame_ + 1; });
+  // Nothing is moved while the operations are made: each object's world values are worked
+  // out, or found unchanged, once for all the items that ask.
+  const Transform::ReadingPass reading;
+  const std::vector<engine::DrawItem> items = BuildDrawList(engine_);
+  ops.reserve(ops.size() + items.size());
+  for (const engine::DrawItem& item : items) AddItem(fb, item, ops);
 }
 
 void SoftwareRenderer::AddItem(const Framebuffer& fb, const engine::DrawItem& item, std::vector<Op>& ops) {
@@ -733,7 +745,20 @@ SoftwareRenderer::TextPlacement SoftwareRenderer::PlaceText(const Text& text, co
   p.wrap = static_cast<int>(std::floor(box.x1 - box.x0));
   if (text.resizeTextForBestFit) {
     const int minSize = static_cast<int>(std::lround(static_cast<float>(text.resizeTextMinSize) * unit));
-    p.pixelSize = text_.FitSize(shown, p.pixelSize, minSize, text.bold, p.wrap, static_cast<int>(std::floor(box.y1 - box.y0)));
+    const int boxHeight = static_cast<int>(std::floor(box.y1 - box.y0));
+    FitMemo& memo = fitMemos_[&text];
+    if (memo.lastUsed == 0 || memo.pixelSize != p.pixelSize || memo.minSize != minSize || memo.wrap != p.wrap ||
+        memo.boxHeight != boxHeight || memo.bold != text.bold || memo.text != shown) {
+      memo.text = shown;
+      memo.pixelSize = p.pixelSize;
+      memo.minSize = minSize;
+      memo.wrap = p.wrap;
+      memo.boxHeight = boxHeight;
+      memo.bold = text.bold;
+      memo.fitted = text_.FitSize(shown, p.pixelSize, minSize, text.bold, p.wrap, boxHeight);
+    }
+    memo.lastUsed = frame_ + 1;  // frame_ counts from 0
+    p.pixelSize = memo.fitted;
   }
   return p;
 }

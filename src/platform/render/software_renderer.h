@@ -148,6 +148,16 @@ class SoftwareRenderer {
     uint64_t lastSeen = 0;
   };
   std::unordered_map<std::string, KeptSamples> samples_;
+  // Each label's best-fit size with what it was found for, so that an unchanged label is
+  // not measured or looked up by its text again.
+  struct FitMemo {
+    std::string text;
+    int pixelSize = 0, minSize = 0, wrap = 0, boxHeight = 0;
+    bool bold = false;
+    int fitted = 0;
+    uint64_t lastUsed = 0;
+  };
+  std::unordered_map<const Text*, FitMemo> fitMemos_;
   WorkerPool& pool();
   bool incremental_ = true;
   const Framebuffer* last_ = nullptr;  // what the previous operations were drawn into

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "platform/engine/engine.h"
 #include "platform/ui/display.h"
@@ -51,10 +52,15 @@ void LayoutCanvases(Engine& engine) {
     canvas->scaleFactor_ = scale;
     Transform& t = canvas->transform();
     t.MakeRect();
-    RectLayout& r = t.rect();
-    r.anchorMin = r.anchorMax = {0.5f, 0.5f};
-    r.pivot = {0.5f, 0.5f};
-    r.sizeDelta = {w / scale, h / scale};
+    // Written only when it differs, so that what lies below keeps its worked-out places.
+    const Vec2 centre{0.5f, 0.5f}, size{w / scale, h / scale};
+    const RectLayout& now = std::as_const(t).rect();
+    if (!(now.anchorMin == centre && now.anchorMax == centre && now.pivot == centre && now.sizeDelta == size)) {
+      RectLayout& r = t.rect();
+      r.anchorMin = r.anchorMax = centre;
+      r.pivot = centre;
+      r.sizeDelta = size;
+    }
     t.setLocalScale({scale, scale, 1});
     // A screen canvas is a top-level object; its pivot sits at the screen's centre in pixels.
     t.setPosition({w / 2, h / 2, 0});

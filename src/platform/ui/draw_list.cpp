@@ -86,9 +86,11 @@ struct DrawSources {
 std::vector<DrawItem> BuildDrawList(Engine& engine) {
   std::vector<DrawItem> items;
   Camera* camera = Camera::Main(engine);
+  const std::vector<DrawSources::Source>& active = engine.Service<DrawSources>().Active(engine);
+  items.reserve(active.size());
   // Graphics share a few canvases: each one's sort order is looked up once.
   std::unordered_map<const Canvas*, int> orders;
-  for (const DrawSources::Source& s : engine.Service<DrawSources>().Active(engine)) {
+  for (const DrawSources::Source& s : active) {
     Component* c = s.component;
     using Kind = DrawItem::Kind;
     switch (s.kind) {
@@ -122,11 +124,33 @@ std::vector<DrawItem> BuildDrawList(Engine& engine) {
         break;
     }
   }
-  std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+  const auto before = [](const DrawItem& a, const DrawItem& b) {
     if (a.overlay != b.overlay) return !a.overlay;
     return a.sortingOrder < b.sortingOrder;
-  });
-  return items;
+  };
+  if (std::is_sorted(items.begin(), items.end(), before)) return items;
+  // A scene draws in a few layers (world or screen, by sort order): with few of them, the
+  // items are gathered layer by layer in hierarchy order, which is what a stable sort gives.
+  constexpr size_t kFewLayers = 8;
+  std::vector<const DrawItem*> layers;
+  for (const DrawItem& item : items) {
+    auto at = std::lower_bound(layers.begin(), layers.end(), &item,
+                               [&](const DrawItem* a, const DrawItem* b) { return before(*a, *b); });
+    if (at != layers.end() && !before(item, **at)) continue;  // a layer already there
+    if (layers.size() == kFewLayers) {
+      std::stable_sort(items.begin(), items.end(), before);
+      return items;
+    }
+    layers.insert(at, &item);
+  }
+  std::vector<DrawItem> sorted;
+  sorted.reserve(items.size());
+  for (const DrawItem* layer : layers) {
+    for (const DrawItem& item : items) {
+      if (!before(item, *layer) && !before(*layer, item)) sorted.push_back(item);
+    }
+  }
+  return sorted;
 }
 
 }  // namespace engine

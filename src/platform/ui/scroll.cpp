@@ -1,6 +1,8 @@
 #include "platform/ui/scroll.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 #include "platform/engine/game_object.h"
 
@@ -44,13 +46,15 @@ void GridLayoutGroup::Layout() {
     if (!child->activeSelf()) continue;
     Transform& t = child->transform();
     if (!t.isRect()) t.MakeRect();
-    RectLayout& r = t.rect();
     const int row = i / cols, col = i % cols;
-    r.anchorMin = r.anchorMax = {0.5f, 1};
-    r.pivot = {0.5f, 0.5f};
-    r.sizeDelta = cellSize;
-    r.anchoredPosition = {(static_cast<float>(col) - middle) * (cellSize.x + spacing.x),
-                          -(paddingTop + static_cast<float>(row) * (cellSize.y + spacing.y) + cellSize.y / 2)};
+    RectLayout cell = std::as_const(t).rect();
+    cell.anchorMin = cell.anchorMax = {0.5f, 1};
+    cell.pivot = {0.5f, 0.5f};
+    cell.sizeDelta = cellSize;
+    cell.anchoredPosition = {(static_cast<float>(col) - middle) * (cellSize.x + spacing.x),
+                             -(paddingTop + static_cast<float>(row) * (cellSize.y + spacing.y) + cellSize.y / 2)};
+    // Written only when it moves, so that a grid at rest leaves its cells' places as worked out.
+    if (std::memcmp(&cell, &std::as_const(t).rect(), sizeof cell) != 0) t.rect() = cell;
     ++i;
   }
 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <sstream>
+#include <utility>
 
 #include "platform/engine/engine.h"
 #include "platform/ui/animation/animation_system.h"
@@ -228,7 +230,8 @@ void Animator::Apply(double time) {
     switch (curve.property) {
       case AnimatedProperty::Position:
         if (t.isRect()) {
-          t.rect().anchoredPosition = v;
+          // A held key is not written again: a rect at rest keeps its worked-out place.
+          if (std::memcmp(&std::as_const(t).rect().anchoredPosition, &v, sizeof v) != 0) t.rect().anchoredPosition = v;
         } else {
           t.setLocalPosition({v.x, v.y, t.localPosition().z});
         }
