@@ -250,7 +250,7 @@ void Assign(engine::Engine& engine, const Value& container, std::string_view par
   GameObject* g = dynamic_cast<GameObject*>(o);
   if (auto* c = dynamic_cast<Component*>(o)) {
     if (part == "enabled") {
-      c->set_enabled(engine::ValueToBool(literal));
+      c->SetEnabled(engine::ValueToBool(literal));
       return;
     }
     if (const engine::ClassInfo* info = c->classInfo()) {
@@ -265,11 +265,11 @@ void Assign(engine::Engine& engine, const Value& container, std::string_view par
   if (part == "activeSelf" || part == "active") {
     g->SetActive(engine::ValueToBool(literal));
   } else if (part == "position") {
-    g->transform().setPosition(engine::FieldTraits<engine::Vec3>::From(literal));
+    g->transform().SetPosition(engine::FieldTraits<engine::Vec3>::From(literal));
   } else if (part == "localPosition") {
-    g->transform().setLocalPosition(engine::FieldTraits<engine::Vec3>::From(literal));
+    g->transform().SetLocalPosition(engine::FieldTraits<engine::Vec3>::From(literal));
   } else if (part == "localScale") {
-    g->transform().setLocalScale(engine::FieldTraits<engine::Vec3>::From(literal));
+    g->transform().SetLocalScale(engine::FieldTraits<engine::Vec3>::From(literal));
   } else {
     throw std::runtime_error("\"" + std::string(part) + "\" cannot be set on \"" + g->Path() + "\"");
   }

@@ -38,7 +38,7 @@ class BenchMover : public engine::Component {
     engine::Vec3 p = t.localPosition() + velocity * time().deltaTime();
     if (p.x > 50 || p.x < -50) velocity.x = -velocity.x;
     if (p.y > 50 || p.y < -50) velocity.y = -velocity.y;
-    t.setLocalPosition(p);
+    t.SetLocalPosition(p);
   }
 
   static void Register(engine::ClassBuilder<BenchMover>& c) { c.field("velocity", &BenchMover::velocity); }
@@ -55,7 +55,7 @@ class BenchWorldMover : public engine::Component {
     engine::Vec3 p = t.position() + velocity * time().deltaTime();
     if (p.x > 50 || p.x < -50) velocity.x = -velocity.x;
     if (p.y > 50 || p.y < -50) velocity.y = -velocity.y;
-    t.setPosition(p);
+    t.SetPosition(p);
   }
 
   static void Register(engine::ClassBuilder<BenchWorldMover>& c) { c.field("velocity", &BenchWorldMover::velocity); }
@@ -108,12 +108,12 @@ class BenchValueTween : public engine::Component {
   void Begin() {
     tweens()
         .Value(0, 1, duration, engine::Ref<engine::Object>(this))
-        .setEase(engine::Ease::EaseInOutQuad)
-        .setOnUpdate([this](float v) {
+        .SetEase(engine::Ease::EaseInOutQuad)
+        .SetOnUpdate([this](float v) {
           value = v;
           ++steps;
         })
-        .setOnComplete([this] {
+        .SetOnComplete([this] {
           ++completed;
           Begin();
         });
@@ -392,8 +392,8 @@ void PingPong(engine::Tweener& tweens, engine::GameObject& object, float duratio
   const engine::Vec3 far{10.0f, 5.0f, 0.0f};
   const engine::Vec3 home{0.0f, 0.0f, 0.0f};
   tweens.Move(engine::Ref<engine::GameObject>(object), out ? far : home, duration)
-      .setEase(engine::Ease::EaseInOutQuad)
-      .setOnComplete([&tweens, &object, duration, out] { PingPong(tweens, object, duration, !out); });
+      .SetEase(engine::Ease::EaseInOutQuad)
+      .SetOnComplete([&tweens, &object, duration, out] { PingPong(tweens, object, duration, !out); });
 }
 
 // 1,000 position tweens on 1,000 objects (flat, or nested three deep).

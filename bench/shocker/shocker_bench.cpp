@@ -31,7 +31,7 @@ struct ShockerScene : GameBench {
 void KeepShocking(benchmark::State& state) {
   if (ShockerManager::instance->batteryFill->fillAmount() < 0.1f) {
     state.PauseTiming();
-    ShockerManager::instance->batteryFill->set_fillAmount(1);
+    ShockerManager::instance->batteryFill->SetFillAmount(1);
     state.ResumeTiming();
   }
 }
@@ -75,7 +75,7 @@ void BM_HintFrame(benchmark::State& state) {
     engine::GameObject* halo = scene.engine->Find("Halo");
     auto* animator = halo ? halo->GetComponent<engine::Animator>() : nullptr;
     if (!animator) return state.SkipWithError("no halo animator");
-    animator->set_enabled(false);
+    animator->SetEnabled(false);
   }
   for (int i = 0; i < 30; ++i) {
     scene.engine->RunFrame(1.0 / 60);

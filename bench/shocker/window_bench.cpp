@@ -71,7 +71,7 @@ void BM_WindowShock(benchmark::State& state) {
   for (auto _ : state) {
     if (ShockerManager::instance->batteryFill->fillAmount() < 0.1f) {
       state.PauseTiming();
-      ShockerManager::instance->batteryFill->set_fillAmount(1);
+      ShockerManager::instance->batteryFill->SetFillAmount(1);
       state.ResumeTiming();
     }
     scene.engine->RunFrame(1.0 / 60);

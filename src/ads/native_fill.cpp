@@ -40,10 +40,10 @@ void NativeFill(sdk::NativeAd& ad, const NativeWidgets& w, RegisterOrder order) 
   ad.RegisterAdvertiserTextGameObject(w.adAdvertiser->gameObject());
 
   // Switched off parts stay off for later ads in the same panel.
-  if (!icon) w.adSecondImage->set_enabled(false);
-  if (!choices) w.adChoices->set_enabled(false);
-  if (!headline) w.adHeadline->set_enabled(false);
-  if (!advertiser) w.adAdvertiser->set_enabled(false);
+  if (!icon) w.adSecondImage->SetEnabled(false);
+  if (!choices) w.adChoices->SetEnabled(false);
+  if (!headline) w.adHeadline->SetEnabled(false);
+  if (!advertiser) w.adAdvertiser->SetEnabled(false);
 }
 
 }  // namespace ads

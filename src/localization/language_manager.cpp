@@ -65,8 +65,8 @@ void LanguageManager::CheckLanguageOnStart() {
 
   SetLook(n, kSelectedLook);
 
-  Row(n).transform().setLocalPosition(startPosition);
-  Row(0).transform().setLocalPosition(endPosition);
+  Row(n).transform().SetLocalPosition(startPosition);
+  Row(0).transform().SetLocalPosition(endPosition);
 
   SetLanguageString();
 }
@@ -87,8 +87,8 @@ void LanguageManager::TurnOnOffLanguages(int num) {
   Check(num).SetActive(true);
 
   endPosition = Row(num).transform().localPosition();
-  Row(lastTurnedON).transform().setLocalPosition(endPosition);
-  Row(num).transform().setLocalPosition(startPosition);
+  Row(lastTurnedON).transform().SetLocalPosition(endPosition);
+  Row(num).transform().SetLocalPosition(startPosition);
 
   // The code and the row are saved together, once both are set: a save between them could be
   // the last thing a killed run did, leaving the next start with the two out of step.

@@ -14,7 +14,7 @@ namespace {
 void FillParent(engine::Transform& t) {
   engine::RectLayout& r = t.rect();
   r.anchoredPosition = {0, 0};
-  t.setLocalScale({1, 1, 1});
+  t.SetLocalScale({1, 1, 1});
   r.anchorMin = {0, 0};
   r.anchorMax = {1, 1};
   r.pivot = {0.5f, 0.5f};

@@ -21,7 +21,7 @@ void LoadingManager::Start() {
 void LoadingManager::Update() {
   engine::Image& gauge = *fill;
   if (gauge.fillAmount() < 1) {
-    gauge.set_fillAmount(gauge.fillAmount() + static_cast<float>(time().deltaTime() / 5));
+    gauge.SetFillAmount(gauge.fillAmount() + static_cast<float>(time().deltaTime() / 5));
   } else {
     loadingPanel->SetActive(false);
     continuePanel->SetActive(true);

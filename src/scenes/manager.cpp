@@ -170,7 +170,7 @@ engine::Sequence Manager::ChargeButton() {
   engine::Image& gauge = *ShockerManager::instance->batteryFill;
   const float f = gauge.fillAmount();
   if (f < 1) {
-    gauge.set_fillAmount(f + 2 * time().deltaTime());
+    gauge.SetFillAmount(f + 2 * time().deltaTime());
     co_await engine::Wait(0.001);
     StartSequence(ChargeButton(), "ChargeButton");
   } else if (f == 1) {

@@ -120,7 +120,7 @@ void ManagerOfScene::TurnOffColidersForCommercials(bool off) {
     for (const auto& d : c.children()) {
       engine::BoxCollider2D* box = d->GetComponent<engine::BoxCollider2D>();
       if (!box) box = d->GetChild(0)->GetComponent<engine::BoxCollider2D>();
-      if (box) box->set_enabled(!off);
+      if (box) box->SetEnabled(!off);
     }
   }
 }

@@ -88,7 +88,7 @@ void SVImageControl::Awake() {
   cc = engine().FindObjectOfType<ColorChangeScript>();
   if (engine::Image* handle = pickerImage.get()) {
     const engine::Vec2 size = transform().rectSize();
-    handle->transform().setLocalPosition({-size.x / 2, -size.y / 2, 0});
+    handle->transform().SetLocalPosition({-size.x / 2, -size.y / 2, 0});
   }
 }
 
@@ -108,7 +108,7 @@ void SVImageControl::UpdateColorAt(engine::Vec2 local) {
   const float x = std::clamp(local.x, -w / 2, w / 2);
   const float y = std::clamp(local.y, -h / 2, h / 2);
   engine::Image& handle = *pickerImage;
-  handle.transform().setLocalPosition({x, y, 0});
+  handle.transform().SetLocalPosition({x, y, 0});
   const float s = w == 0 ? 0 : (x + w / 2) / w;
   const float v = h == 0 ? 0 : (y + h / 2) / h;
   handle.color = engine::HSVToRGB(0, 0, 1 - v);

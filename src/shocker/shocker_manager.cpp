@@ -37,7 +37,7 @@ void ShockerManager::Start() {
   AttachSkinLightToScriptUsingCode();
   CheckSkinIsSelectedOnStart();
   SomeButtonIsOn = false;
-  batteryFill->set_fillAmount(1);  // full on every visit; the level is not stored
+  batteryFill->SetFillAmount(1);  // full on every visit; the level is not stored
   startPosition = transform().position();
   endPosition = {startPosition.x, startPosition.y + 1.5f, startPosition.z};
   ShockIsEnable = true;
@@ -64,7 +64,7 @@ void ShockerManager::buttonPlayShocker(bool i) {
     EnableAndDisableObjects(false);
     SetOrderInLayer(true);
     electricity->SetActive(true);
-    tweens().Move(&gameObject(), endPosition, 0.05f).setEase(engine::Ease::EaseInOutQuad);
+    tweens().Move(&gameObject(), endPosition, 0.05f).SetEase(engine::Ease::EaseInOutQuad);
     StartSequence(BatteryControl(), "BatteryControl");
     StartSequence(ShockPanel(), "ShockPanel");
     In = false;
@@ -109,7 +109,7 @@ engine::Sequence ShockerManager::ShockPanel() {
 }
 
 engine::Sequence ShockerManager::CallShockerBackOnStartPosition() {
-  tweens().Move(&gameObject(), startPosition, 0.05f).setEase(engine::Ease::EaseInOutQuad);
+  tweens().Move(&gameObject(), startPosition, 0.05f).SetEase(engine::Ease::EaseInOutQuad);
   co_await engine::Wait(0.05);
   EnableAndDisableObjects(true);
   ShockIsEnable = true;
@@ -119,7 +119,7 @@ engine::Sequence ShockerManager::BatteryControl() {
   const float f = batteryFill->fillAmount();
   if (f > 0) {
     const float left = f - time().deltaTime() / 6.0f;
-    batteryFill->set_fillAmount(left < kEmptyTolerance ? 0.0f : left);
+    batteryFill->SetFillAmount(left < kEmptyTolerance ? 0.0f : left);
     co_await engine::Wait(0.001);
     StartSequence(BatteryControl(), "BatteryControl");
     co_await engine::NextFrame();

@@ -69,12 +69,12 @@ void SoundManager::SetFloat(float volume) {
   engine::Ref<engine::AudioSource> source = BGSource;
   engine::Ref<SoundManager> self(this);
   engine::Tween& t = tweens().Value(BGSource->volume(), volume, 1.0f, engine::Ref<engine::Object>(this));
-  t.setEase(engine::Ease::Linear)
-      .setIgnoreTimeScale(true)
-      .setOnUpdate([source](float v) {
+  t.SetEase(engine::Ease::Linear)
+      .SetIgnoreTimeScale(true)
+      .SetOnUpdate([source](float v) {
         if (engine::AudioSource* s = source.get()) s->SetVolume(v);
       })
-      .setOnComplete([self, volume] {
+      .SetOnComplete([self, volume] {
         if (SoundManager* m = self.get()) m->OnCompleteStop(volume);
       });
   fade_ = t.id();

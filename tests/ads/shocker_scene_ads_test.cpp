@@ -274,7 +274,7 @@ TEST_F(Placements, APartInsideASwitchedOffColliderTakesNoTaps) {
   ASSERT_NE(unit, nullptr);
   auto* box = unit->AddComponent<engine::BoxCollider2D>();
   for (bool on : {false, true, false}) {
-    box->set_enabled(on);
+    box->SetEnabled(on);
     ManagerOfScene::SomethingIsTurnedOn = false;
     const ScriptLines out = app_.Run("click " + panel + "/Headline\nframes 4\n");
     ASSERT_EQ(out.status, 0) << on;

@@ -42,8 +42,8 @@ TEST_F(Animators, CurvesAreSampledAtExactFramesLinearOrStepped) {
       {"property": "position", "keys": [[0, 0, 0], [0.5, 30, -60], [1, 30, 0]]},
       {"property": "scale", "keys": [[0, 1, 1], [0.25, 2, 2], [0.5, 3, 4]], "interpolation": "step"}]})");
   Animator& world = MakeAnimated("World", "Move.controller", [](GameObject& o, Animator&) {
-    o.transform().setLocalPosition({7, 7, 5});
-    o.transform().setLocalScale({1, 1, 9});
+    o.transform().SetLocalPosition({7, 7, 5});
+    o.transform().SetLocalScale({1, 1, 9});
   });
   Animator& rect = MakeAnimated("Rect", "Move.controller", [](GameObject& o, Animator&) { o.transform().MakeRect(); });
   Transform& wt = world.transform();
@@ -82,7 +82,7 @@ TEST_F(Animators, AFinishedClipStopsWritingItsProperties) {
   Animator& a = MakeAnimated("Obj", "Once.controller");
   Frames(6);
   EXPECT_FLOAT_EQ(a.transform().localPosition().x, 10);
-  a.transform().setLocalPosition({-3, 0, 0});  // game code takes over once the clip is done
+  a.transform().SetLocalPosition({-3, 0, 0});  // game code takes over once the clip is done
   Frames(5);
   EXPECT_FLOAT_EQ(a.transform().localPosition().x, -3);
 }
@@ -201,7 +201,7 @@ TEST_F(Animators, PlayFromAnEventStopsTheOldClipAndStartsTheNewOneAtOnce) {
                                         "has no such state"));
   EXPECT_EQ(a.state(), "Second");
   EXPECT_EQ(a.stateTime(), before);
-  a.set_enabled(false);
+  a.SetEnabled(false);
   a.Play("First");
   EXPECT_TRUE(log_->Contains(engine::LogLevel::Warning, "Animator on \"Obj\" cannot play \"First\": it is not active"));
   EXPECT_EQ(a.state(), "Second");
@@ -370,7 +370,7 @@ TEST_F(Animators, EventsFireAtTheAnimationStepAfterSequencesAndTweens) {
   probe->stage = &stage;
   probe->playIn = 3;
   engine::Engine* e = &eng();
-  eng().tweens().Value(0, 1, 100).setOnUpdate([e](float) { Note(*e, "tween"); });
+  eng().tweens().Value(0, 1, 100).SetOnUpdate([e](float) { Note(*e, "tween"); });
   Frames(6);
   // Played in Update of frame 3: its time-0 event fires in the same frame, at step 8; the
   // event at 0.05 three steps later.

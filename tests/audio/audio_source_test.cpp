@@ -193,7 +193,7 @@ TEST_F(AudioSourceTest, FadeStepsReachTheVoiceEveryFrame) {
   source.Play();
   std::vector<float> heard;
   engine_.AddStage(engine::FrameStage::Animation, [&] { heard.push_back(OnlyVoice().volume); });
-  engine_.tweens().Value(0.0f, 0.2f, static_cast<float>(4 * kDt)).setOnUpdate([&](float v) { source.SetVolume(v); });
+  engine_.tweens().Value(0.0f, 0.2f, static_cast<float>(4 * kDt)).SetOnUpdate([&](float v) { source.SetVolume(v); });
   Frames(4);
   ASSERT_EQ(heard.size(), 4u);
   for (size_t i = 0; i < heard.size(); ++i) EXPECT_NEAR(heard[i], 0.05f * (i + 1), 1e-5) << "frame " << i + 1;
@@ -270,7 +270,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(StopCase{"HideObject", [](engine::Engine&, AudioSource& s) { s.gameObject().SetActive(false); }},
                       StopCase{"HideParent",
                                [](engine::Engine&, AudioSource& s) { s.gameObject().parent()->SetActive(false); }},
-                      StopCase{"DisableComponent", [](engine::Engine&, AudioSource& s) { s.set_enabled(false); }},
+                      StopCase{"DisableComponent", [](engine::Engine&, AudioSource& s) { s.SetEnabled(false); }},
                       StopCase{"DestroyObject", [](engine::Engine& e, AudioSource& s) { e.Destroy(s.gameObject()); }},
                       StopCase{"DestroyComponent", [](engine::Engine& e, AudioSource& s) { e.Destroy(s); }}),
     [](const auto& info) { return std::string(info.param.label); });

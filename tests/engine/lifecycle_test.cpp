@@ -102,23 +102,23 @@ TEST_F(Lifecycle, HiddenChildStaysQuietWhenItsParentIsShown) {
 
 TEST_F(Lifecycle, DisabledComponentSkipsUpdateAndStartsWhenEnabled) {
   JournalProbe& p = AddProbe("P");
-  p.set_enabled(false);
+  p.SetEnabled(false);
   EXPECT_THAT(Journal(), ElementsAre("P.Awake", "P.OnEnable", "P.OnDisable"));
   Frames(2);
   EXPECT_THAT(JournalOf({".Start", ".Update"}), IsEmpty());
 
   ClearJournal();
-  p.set_enabled(true);
+  p.SetEnabled(true);
   Frames(2);
   EXPECT_THAT(Journal(), ElementsAre("P.OnEnable", "P.Start", "P.Update", "P.Update"));
 
   ClearJournal();
-  p.set_enabled(false);
+  p.SetEnabled(false);
   Frames(2);
   EXPECT_THAT(Journal(), ElementsAre("P.OnDisable")) << "a started component skips Update while disabled";
 
   ClearJournal();
-  p.set_enabled(true);
+  p.SetEnabled(true);
   Frames(1);
   EXPECT_THAT(Journal(), ElementsAre("P.OnEnable", "P.Update")) << "and does not start again";
 }
@@ -147,7 +147,7 @@ TEST_F(Lifecycle, UpdateFollowsHierarchyOrderAfterReordering) {
 TEST_F(Lifecycle, FocusAndPauseReachActiveComponentsAtTheStartOfTheNextFrame) {
   AddProbe("On");
   AddProbe("Hidden").gameObject().SetActive(false);
-  AddProbe("Off").set_enabled(false);
+  AddProbe("Off").SetEnabled(false);
   Frames(1);
   ClearJournal();
 
@@ -224,7 +224,7 @@ TEST_F(Lifecycle, OneFrameRunsItsStepsInOrder) {
       e.CreateObject("Late").AddComponent<JournalProbe>();
       p.Invoke("Ping", kDt);
       p.StartSequence(MarkNextFrame("sequence"));
-      p.tweens().Value(0, 1, 10, engine::Ref<engine::Object>(p)).setOnUpdate([](float) { Note(0, "tween"); });
+      p.tweens().Value(0, 1, 10, engine::Ref<engine::Object>(p)).SetOnUpdate([](float) { Note(0, "tween"); });
     }
     if (e.frameCount() == 2) p.scenes().LoadScene("NewScene");
   };
@@ -271,7 +271,7 @@ TEST(FrameStages, RunInTheirListedOrderWhateverOrderTheyWereAddedIn) {
     // A second piece of work on one stage runs after the first.
     e.AddStage(FrameStage::Animation, [&ran] { ran.emplace_back("animation, added last"); });
     e.mainThread().Post([&ran] { ran.emplace_back("posted work"); });
-    e.tweens().Value(0, 1, 10).setOnUpdate([&ran](float) { ran.emplace_back("tween"); });
+    e.tweens().Value(0, 1, 10).SetOnUpdate([&ran](float) { ran.emplace_back("tween"); });
     e.RunFrame(kDt);
 
     EXPECT_THAT(ran, ElementsAre("queue", "posted work", "input", "clocks", "tween", "phone", "animation",

@@ -162,7 +162,7 @@ class Copies : public Registry {
     Registry::SetUp();
     world_ = &eng().CreateObject("World");
     enemy_ = &eng().CreateObject("Enemy");
-    enemy_->transform().setLocalPosition({5, 6, 0});
+    enemy_->transform().SetLocalPosition({5, 6, 0});
     eye_ = &eng().CreateObject("Eye", enemy_);
     root_ = enemy_->AddComponent<JournalProbe>();
     eyeProbe_ = eye_->AddComponent<DerivedProbe>();

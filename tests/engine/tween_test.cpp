@@ -19,8 +19,8 @@ class Tweens : public EngineTest {
     return eng()
         .tweens()
         .Value(from, to, duration)
-        .setOnUpdate([last](float v) { *last = v; })
-        .setOnComplete([e, tag] { Note(e->frameCount(), tag + ".done"); });
+        .SetOnUpdate([last](float v) { *last = v; })
+        .SetOnComplete([e, tag] { Note(e->frameCount(), tag + ".done"); });
   }
 };
 
@@ -44,7 +44,7 @@ class EaseValues : public Tweens, public ::testing::WithParamInterface<EaseCase>
 TEST_P(EaseValues, MidValueFollowsTheEasing) {
   const EaseCase& c = GetParam();
   float last = -1;
-  Track("t", 0, 10, 1.0f, &last).setEase(c.ease);
+  Track("t", 0, 10, 1.0f, &last).SetEase(c.ease);
   Frames(c.frames);
   EXPECT_NEAR(last, c.expected, 1e-4);
 }
@@ -114,8 +114,8 @@ TEST_F(Tweens, StepsThenCompletesOnce) {
   engine::Engine* e = &eng();
   eng().tweens()
       .Value(0, 3, 0.05f)
-      .setOnUpdate([&steps](float v) { steps.push_back(v); })
-      .setOnComplete([e, &steps] { Note(e->frameCount(), "done after " + std::to_string(steps.size()) + " steps"); });
+      .SetOnUpdate([&steps](float v) { steps.push_back(v); })
+      .SetOnComplete([e, &steps] { Note(e->frameCount(), "done after " + std::to_string(steps.size()) + " steps"); });
   Frames(6);
   ASSERT_EQ(steps.size(), 3u);
   EXPECT_NEAR(steps[0], 1.0f, 1e-4);
@@ -127,11 +127,11 @@ TEST_F(Tweens, StepsThenCompletesOnce) {
 
 TEST_F(Tweens, MoveGoesInWorldSpaceToTheTarget) {
   engine::GameObject& parent = eng().CreateObject("Parent");
-  parent.transform().setLocalPosition({100, 0, 0});
+  parent.transform().SetLocalPosition({100, 0, 0});
   engine::GameObject& mover = eng().CreateObject("Mover", &parent);
-  mover.transform().setLocalPosition({1, 2, 0});
+  mover.transform().SetLocalPosition({1, 2, 0});
   engine::Engine* e = &eng();
-  eng().tweens().Move(engine::Ref<engine::GameObject>(mover), {111, -18, 0}, 0.5f).setOnComplete([e] {
+  eng().tweens().Move(engine::Ref<engine::GameObject>(mover), {111, -18, 0}, 0.5f).SetOnComplete([e] {
     Note(e->frameCount(), "moved");
   });
 
@@ -147,7 +147,7 @@ TEST_F(Tweens, RealTimeTweenRunsWhileTimeIsStopped) {
   eng().time().SetTimeScale(0);
   float scaled = -1, real = -1;
   Track("scaled", 0, 1, 0.05f, &scaled);
-  Track("real", 0, 1, 0.05f, &real).setIgnoreTimeScale(true);
+  Track("real", 0, 1, 0.05f, &real).SetIgnoreTimeScale(true);
   Frames(2);
   EXPECT_NEAR(real, 2.0f / 3, 1e-4);
   Frames(10);
@@ -173,7 +173,7 @@ TEST_F(Tweens, CancelStopsOneWithoutCompletion) {
 TEST_F(Tweens, ResetAllStopsEveryTweenWhereItStandsWithoutCompletions) {
   engine::GameObject& mover = eng().CreateObject("Mover");
   engine::Engine* e = &eng();
-  eng().tweens().Move(engine::Ref<engine::GameObject>(mover), {60, 0, 0}, 1.0f).setOnComplete([e] {
+  eng().tweens().Move(engine::Ref<engine::GameObject>(mover), {60, 0, 0}, 1.0f).SetOnComplete([e] {
     Note(e->frameCount(), "move.done");
   });
   float value = -1;
@@ -192,10 +192,10 @@ TEST_F(Tweens, ResetAllFromAStepOnTheLastStepStillRunsNoCompletion) {
   engine::Engine* e = &eng();
   eng().tweens()
       .Value(0, 1, 0.05f)
-      .setOnUpdate([e](float v) {
+      .SetOnUpdate([e](float v) {
         if (v == 1.0f) e->tweens().ResetAll();
       })
-      .setOnComplete([e] { Note(e->frameCount(), "first.done"); });
+      .SetOnComplete([e] { Note(e->frameCount(), "first.done"); });
   float later = -1;
   Track("second", 0, 1, 0.05f, &later);
   Frames(10);
@@ -210,14 +210,14 @@ TEST_F(Tweens, TweenWhoseTargetIsGoneStops) {
   engine::TweenId move = eng()
                              .tweens()
                              .Move(engine::Ref<engine::GameObject>(mover), {10, 0, 0}, 0.1f)
-                             .setOnComplete([e] { Note(e->frameCount(), "move.done"); })
+                             .SetOnComplete([e] { Note(e->frameCount(), "move.done"); })
                              .id();
   int ownedSteps = 0;
   engine::TweenId owned = eng()
                               .tweens()
                               .Value(0, 1, 0.1f, engine::Ref<engine::Object>(owner))
-                              .setOnUpdate([&ownedSteps](float) { ++ownedSteps; })
-                              .setOnComplete([e] { Note(e->frameCount(), "owned.done"); })
+                              .SetOnUpdate([&ownedSteps](float) { ++ownedSteps; })
+                              .SetOnComplete([e] { Note(e->frameCount(), "owned.done"); })
                               .id();
   float free = -1;
   Track("free", 0, 1, 0.1f, &free);
@@ -235,8 +235,8 @@ TEST_F(Tweens, TweenWhoseTargetIsGoneStops) {
 TEST_F(Tweens, TweenMadeByACompletionStartsNextFrame) {
   engine::Engine* e = &eng();
   std::vector<uint64_t> stepFrames;
-  eng().tweens().Value(0, 1, 0).setOnComplete([e, &stepFrames] {
-    e->tweens().Value(0, 1, 0).setOnUpdate([e, &stepFrames](float) { stepFrames.push_back(e->frameCount()); });
+  eng().tweens().Value(0, 1, 0).SetOnComplete([e, &stepFrames] {
+    e->tweens().Value(0, 1, 0).SetOnUpdate([e, &stepFrames](float) { stepFrames.push_back(e->frameCount()); });
   });
   Frames(3);
   EXPECT_THAT(stepFrames, ElementsAre(2u));
@@ -244,7 +244,7 @@ TEST_F(Tweens, TweenMadeByACompletionStartsNextFrame) {
 
 TEST_F(Tweens, FailingCallbackIsLoggedAndEndsThatTween) {
   engine::TweenId id =
-      eng().tweens().Value(0, 1, 1.0f).setOnUpdate([](float) { throw std::runtime_error("bad step"); }).id();
+      eng().tweens().Value(0, 1, 1.0f).SetOnUpdate([](float) { throw std::runtime_error("bad step"); }).id();
   float other = -1;
   Track("other", 0, 1, 0.05f, &other);
   Frames(5);

@@ -21,7 +21,7 @@ class ArcTest : public RenderTest {
   ArcTest() : RenderTest(100, 60) {
     engine::GameObject& arc = engine_->CreateObject("Arc");
     arc.SetActive(false);  // shown once it is put together, as a scene shows it
-    arc.transform().setLocalPosition({0, 1, 0});
+    arc.transform().SetLocalPosition({0, 1, 0});
     line_ = arc.AddComponent<engine::LineRenderer>();
     line_->startWidth = line_->endWidth = 0.2f;
     bolt_ = arc.AddComponent<engine::LightningBolt>();
@@ -56,7 +56,7 @@ class ArcTest : public RenderTest {
     engine::GameObject& look = engine_->CreateObject(name);
     for (const Vec3& at : tips) {
       engine::GameObject& tip = engine_->CreateObject("Prong", &look);
-      tip.transform().setLocalPosition(at);
+      tip.transform().SetLocalPosition(at);
       bolt_->prongs.emplace_back(&tip);
     }
     return look;

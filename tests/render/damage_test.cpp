@@ -126,7 +126,7 @@ class RandomScene {
     line_->endWidth = 0.1f;
     objects_.push_back(&lineObject);
     GameObject& sparks = engine_.CreateObject("Sparks");
-    sparks.transform().setLocalPosition({1, 1, 0});
+    sparks.transform().SetLocalPosition({1, 1, 0});
     sparks.AddComponent<engine::ParticleSystem>();
     objects_.push_back(&sparks);
   }
@@ -150,7 +150,7 @@ class RandomScene {
       case 1: object.SetActive(!object.activeSelf()); break;
       case 2: image.color = RandomColour(); break;
       case 3: image.sprite = Between(0, 4) == 0 ? nullptr : sprites_[static_cast<size_t>(Between(0, 4))]; break;
-      case 4: image.set_fillAmount(Uniform(0, 1)); break;
+      case 4: image.SetFillAmount(Uniform(0, 1)); break;
       case 5: text_->text = std::string(static_cast<size_t>(Between(1, 6)), static_cast<char>('A' + Between(0, 25))); break;
       case 6:
         edited_->SetPixel(Between(0, 5), Between(0, 5), RandomColour());
@@ -159,13 +159,13 @@ class RandomScene {
       case 7: object.SetSiblingIndex(Between(0, 12)); break;
       case 8: {
         auto& s = *worldSprites_[static_cast<size_t>(Between(0, 1))];
-        s.transform().setLocalPosition(s.transform().localPosition() + engine::Vec3{Uniform(-1, 1), Uniform(-1, 1), 0});
+        s.transform().SetLocalPosition(s.transform().localPosition() + engine::Vec3{Uniform(-1, 1), Uniform(-1, 1), 0});
         s.flipX = !s.flipX;
         break;
       }
       case 9: test_.camera_->backgroundColor = RandomColour(); break;
       case 10:
-        test_.cameraObject_->transform().setLocalPosition({Uniform(-1, 1), Uniform(-1, 1), 0});
+        test_.cameraObject_->transform().SetLocalPosition({Uniform(-1, 1), Uniform(-1, 1), 0});
         break;
       case 11: line_->positions[static_cast<size_t>(Between(0, 2))] = {Uniform(-4, 4), Uniform(-3, 3), 0}; break;
     }

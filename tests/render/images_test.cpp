@@ -33,7 +33,7 @@ TEST_P(LinearFillTest, CoversExactlyTheFilledPart) {
   image.type = c.type;
   image.fillMethod = c.method;
   image.fillOrigin = c.origin;
-  image.set_fillAmount(c.amount);
+  image.SetFillAmount(c.amount);
   const auto& fb = Draw();
   for (int y = 0; y < fb.height(); ++y) {
     for (int x = 0; x < fb.width(); ++x) {
@@ -62,7 +62,7 @@ TEST_F(RenderTest, HorizontalFillCropsTheSpriteInsteadOfSqueezingIt) {
   Image& image = Box("Bar", 0, 0, 40, 10, {1, 1, 1, 1});
   image.sprite = MakeSprite(8, 2, [](int x, int) { return x < 4 ? Color{1, 0, 0, 1} : Color{0, 1, 0, 1}; });
   image.type = Image::kFilled;
-  image.set_fillAmount(0.5f);
+  image.SetFillAmount(0.5f);
   const auto& fb = Draw();
   for (int x = 0; x < 18; ++x) EXPECT_EQ(fb.At(x, 5), kRed32) << x;
   for (int x = 20; x < 40; ++x) EXPECT_EQ(fb.At(x, 5), kBackground) << x;
@@ -83,7 +83,7 @@ TEST_P(RadialFillTest, SweepsClockwiseFromTheOrigin) {
   image.type = Image::kFilled;
   image.fillMethod = Image::kRadial360;
   image.fillOrigin = c.origin;
-  image.set_fillAmount(c.amount);
+  image.SetFillAmount(c.amount);
   const auto& fb = Draw();
   auto shown = [&](int x, int y) { return fb.At(x, y) == kRed32; };
   EXPECT_EQ(shown(14, 26), c.upperLeft);
@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
     Ways, HiddenTest,
     ::testing::Values(HiddenCase{"inactive", [](auto&, auto& self, auto&) { self.SetActive(false); }},
                       HiddenCase{"inactive parent", [](auto& parent, auto&, auto&) { parent.SetActive(false); }},
-                      HiddenCase{"disabled image", [](auto&, auto&, auto& image) { image.set_enabled(false); }},
+                      HiddenCase{"disabled image", [](auto&, auto&, auto& image) { image.SetEnabled(false); }},
                       HiddenCase{"transparent", [](auto&, auto&, auto& image) { image.color.a = 0; }}),
     [](const auto& info) {
       std::string n = info.param.name;

@@ -79,7 +79,7 @@ class RenderTest : public ::testing::Test {
   // A world sprite of w x h texels (100 per unit) at a world position.
   engine::SpriteRenderer& WorldSprite(const std::string& name, engine::Vec3 at, engine::SpritePtr sprite) {
     engine::GameObject& o = engine_->CreateObject(name);
-    o.transform().setLocalPosition(at);
+    o.transform().SetLocalPosition(at);
     auto* s = o.AddComponent<engine::SpriteRenderer>();
     s->sprite = std::move(sprite);
     return *s;

@@ -231,7 +231,7 @@ TEST_F(TextTest, ABestFitLabelIsFittedAgainWhenWhatItFitsChanges) {
       {"a bigger font size", [&] { label.fontSize = 30; }},
       {"a bigger smallest size", [&] { label.resizeTextMinSize = 16; }},
       {"bold", [&] { label.bold = true; }},
-      {"a larger canvas scale", [&] { canvasObject_->transform().setLocalScale({1.5f, 1.5f, 1}); }},
+      {"a larger canvas scale", [&] { canvasObject_->transform().SetLocalScale({1.5f, 1.5f, 1}); }},
   };
   std::vector<int> heights;
   for (const Step& step : steps) {

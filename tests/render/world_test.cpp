@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RenderTest, SpritesFlipAndFollowTheirScale) {
   auto halves = MakeSprite(20, 10, [](int x, int) { return x < 10 ? Color{1, 0, 0, 1} : Color{0, 1, 0, 1}; });
   engine::SpriteRenderer& s = WorldSprite("Flag", {0, 0, 0}, halves);
-  s.gameObject().transform().setLocalScale({4, 4, 1});  // 0.8 x 0.4 units: 8 x 4 pixels
+  s.gameObject().transform().SetLocalScale({4, 4, 1});  // 0.8 x 0.4 units: 8 x 4 pixels
   auto left = [&] { return Draw().At(17, 20); };
   auto right = [&] { return Draw().At(22, 20); };
   EXPECT_EQ(Painted(Draw()), (PixelRect{16, 18, 24, 22}));
@@ -61,7 +61,7 @@ TEST_F(RenderTest, SpritesFlipAndFollowTheirScale) {
   EXPECT_EQ(left(), (Color32{0, 255, 0, 255}));
   EXPECT_EQ(right(), kRed32);
   s.flipX = false;
-  s.gameObject().transform().setLocalScale({-4, 4, 1});  // a negative scale mirrors too
+  s.gameObject().transform().SetLocalScale({-4, 4, 1});  // a negative scale mirrors too
   EXPECT_EQ(left(), (Color32{0, 255, 0, 255}));
   EXPECT_EQ(Painted(Draw()), (PixelRect{16, 18, 24, 22}));
 }
@@ -154,8 +154,8 @@ TEST_F(RenderTest, WorldCanvasesAreSeenThroughTheCamera) {
   engine::GameObject& o = engine_->CreateObject("Sign");
   o.transform().MakeRect();
   o.transform().rect().sizeDelta = {200, 100};
-  o.transform().setLocalPosition({0.5f, 0.5f, 0});
-  o.transform().setLocalScale({0.01f, 0.01f, 1});
+  o.transform().SetLocalPosition({0.5f, 0.5f, 0});
+  o.transform().SetLocalScale({0.01f, 0.01f, 1});
   o.AddComponent<engine::Canvas>()->renderMode = engine::Canvas::kWorldSpace;
   engine::GameObject& plate = engine_->CreateObject("Plate", &o);
   plate.transform().MakeRect();
@@ -164,7 +164,7 @@ TEST_F(RenderTest, WorldCanvasesAreSeenThroughTheCamera) {
   plate.transform().rect().sizeDelta = {0, 0};
   plate.AddComponent<engine::Image>()->color = {1, 0, 0, 1};
   EXPECT_EQ(Painted(Draw()), (PixelRect{15, 20, 35, 30}));
-  cameraObject_->transform().setLocalPosition({0.5f, 0, -10});  // the camera moves right: the sign moves left
+  cameraObject_->transform().SetLocalPosition({0.5f, 0, -10});  // the camera moves right: the sign moves left
   EXPECT_EQ(Painted(Draw()), (PixelRect{10, 20, 30, 30}));
 }
 

@@ -44,14 +44,14 @@ class ChangeToUiTest : public ::testing::Test {
     canvas_->transform().MakeRect();
     canvas_->transform().rect().sizeDelta = {400, 800};
     root_ = &engine_->CreateObject("Menu", canvas_);
-    root_->transform().setLocalPosition({7, 8, 0});
-    root_->transform().setLocalScale({3, 3, 3});
+    root_->transform().SetLocalPosition({7, 8, 0});
+    root_->transform().SetLocalScale({3, 3, 3});
     converter_ = root_->AddComponent<ChangeToUi>();
   }
 
   GameObject& Add(const std::string& name, GameObject* parent = nullptr, Vec3 position = {}) {
     GameObject& o = engine_->CreateObject(name, parent ? parent : root_);
-    o.transform().setLocalPosition(position);
+    o.transform().SetLocalPosition(position);
     return o;
   }
   GameObject& AddSprite(const std::string& name, GameObject* parent = nullptr, Vec3 position = {}) {
@@ -133,7 +133,7 @@ TEST_F(ChangeToUiTest, SpriteChildBecomesAnImageScaledByAHundred) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     GameObject& child = Add(std::string("Sprite ") + c.what, root_, {1.5f, -0.2f, -3});
-    child.transform().setLocalScale({0.5f, 0.5f, 1});
+    child.transform().SetLocalScale({0.5f, 0.5f, 1});
     if (c.startsAsRect) {
       child.transform().MakeRect();
       engine::RectLayout& r = child.transform().rect();
@@ -175,11 +175,11 @@ TEST_F(ChangeToUiTest, SpriteChildBecomesAnImageScaledByAHundred) {
 
 TEST_F(ChangeToUiTest, ChildWithoutSpriteIsStretchedOverItsParent) {
   GameObject& plain = Add("Plain", root_, {3, 4, 5});
-  plain.transform().setLocalScale({2, 2, 2});
+  plain.transform().SetLocalScale({2, 2, 2});
   GameObject& rect = Add("Rect");
   rect.transform().MakeRect();
   rect.transform().rect() = {{0.1f, 0.2f}, {0.3f, 0.4f}, {7, 8}, {9, 10}, {0, 1}};
-  rect.transform().setLocalScale({0.5f, 0.5f, 0.5f});
+  rect.transform().SetLocalScale({0.5f, 0.5f, 0.5f});
   GameObject& holder = Add("Holder", root_, {-6, 2, 0});
   AddSprite("Inside", &holder, {1, 1, 0});
 

@@ -218,10 +218,10 @@ TEST_F(ChangeToUiToolTest, EveryKindOfFieldSurvivesAWriteAndALoad) {
   auto source = NewEngine();
   auto sprite = std::make_shared<engine::Sprite>("x.png", std::make_shared<engine::Texture2D>("x", 4, 4));
   GameObject& root = source->CreateObject("Root");
-  root.transform().setLocalPosition({1, 2, 3});
-  root.transform().setLocalScale({4, 5, 6});
+  root.transform().SetLocalPosition({1, 2, 3});
+  root.transform().SetLocalScale({4, 5, 6});
   GameObject& a = source->CreateObject("A", &root);
-  a.transform().setLocalPosition({0, 0, -1});
+  a.transform().SetLocalPosition({0, 0, -1});
   a.transform().MakeRect();
   a.transform().rect() = {{0.1f, 0.2f}, {0.3f, 0.4f}, {5, 6}, {70, 80}, {0, 1}};
   GameObject& b = source->CreateObject("B", &root);
@@ -231,7 +231,7 @@ TEST_F(ChangeToUiToolTest, EveryKindOfFieldSurvivesAWriteAndALoad) {
   GameObject& gone = source->CreateObject("Gone", &root);
 
   auto* p = a.AddComponent<WriterProbe>();
-  p->set_enabled(false);
+  p->SetEnabled(false);
   p->flag = true;
   p->count = -7;
   p->speed = 0.78f;

@@ -77,8 +77,8 @@ TEST_F(ListFixture, TheClickAreaSwitchReachesEveryColliderWhateverItsStateBefore
     boxes.push_back(app_.At(tile + "Direct").GetComponent<engine::BoxCollider2D>());
     boxes.push_back(app_.At(tile + "Wrapped/Inner").GetComponent<engine::BoxCollider2D>());
   }
-  boxes[1]->set_enabled(false);
-  boxes[4]->set_enabled(false);
+  boxes[1]->SetEnabled(false);
+  boxes[4]->SetEnabled(false);
   for (bool off : {true, false, true}) {
     M().TurnOffColidersForCommercials(off);
     for (size_t i = 0; i < boxes.size(); ++i) EXPECT_EQ(boxes[i]->enabled(), !off) << i << " off " << off;

@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(FrameRates, DrainAtFrameRate, ::testing::Values(1.0 / 3
 
 TEST_F(ShockerScene, ALongFrameEmptiesTheGaugeWithoutGoingBelowZero) {
   Open();
-  Shocker().batteryFill->set_fillAmount(0.05f);
+  Shocker().batteryFill->SetFillAmount(0.05f);
   dt_ = 0.5;
   Frame();  // the drain takes the previous frame's duration
   Shocker().buttonPlayShocker(true);

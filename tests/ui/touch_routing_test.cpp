@@ -52,7 +52,7 @@ TEST_F(UiTest, HiddenObjectsAndSwitchedOffTargetsLetTouchesThrough) {
 
   journal_.clear();
   over.GetComponent<engine::Image>()->raycastTarget = true;
-  over.GetComponent<engine::Image>()->set_enabled(false);
+  over.GetComponent<engine::Image>()->SetEnabled(false);
   Tap(10, 10);
   EXPECT_EQ(journal_.front(), "Under:down");
 }
@@ -88,7 +88,7 @@ TEST_F(UiTest, WorldCollidersTakeTouchesThroughTheCameraAndOnlyWhileEnabled) {
   auto* camera = camObject.AddComponent<engine::Camera>();
   camera->orthographicSize = 10;  // 200 px for 20 units: 10 px per unit, centre (50, 100)
   engine::GameObject& tile = engine_->CreateObject("Tile");
-  tile.transform().setPosition({2, 3, 0});
+  tile.transform().SetPosition({2, 3, 0});
   auto* collider = tile.AddComponent<engine::BoxCollider2D>();
   collider->size = {2, 2};
   Probe(tile);
@@ -97,10 +97,10 @@ TEST_F(UiTest, WorldCollidersTakeTouchesThroughTheCameraAndOnlyWhileEnabled) {
   EXPECT_EQ(journal_.size(), 3u);
   journal_.clear();
 
-  collider->set_enabled(false);
+  collider->SetEnabled(false);
   Tap(70, 130);
   EXPECT_TRUE(journal_.empty());
-  collider->set_enabled(true);
+  collider->SetEnabled(true);
 
   // The camera's viewport moved up by 10% of the screen moves the picture up 20 px.
   camera->rect = {0, 0.1f, 1, 1};

@@ -41,9 +41,9 @@ TEST_F(UiTest, FillAmountStaysWithinZeroAndOneHoweverItIsSet) {
     float in, want;
   };
   for (Case c : {Case{-0.5f, 0}, Case{0.25f, 0.25f}, Case{1.5f, 1}, Case{NAN, 0}, Case{1, 1}}) {
-    image->set_fillAmount(c.in);
+    image->SetFillAmount(c.in);
     EXPECT_EQ(image->fillAmount(), c.want) << c.in;
-    image->set_fillAmount(0.5f);
+    image->SetFillAmount(0.5f);
     field->set(*image, c.in);  // the path scene files and the driver take
     EXPECT_EQ(image->fillAmount(), c.want) << c.in;
   }
@@ -67,7 +67,7 @@ TEST_F(UiTest, RectsLayOutAgainstTheirParents) {
   EXPECT_EQ(child.transform().worldRectMin(), (engine::Vec2{50 + 5 - 15, 100 - 20}));
 
   // Moving the world position moves the anchored position by the same amount.
-  child.transform().setPosition({60, 110, 0});
+  child.transform().SetPosition({60, 110, 0});
   EXPECT_EQ(child.transform().rect().anchoredPosition, (engine::Vec2{10, 10}));
 
   // Scale applies to everything below: the canvas at twice the size doubles the child's rect.
@@ -78,7 +78,7 @@ TEST_F(UiTest, RectsLayOutAgainstTheirParents) {
 
 TEST_F(UiTest, MakingARectKeepsThePositionOfAPlainObject) {
   engine::GameObject& o = engine_->CreateObject("Sprite");
-  o.transform().setLocalPosition({1.5f, -0.2f, 0});
+  o.transform().SetLocalPosition({1.5f, -0.2f, 0});
   o.transform().MakeRect();
   EXPECT_EQ(o.transform().rect().anchoredPosition, (engine::Vec2{1.5f, -0.2f}));
   EXPECT_EQ(o.transform().position(), (engine::Vec3{1.5f, -0.2f, 0}));

@@ -103,13 +103,13 @@ struct Hierarchy {
       auto copy = engine_->CreateDetached(source->name());
       const Transform& from = source->transform();
       Transform& to = copy->transform();
-      to.setLocalScale(from.localScale());
+      to.SetLocalScale(from.localScale());
       if (from.isRect()) {
-        to.setLocalPosition({0, 0, from.localPosition().z});
+        to.SetLocalPosition({0, 0, from.localPosition().z});
         to.MakeRect();
         to.rect() = from.rect();
       } else {
-        to.setLocalPosition(from.localPosition());
+        to.SetLocalPosition(from.localPosition());
       }
       GameObject* made = copy.get();
       if (at) at->AddChild(std::move(copy));
@@ -141,9 +141,9 @@ TEST(WorldPositions, AChangeAboveIsSeenBelowWhicheverWayItIsMade) {
     std::function<void(Hierarchy&)> move;
   };
   const Case cases[] = {
-      {"a position setter", [](Hierarchy& t) { t.panel_->transform().setLocalPosition({13, 27, 0}); }},
-      {"a world position setter", [](Hierarchy& t) { t.inner_->transform().setPosition({31, 90, 0}); }},
-      {"a scale setter", [](Hierarchy& t) { t.panel_->transform().setLocalScale({2, 0.5f, 1}); }},
+      {"a position setter", [](Hierarchy& t) { t.panel_->transform().SetLocalPosition({13, 27, 0}); }},
+      {"a world position setter", [](Hierarchy& t) { t.inner_->transform().SetPosition({31, 90, 0}); }},
+      {"a scale setter", [](Hierarchy& t) { t.panel_->transform().SetLocalScale({2, 0.5f, 1}); }},
       {"the rect's position written in place",
        [](Hierarchy& t) { t.panel_->transform().rect().anchoredPosition.y += 7; }},
       {"the rect's size written in place", [](Hierarchy& t) { t.panel_->transform().rect().sizeDelta = {44, 90}; }},
@@ -199,7 +199,7 @@ TEST(WorldPositions, AWriteBetweenReadingPassesIsSeenInTheNext) {
     std::function<void(Hierarchy&)> write;
   };
   const Case cases[] = {
-      {"a setter", [](Hierarchy& t) { t.panel_->transform().setLocalScale({0.5f, 2, 1}); }},
+      {"a setter", [](Hierarchy& t) { t.panel_->transform().SetLocalScale({0.5f, 2, 1}); }},
       {"the rect written in place", [](Hierarchy& t) { t.inner_->transform().rect().sizeDelta.x += 12; }},
       {"a move to another parent", [](Hierarchy& t) { t.inner_->SetParent(t.other_, false); }},
   };

@@ -14,7 +14,7 @@ std::string Component::className() const {
   return ClassNameOf(typeid(*this));
 }
 
-void Component::set_enabled(bool enabled) {
+void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
   if (owner_ && owner_->inWorld()) engine().OnEnabledChanged(*this);

@@ -36,7 +36,7 @@ class Component : public Object {
   std::string className() const;
 
   bool enabled() const { return enabled_; }
-  void set_enabled(bool enabled);
+  void SetEnabled(bool enabled);
   bool isActiveAndEnabled() const;
   bool started() const { return started_; }
 

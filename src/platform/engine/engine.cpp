@@ -402,9 +402,9 @@ GameObject& Engine::Instantiate(const GameObject& original, GameObject* parent) 
       dst->transform_.MakeRect();
       dst->transform_.rect() = src.transform_.rect();
     } else {
-      dst->transform_.setLocalPosition(src.transform_.localPosition());
+      dst->transform_.SetLocalPosition(src.transform_.localPosition());
     }
-    dst->transform_.setLocalScale(src.transform_.localScale());
+    dst->transform_.SetLocalScale(src.transform_.localScale());
     map[&src] = dst.get();
     for (auto& comp : src.components_) {
       if (!comp->IsAlive()) continue;

@@ -133,7 +133,7 @@ bool Same(const T& a, const T& b) {
 }
 }  // namespace
 
-void Transform::setLocalPosition(Vec3 p) {
+void Transform::SetLocalPosition(Vec3 p) {
   if (!isRect_) {
     if (Same(localPosition_, p)) return;
     localPosition_ = p;
@@ -148,7 +148,7 @@ void Transform::setLocalPosition(Vec3 p) {
   Changed();
 }
 
-void Transform::setLocalScale(Vec3 s) {
+void Transform::SetLocalScale(Vec3 s) {
   if (Same(localScale_, s)) return;
   localScale_ = s;
   stamp_ = 0;
@@ -172,17 +172,17 @@ Vec2 Transform::worldRectMin() const {
 
 Vec3 Transform::position() const { return world().position; }
 
-void Transform::setPosition(Vec3 world) {
+void Transform::SetPosition(Vec3 world) {
   const GameObject* parent = owner_.parent();
   if (!parent) {
-    setLocalPosition(world);
+    SetLocalPosition(world);
     return;
   }
   Vec3 origin = parent->transform().position();
   Vec3 scale = parent->transform().lossyScale();
   auto safeDiv = [](float a, float b) { return b == 0 ? 0.0f : a / b; };
   Vec3 d = world - origin;
-  setLocalPosition({safeDiv(d.x, scale.x), safeDiv(d.y, scale.y), safeDiv(d.z, scale.z)});
+  SetLocalPosition({safeDiv(d.x, scale.x), safeDiv(d.y, scale.y), safeDiv(d.z, scale.z)});
 }
 
 Vec3 Transform::lossyScale() const { return world().lossyScale; }
@@ -274,7 +274,7 @@ void GameObject::SetParent(GameObject* parent, bool keepWorldPosition) {
     engine_->roots_.push_back(std::move(self));
   }
   engine_->OnHierarchyChanged();
-  if (keepWorldPosition) transform_.setPosition(world);
+  if (keepWorldPosition) transform_.SetPosition(world);
   if (inWorld_) engine_->OnActiveChanged(*this);
 }
 

@@ -36,7 +36,7 @@ class Transform {
   explicit Transform(GameObject& owner) : owner_(owner) {}
 
   Vec3 localPosition() const;
-  void setLocalPosition(Vec3 p);
+  void SetLocalPosition(Vec3 p);
 
   // Interface rectangle. MakeRect keeps the object where it is: the anchored position takes
   // the local position's x and y when there is no parent rectangle to lay out against.
@@ -50,10 +50,10 @@ class Transform {
   Vec2 worldRectMin() const;
   Vec2 worldRectSize() const;
   Vec3 localScale() const { return localScale_; }
-  void setLocalScale(Vec3 s);
+  void SetLocalScale(Vec3 s);
 
   Vec3 position() const;  // world position
-  void setPosition(Vec3 world);
+  void SetPosition(Vec3 world);
   Vec3 lossyScale() const;  // world scale
 
   GameObject& gameObject() const { return owner_; }
@@ -113,7 +113,7 @@ class GameObject : public Object {
   ~GameObject() override;
 
   const std::string& name() const { return name_; }
-  void set_name(std::string name) { name_ = std::move(name); }
+  void SetName(std::string name) { name_ = std::move(name); }
   Engine& engine() const { return *engine_; }
 
   bool activeSelf() const { return activeSelf_; }

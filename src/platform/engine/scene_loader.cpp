@@ -116,17 +116,17 @@ class Loader {
 
   // Name, shown state, transform and rect as an object entry (or an override) gives them.
   void ApplyObjectKeys(GameObject& object, const json& o, const std::string& path) {
-    if (o.contains("name") && o["name"].is_string()) object.set_name(o["name"].get<std::string>());
+    if (o.contains("name") && o["name"].is_string()) object.SetName(o["name"].get<std::string>());
     if (o.contains("active")) {
       if (!o["active"].is_boolean()) Fail(path + ": active", "expected a boolean");
       object.SetActive(o["active"].get<bool>());
     }
     if (o.contains("rect")) ApplyRect(object, o["rect"], path + ": rect");
-    if (o.contains("position")) object.transform().setLocalPosition(Vector(o["position"], path + ": position"));
+    if (o.contains("position")) object.transform().SetLocalPosition(Vector(o["position"], path + ": position"));
     if (o.contains("scale")) {
       Vec3 scale = Vector(o["scale"], path + ": scale");
       if (o["scale"].size() == 2) scale.z = 1;  // a flat scale leaves depth alone
-      object.transform().setLocalScale(scale);
+      object.transform().SetLocalScale(scale);
     }
   }
 
@@ -247,7 +247,7 @@ class Loader {
     Component* component = object.AddComponent(*info);
     if (c.contains("enabled")) {
       if (!c["enabled"].is_boolean()) Fail(path + ": " + className + ".enabled", "expected a boolean");
-      component->set_enabled(c["enabled"].get<bool>());
+      component->SetEnabled(c["enabled"].get<bool>());
     }
     if (c.contains("fields")) {
       const json& fields = c["fields"];

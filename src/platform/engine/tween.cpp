@@ -88,7 +88,7 @@ void Tweener::Step(Tween& t, double scaledDelta, double realDelta) {
   const float eased = ApplyEase(t.ease_, progress);
   try {
     if (t.kind_ == Tween::Kind::Position) {
-      t.target_->transform().setPosition(finished ? t.toPos_ : Lerp(t.fromPos_, t.toPos_, eased));
+      t.target_->transform().SetPosition(finished ? t.toPos_ : Lerp(t.fromPos_, t.toPos_, eased));
       if (t.onStep_) t.onStep_(eased);
     } else {
       const float value = finished ? t.to_ : Lerp(t.from_, t.to_, eased);

@@ -24,10 +24,10 @@ using TweenId = uint64_t;  // 0 names no tween
 class Tween {
  public:
   TweenId id() const { return id_; }
-  Tween& setEase(Ease ease) { ease_ = ease; return *this; }
-  Tween& setIgnoreTimeScale(bool realtime) { realtime_ = realtime; return *this; }
-  Tween& setOnUpdate(std::function<void(float)> onStep) { onStep_ = std::move(onStep); return *this; }
-  Tween& setOnComplete(std::function<void()> onComplete) { onComplete_ = std::move(onComplete); return *this; }
+  Tween& SetEase(Ease ease) { ease_ = ease; return *this; }
+  Tween& SetIgnoreTimeScale(bool realtime) { realtime_ = realtime; return *this; }
+  Tween& SetOnUpdate(std::function<void(float)> onStep) { onStep_ = std::move(onStep); return *this; }
+  Tween& SetOnComplete(std::function<void()> onComplete) { onComplete_ = std::move(onComplete); return *this; }
 
  private:
   friend class Tweener;

@@ -61,9 +61,9 @@ void LayoutCanvases(Engine& engine) {
       r.pivot = centre;
       r.sizeDelta = size;
     }
-    t.setLocalScale({scale, scale, 1});
+    t.SetLocalScale({scale, scale, 1});
     // A screen canvas is a top-level object; its pivot sits at the screen's centre in pixels.
-    t.setPosition({w / 2, h / 2, 0});
+    t.SetPosition({w / 2, h / 2, 0});
   }
   // Grids are laid out again as drawn: a child shown after their Update (by an animation, a
   // coroutine, a late callback) takes its cell in the very frame it appears.

@@ -16,7 +16,7 @@ void Graphic::Register(ClassBuilder<Graphic>& c) {
   c.field("color", &Graphic::color).field("raycastTarget", &Graphic::raycastTarget);
 }
 
-void Image::set_fillAmount(float amount) {
+void Image::SetFillAmount(float amount) {
   if (std::isnan(amount)) amount = 0;
   fillAmount_ = std::clamp(amount, 0.0f, 1.0f);
 }
@@ -29,7 +29,7 @@ void Image::Register(ClassBuilder<Image>& c) {
       .field("fillOrigin", &Image::fillOrigin)
       .field("preserveAspect", &Image::preserveAspect)
       .property<float>("fillAmount", [](const Image& i) { return i.fillAmount(); },
-                       [](Image& i, float v) { i.set_fillAmount(v); })
+                       [](Image& i, float v) { i.SetFillAmount(v); })
       .summary({"fillAmount", "color", "sprite", "enabled"});
 }
 

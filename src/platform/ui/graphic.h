@@ -39,7 +39,7 @@ class Image : public Graphic {
   bool preserveAspect = false;
 
   float fillAmount() const { return fillAmount_; }
-  void set_fillAmount(float amount);  // kept within 0 and 1
+  void SetFillAmount(float amount);  // kept within 0 and 1
 
   static void Register(ClassBuilder<Image>& c);
 

@@ -212,23 +212,23 @@ void LightningBolt::Regenerate() {
     // Over the middle of the gap, raised with the strands' bow, and as large as the gap asks.
     Transform& t = g->transform();
     const Vec3 mid = Lerp(a, b, 0.5f);
-    t.setPosition({mid.x, mid.y + bow * 0.35f * span, t.position().z});
+    t.SetPosition({mid.x, mid.y + bow * 0.35f * span, t.position().z});
     const GameObject* parent = g->gameObject().parent();
     const Vec3 up = parent ? parent->transform().lossyScale() : Vec3{1, 1, 1};
     const float w = g->sprite->width() / g->sprite->pixelsPerUnit(), h = g->sprite->height() / g->sprite->pixelsPerUnit();
-    t.setLocalScale({SafeDiv(glowSize.x * span, w * up.x), SafeDiv(glowSize.y * span, h * up.y), 1});
+    t.SetLocalScale({SafeDiv(glowSize.x * span, w * up.x), SafeDiv(glowSize.y * span, h * up.y), 1});
   }
   for (size_t k = 0; k < flares.size(); ++k) {
     SpriteRenderer* f = flares[k].get();
     if (!f || !f->sprite) continue;
     Transform& t = f->transform();
     const Vec3 end = k % 2 == 0 ? a : b;
-    t.setPosition({end.x, end.y, t.position().z});
+    t.SetPosition({end.x, end.y, t.position().z});
     const GameObject* parent = f->gameObject().parent();
     const Vec3 up = parent ? parent->transform().lossyScale() : Vec3{1, 1, 1};
     const float size = flareSize * random().Range(0.67f, 1.33f);
     const float w = f->sprite->width() / f->sprite->pixelsPerUnit(), h = f->sprite->height() / f->sprite->pixelsPerUnit();
-    t.setLocalScale({SafeDiv(size, w * up.x), SafeDiv(size, h * up.y), 1});
+    t.SetLocalScale({SafeDiv(size, w * up.x), SafeDiv(size, h * up.y), 1});
   }
   if (ParticleSystem* s = sparks.get(); s && crackle > 0) {
     for (const Vec3& end : {a, b}) {

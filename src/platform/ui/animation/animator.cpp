@@ -233,11 +233,11 @@ void Animator::Apply(double time) {
           // A held key is not written again: a rect at rest keeps its worked-out place.
           if (std::memcmp(&std::as_const(t).rect().anchoredPosition, &v, sizeof v) != 0) t.rect().anchoredPosition = v;
         } else {
-          t.setLocalPosition({v.x, v.y, t.localPosition().z});
+          t.SetLocalPosition({v.x, v.y, t.localPosition().z});
         }
         break;
       case AnimatedProperty::Scale:
-        t.setLocalScale({v.x, v.y, t.localScale().z});
+        t.SetLocalScale({v.x, v.y, t.localScale().z});
         break;
       case AnimatedProperty::Alpha:
         // By index: a field setter may add or remove components.
