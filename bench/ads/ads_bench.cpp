@@ -33,8 +33,7 @@ void BM_NativeFill(benchmark::State& state) {
     state.SkipWithError("the battery panel's ad did not load");
     return;
   }
-  const ads::NativeWidgets widgets = ads::WidgetsOf(admob);
-  for (auto _ : state) ads::NativeFill(*admob.adNative, widgets);
+  for (auto _ : state) ads::NativeFill(*admob.adNative, admob);
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_NativeFill)->Unit(benchmark::kMicrosecond);

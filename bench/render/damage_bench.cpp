@@ -42,11 +42,7 @@ struct Screen {
   engine::Image& Box(float x, float y, float w, float h, engine::Color color) {
     engine::GameObject& o = engine->CreateObject("Box", canvas);
     o.transform().MakeRect();
-    engine::RectLayout& r = o.transform().rect();
-    r.anchorMin = r.anchorMax = {0, 0};
-    r.pivot = {0, 0};
-    r.anchoredPosition = {x, y};
-    r.sizeDelta = {w, h};
+    o.transform().rect() = engine::RectLayout::LowerLeft({x, y}, {w, h});
     auto* image = o.AddComponent<engine::Image>();
     image->color = color;
     images.push_back(image);

@@ -57,7 +57,7 @@ void Admob::CallNative() {
       log().Log("Iskljucio CrossPromo panele");
     }
     idAppIndex = 0;
-    ads::NativeFill(*adNative, ads::WidgetsOf(*this));
+    ads::NativeFill(*adNative, *this);
     adNativePanel->SetActive(true);
   } else {
     adNativePanel->SetActive(false);

@@ -60,7 +60,7 @@ void AdmobBANER::HandleOnNativeClicked() { flags::leftApp = true; }
 
 void AdmobBANER::CallNative() {
   if (!nativeLoaded) return;
-  ads::NativeFill(*adNative, ads::WidgetsOf(*this), ads::RegisterOrder::ChoicesFirst);
+  ads::NativeFill(*adNative, *this, ads::RegisterOrder::ChoicesFirst);
   NativeBannerIsReady = true;
 }
 

@@ -88,7 +88,7 @@ template <class Tile>
 void NativeTile<Tile>::FillOrFallback() {
   if (nativeLoaded) {
     try {
-      NativeFill(*adNative, WidgetsOf(*this));
+      NativeFill(*adNative, *this);
       CrossPromo->SetActive(false);
       button->SetActive(false);
       adNativePanel->SetActive(true);

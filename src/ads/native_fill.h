@@ -22,12 +22,6 @@ struct NativeWidgets {
   engine::Ref<engine::RawImage> adMainImage;
 };
 
-// The widgets of a placement that names them as NativeWidgets does.
-template <class Placement>
-NativeWidgets WidgetsOf(const Placement& p) {
-  return {p.adSecondImage, p.adChoices, p.adHeadline, p.adCallToActionTextInButton, p.adAdvertiser, p.adMainImage};
-}
-
 // The banner registers the choices logo before the icon; every other panel the icon first.
 enum class RegisterOrder { IconFirst, ChoicesFirst };
 

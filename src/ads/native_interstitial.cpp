@@ -63,7 +63,7 @@ void NativeInterstitial::HandleOnUnifiedNativeAdClicked() { flags::leftApp = tru
 
 void NativeInterstitial::CallNative() {
   if (!nativeLoaded) return;
-  ads::NativeFill(*adNative, ads::WidgetsOf(*this));
+  ads::NativeFill(*adNative, *this);
   nativeIntAvailable = true;
 }
 

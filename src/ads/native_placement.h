@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "ads/native_fill.h"
 #include "platform/engine/registry.h"
 #include "platform/ui/graphic.h"
 
@@ -14,19 +15,14 @@ namespace sdk {
 class NativeAd;
 }
 
-class NativePlacement : public engine::Component {
+// The widgets (ads::NativeWidgets) are its fields, under their own names.
+class NativePlacement : public engine::Component, public ads::NativeWidgets {
  public:
   ~NativePlacement() override = 0;
 
   std::shared_ptr<sdk::NativeAd> adNative;
   bool nativeLoaded = false;
   engine::Ref<engine::GameObject> adNativePanel;
-  engine::Ref<engine::RawImage> adSecondImage;  // icon
-  engine::Ref<engine::RawImage> adChoices;      // ad-choices logo
-  engine::Ref<engine::Text> adHeadline;
-  engine::Ref<engine::Text> adCallToActionTextInButton;
-  engine::Ref<engine::Text> adAdvertiser;
-  engine::Ref<engine::RawImage> adMainImage;
 
   static void Register(engine::ClassBuilder<NativePlacement>& c);
 };

@@ -52,7 +52,7 @@ void OnExit::HandleOnUnifiedNativeAdClicked() { flags::leftApp = true; }
 
 void OnExit::CallNative() {
   if (!nativeLoaded) return;
-  ads::NativeFill(*adNative, ads::WidgetsOf(*this));
+  ads::NativeFill(*adNative, *this);
   if (adBlock) adBlock->SetActive(true);
 }
 

@@ -46,11 +46,7 @@ class RenderTest : public ::testing::Test {
   engine::GameObject& Rect(const std::string& name, float x, float y, float w, float h, engine::GameObject* parent = nullptr) {
     engine::GameObject& o = engine_->CreateObject(name, parent ? parent : canvasObject_);
     o.transform().MakeRect();
-    engine::RectLayout& r = o.transform().rect();
-    r.anchorMin = r.anchorMax = {0, 0};
-    r.pivot = {0, 0};
-    r.anchoredPosition = {x, y};
-    r.sizeDelta = {w, h};
+    o.transform().rect() = engine::RectLayout::LowerLeft({x, y}, {w, h});
     return o;
   }
   engine::Image& Box(const std::string& name, float x, float y, float w, float h, engine::Color color,

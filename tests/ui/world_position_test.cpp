@@ -80,11 +80,7 @@ struct Hierarchy {
   GameObject& Box(const std::string& name, float x, float y, float w, float h, GameObject* parent = nullptr) {
     GameObject& o = engine_->CreateObject(name, parent ? parent : canvasObject_);
     o.transform().MakeRect();
-    engine::RectLayout& r = o.transform().rect();
-    r.anchorMin = r.anchorMax = {0, 0};
-    r.pivot = {0, 0};
-    r.anchoredPosition = {x, y};
-    r.sizeDelta = {w, h};
+    o.transform().rect() = engine::RectLayout::LowerLeft({x, y}, {w, h});
     o.AddComponent<engine::Image>();
     return o;
   }

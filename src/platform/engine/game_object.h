@@ -27,6 +27,10 @@ struct RectLayout {
   Vec2 anchoredPosition{};  // pivot relative to the anchors' reference point
   Vec2 sizeDelta{100, 100};  // size minus the anchors' span
   Vec2 pivot{0.5f, 0.5f};
+
+  // A rect anchored and pivoted at its parent's lower-left corner: `position` is where its
+  // lower-left corner goes, `size` its size.
+  static RectLayout LowerLeft(Vec2 position, Vec2 size) { return {{0, 0}, {0, 0}, position, size, {0, 0}}; }
 };
 
 // Position and scale relative to the parent. Interface objects (with a rect) derive their

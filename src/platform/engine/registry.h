@@ -270,8 +270,10 @@ class ClassBuilder {
  public:
   explicit ClassBuilder(ClassInfo& info) : info_(info) {}
 
-  template <class F>
-  ClassBuilder& field(const char* name, F T::*member) {
+  // `member` may be one of a base class's (a plain struct of fields the class takes in).
+  template <class F, class C>
+  ClassBuilder& field(const char* name, F C::*member) {
+    static_assert(std::is_base_of_v<C, T>, "a field of the class or of one of its bases");
     FieldInfo f;
     f.name = name;
     f.type = FieldTraits<F>::Desc();

@@ -834,13 +834,20 @@ void DrawSampledQuadOnColour(Framebuffer& fb, Color32 under, const QuadSamples& 
   BlendSampledQuad(fb, [](int) -> const Color32* { return row.data(); }, true, samples, q, radial, drawn);
 }
 
+namespace {
+// A plain quad's colour: its tint alone, premultiplied.
+uint32_t PlainColour(const Quad& q) {
+  const uint32_t a = Unit8(q.tint.a);
+  return Pack(std::min(a, Unit8(q.tint.r * q.tint.a)), std::min(a, Unit8(q.tint.g * q.tint.a)),
+              std::min(a, Unit8(q.tint.b * q.tint.a)), a);
+}
+}  // namespace
+
 bool PlainOpaqueColour(const Quad& q, const PreparedTexture* texture, const RadialFill* radial, Color32& colour) {
   if (texture || radial || q.additive) return false;
-  const uint32_t a = Unit8(q.tint.a);
-  if (a != 255) return false;
-  // As DrawQuad premultiplies a plain colour.
-  colour = std::bit_cast<Color32>(Pack(std::min(a, Unit8(q.tint.r * q.tint.a)), std::min(a, Unit8(q.tint.g * q.tint.a)),
-                                       std::min(a, Unit8(q.tint.b * q.tint.a)), a));
+  const uint32_t plain = PlainColour(q);
+  if (plain >> 24 != 255) return false;
+  colour = std::bit_cast<Color32>(plain);
   return true;
 }
 
@@ -858,10 +865,7 @@ void DrawQuad(Framebuffer& fb, PixelRect clip, const Quad& q, const PreparedText
     return;
   }
   if (!texture) {
-    // A plain colour: the tint alone, premultiplied.
-    const uint32_t a = Unit8(q.tint.a);
-    const uint32_t colour = Pack(std::min(a, Unit8(q.tint.r * q.tint.a)), std::min(a, Unit8(q.tint.g * q.tint.a)),
-                                 std::min(a, Unit8(q.tint.b * q.tint.a)), a);
+    const uint32_t colour = PlainColour(q);
     auto put = [&q](Color32& d, uint32_t s) {
       if (q.additive) BlendAdd(d, s & 0xFF, (s >> 8) & 0xFF, (s >> 16) & 0xFF);
       else BlendPacked(d, s);

@@ -176,18 +176,26 @@ void DrawRect(Framebuffer& fb, const std::vector<Op>& ops, const std::vector<siz
     return std::any_of(std::upper_bound(opaque.begin(), opaque.end(), i), opaque.end(),
                        [&](size_t j) { return ops[j].replaces.Contains(part); });
   };
+  // The first operation from `i` on that draws anything inside the rectangle.
+  auto nextTouching = [&](size_t i) {
+    while (i < ops.size() && ops[i].area.Intersect(rect).empty()) ++i;
+    return i;
+  };
+  auto sampledQuad = [&](size_t i) { return i < ops.size() && ops[i].kind == Op::Kind::Quad && ops[i].samples; };
+  // Whether operation i is a quad with kept samples over all of the rectangle, seen there:
+  // one that can be drawn over what lies under it in the same pass as that.
+  auto sampledOverAll = [&](size_t i) {
+    return sampledQuad(i) && ops[i].samples->area.Contains(rect) && !hiddenIn(i, rect);
+  };
   if (base && first < baseCount) {
     first = baseCount;
     // When the first operation above the layer to draw here is a quad with kept samples over
     // all of the rectangle (a pulsing glow on the backdrop), it is drawn over the layer's
     // pixels at once: one pass instead of a copy and a blend.
-    size_t next = first;
-    while (next < ops.size() && ops[next].area.Intersect(rect).empty()) ++next;
-    const Op* over = next < ops.size() ? &ops[next] : nullptr;
-    const bool sampled = over && over->kind == Op::Kind::Quad && over->samples;
-    if (sampled && !over->samples->area.Contains(rect)) {
+    const size_t next = nextTouching(first);
+    if (sampledQuad(next) && !ops[next].samples->area.Contains(rect)) {
       // A rectangle wider than the glow: the part over it in one pass, the rest on its own.
-      const PixelRect inner = rect.Intersect(over->samples->area);
+      const PixelRect inner = rect.Intersect(ops[next].samples->area);
       if (!inner.empty()) {
         std::vector<PixelRect> pieces;
         SubtractRect(rect, inner, pieces);
@@ -196,8 +204,9 @@ void DrawRect(Framebuffer& fb, const std::vector<Op>& ops, const std::vector<siz
         return;
       }
     }
-    if (sampled && over->samples->area.Contains(rect) && !hiddenIn(next, rect)) {
-      DrawSampledQuadOver(fb, *base, *over->samples, over->quad, over->radial ? &over->radialFill : nullptr, rect);
+    if (sampledOverAll(next)) {
+      const Op& over = ops[next];
+      DrawSampledQuadOver(fb, *base, *over.samples, over.quad, over.radial ? &over.radialFill : nullptr, rect);
       first = next + 1;
     } else {
       CopyRect(fb, *base, rect);
@@ -212,11 +221,10 @@ void DrawRect(Framebuffer& fb, const std::vector<Op>& ops, const std::vector<siz
                            ? (colour = bottom.fill, bottom.area.Contains(rect))
                            : bottom.kind == Op::Kind::Quad && bottom.replaces.Contains(rect) &&
                                  PlainOpaqueColour(bottom.quad, bottom.texture, bottom.radial ? &bottom.radialFill : nullptr, colour);
-    size_t next = first + 1;
-    while (plain && next < ops.size() && ops[next].area.Intersect(rect).empty()) ++next;
-    const Op* over = plain && next < ops.size() ? &ops[next] : nullptr;
-    if (over && over->kind == Op::Kind::Quad && over->samples && over->samples->area.Contains(rect) && !hiddenIn(next, rect)) {
-      DrawSampledQuadOnColour(fb, colour, *over->samples, over->quad, over->radial ? &over->radialFill : nullptr, rect);
+    const size_t next = plain ? nextTouching(first + 1) : ops.size();
+    if (sampledOverAll(next)) {
+      const Op& over = ops[next];
+      DrawSampledQuadOnColour(fb, colour, *over.samples, over.quad, over.radial ? &over.radialFill : nullptr, rect);
       first = next + 1;
     }
   }
