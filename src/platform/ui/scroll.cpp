@@ -26,7 +26,9 @@ void ScrollRect::ScrollBy(float dy) {
   r.anchoredPosition.y = std::clamp(r.anchoredPosition.y + dy, 0.0f, room);
 }
 
-float ScrollRect::scrollPosition() const { return content ? content->transform().rect().anchoredPosition.y : 0; }
+float ScrollRect::scrollPosition() const {
+  return content ? std::as_const(content->transform()).rect().anchoredPosition.y : 0;
+}
 
 void ScrollRect::Register(ClassBuilder<ScrollRect>& c) {
   c.field("content", &ScrollRect::content)
