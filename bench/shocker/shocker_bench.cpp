@@ -81,10 +81,13 @@ void BM_HintFrame(benchmark::State& state) {
     scene.engine->RunFrame(1.0 / 60);
     renderer.Render();
   }
+  int64_t drawn = 0;
   for (auto _ : state) {
     scene.engine->RunFrame(1.0 / 60);
     benchmark::DoNotOptimize(renderer.Render());
+    for (const engine::PixelRect& r : renderer.damage()) drawn += r.area();
   }
+  state.counters["drawn_px"] = benchmark::Counter(static_cast<double>(drawn), benchmark::Counter::kAvgIterations);
   if (ShockerManager::instance->electricity->activeSelf()) state.SkipWithError("the screen was shocking, not at rest");
 }
 BENCHMARK(BM_HintFrame)

@@ -2,6 +2,8 @@
 // same framebuffer must give, every frame, the bytes of a full redraw; a frame without changes
 // draws nothing; a small change draws only around what changed.
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 #include <sstream>
 #include <string>
@@ -344,6 +346,55 @@ TEST_F(CoverTest, ChangesUnderAnOpaquePartAreNotDrawnThere) {
   Frame();
   ASSERT_EQ(DrawBoth(), "");
   EXPECT_TRUE(Damaged(101, 91));
+}
+
+// A round opaque shape over a pulsing glow hides it well beyond the largest rectangle of its
+// opaque texels: where its kept samples are opaque in every row of a band, the glow's change
+// is not drawn again; see-through in its tint or changed above, it is.
+TEST_F(CoverTest, ARoundOpaqueShapeHidesAGlowWhereItsSamplesAreOpaque) {
+  Box("Backdrop", 0, 0, 240, 200, {0.2f, 0.4f, 0.6f, 1});
+  Image& glow = Box("Glow", 10, 10, 220, 180, {1, 1, 1, 0.5f});
+  glow.sprite = MakeSprite(8, 8, [](int x, int y) { return Color{1, 0.9f, 0.6f, (x + y) / 14.0f}; });
+  Image& body = Box("Body", 40, 20, 160, 160, {1, 1, 1, 1});
+  body.sprite = MakeSprite(32, 32, [](int x, int y) {
+    const float dx = (x - 15.5f) / 16, dy = (y - 15.5f) / 16;
+    const float d = std::sqrt(dx * dx + dy * dy);
+    return Color{0.3f, 0.8f, 0.2f, std::clamp((1 - d) * 16, 0.0f, 1.0f)};
+  });
+  Image& spark = Box("Spark", 52, 96, 6, 6, {1, 1, 0, 0.5f});
+  spark.gameObject().SetActive(false);
+  Draw();
+  // Inside the circle on its middle row, near its edge: outside any rectangle inside it
+  // that reaches its middle from top to bottom.
+  const int insideX = 54, insideY = 100;
+  for (int frame = 0; frame < 8; ++frame) {
+    glow.color.a = 0.3f + 0.07f * static_cast<float>(frame);
+    Frame();
+    ASSERT_EQ(DrawBoth(), "") << "frame " << frame;
+    EXPECT_TRUE(Damaged(14, 14)) << "the glow's own pixels, frame " << frame;
+    EXPECT_TRUE(Damaged(42, 24)) << "beside the circle, inside its box, frame " << frame;
+    if (frame >= 2) {
+      EXPECT_FALSE(Damaged(insideX, insideY)) << "inside the circle's edge, frame " << frame;
+    }
+  }
+  // Something changing above it: drawn again there, and the bytes are those of a full redraw.
+  spark.gameObject().SetActive(true);
+  for (int frame = 0; frame < 3; ++frame) {
+    glow.color.a = 0.8f - 0.1f * static_cast<float>(frame);
+    spark.color.g = 0.2f * static_cast<float>(frame);
+    Frame();
+    ASSERT_EQ(DrawBoth(), "") << "with the spark, frame " << frame;
+    EXPECT_TRUE(Damaged(54, 98));
+  }
+  spark.gameObject().SetActive(false);
+  // The circle itself see-through: what is under it shows, so it is drawn again.
+  body.color.a = 0.95f;
+  for (int frame = 0; frame < 3; ++frame) {
+    glow.color.a = 0.4f + 0.1f * static_cast<float>(frame);
+    Frame();
+    ASSERT_EQ(DrawBoth(), "") << "see-through, frame " << frame;
+    EXPECT_TRUE(Damaged(insideX, insideY)) << "see-through, frame " << frame;
+  }
 }
 
 // A pulsing round glow changes nothing where it is clear: its clear corners stay as they were.

@@ -117,6 +117,36 @@ class ShockScreen : public ::testing::Test {
   std::unique_ptr<testsupport::TestApp> app_;
 };
 
+// Drawn frame by frame into the same framebuffer, the screen is each frame what a full
+// redraw makes of it, to the byte: at rest (the halo and the hint pulse behind and around the
+// model), through a shock with its flash and glow, and at rest again.
+TEST_F(ShockScreen, EveryFrameDrawnByItsChangesIsAFullRedraw) {
+  Open(0, 0);
+  for (const int model : {0, 6}) {
+    for (const int skin : {0, 1}) {
+      if (model % kModelStep != 0 && skin == 1) continue;
+      SCOPED_TRACE("model " + std::to_string(model) + (skin ? ", skin look" : ", regular look"));
+      Open(model, skin);
+      auto& renderer = Engine().Service<engine::SoftwareRenderer>();
+      engine::SoftwareRenderer full(Engine());
+      full.SetIncremental(false);
+      engine::Framebuffer reference;
+      int64_t drawn = 0;
+      for (int frame = 0; frame < 90; ++frame) {
+        if (frame == 40) ShockerManager::instance->buttonPlayShocker(true);
+        if (frame == 64) ShockerManager::instance->buttonPlayShocker(false);
+        app_->Frames(1);
+        const engine::Framebuffer& shown = renderer.Render();
+        for (const PixelRect& r : renderer.damage()) drawn += r.area();
+        full.Render(reference);
+        ASSERT_TRUE(shown.pixels() == reference.pixels()) << "frame " << frame;
+      }
+      // Not a screen redrawn whole each frame: the comparison is of the drawing by changes.
+      EXPECT_LT(drawn, int64_t{kW} * kH * 60);
+    }
+  }
+}
+
 // In a shocking frame without the flash, the electricity (bolts, glow, flares and sparks)
 // changes at least 4 % of the screen's pixels, inside a box at least 40 % of its width.
 TEST_F(ShockScreen, EveryModelsArcLightsAShareOfTheScreen) {

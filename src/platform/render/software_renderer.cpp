@@ -293,23 +293,34 @@ void MergeRects(std::vector<PixelRect>& rects) {
     const int64_t waste = u.area() - a.area() - b.area();
     return waste <= kMergeSlack && waste <= std::min(a.area(), b.area()) / 8;
   };
+  // Sorted by top edge, a rectangle is looked at only against those that start soon enough
+  // below it: two that lie apart by more than an eighth of the smaller one's height (or
+  // width) waste more than an eighth of it when drawn as one, so the sweep stops there.
+  auto tooFar = [](const PixelRect& a, const PixelRect& b) {
+    const int gapX = std::max(a.x0, b.x0) - std::min(a.x1, b.x1), gapY = std::max(a.y0, b.y0) - std::min(a.y1, b.y1);
+    return (gapX > 0 && 8 * int64_t{gapX} > std::min(a.x1 - a.x0, b.x1 - b.x0)) ||
+           (gapY > 0 && 8 * int64_t{gapY} > std::min(a.y1 - a.y0, b.y1 - b.y0));
+  };
+  std::sort(rects.begin(), rects.end(), [](const PixelRect& a, const PixelRect& b) { return a.y0 < b.y0; });
   for (bool merged = true; merged;) {
     merged = false;
     for (size_t i = 0; i < rects.size(); ++i) {
-      for (size_t j = i + 1; j < rects.size();) {
-        const PixelRect u = rects[i].Union(rects[j]);
-        if (!worth(rects[i], rects[j], u)) {
-          ++j;
-          continue;
-        }
-        // The grown one is looked at against all the others again.
-        rects[i] = u;
-        rects[j] = rects.back();
-        rects.pop_back();
+      if (rects[i].empty()) continue;
+      for (size_t j = i + 1; j < rects.size(); ++j) {
+        PixelRect& a = rects[i];
+        const PixelRect b = rects[j];
+        if (b.y0 > a.y1 + (a.y1 - a.y0) / 8) break;  // nor any after it
+        if (b.empty() || tooFar(a, b)) continue;
+        const PixelRect u = a.Union(b);
+        if (!worth(a, b, u)) continue;
+        // The grown one (its top edge is still the smaller) is looked at against the rest again.
+        a = u;
+        rects[j] = {};
         merged = true;
-        j = i + 1;
+        j = i;
       }
     }
+    std::erase_if(rects, [](const PixelRect& r) { return r.empty(); });
   }
   if (rects.size() > kMaxDamageRects) {
     PixelRect all{};
@@ -371,10 +382,11 @@ void AddChanged(const Op& op, std::vector<PixelRect>& out) {
     return;
   }
   const QuadSamples& s = *op.samples;
-  for (int y0 = s.area.y0; y0 < s.area.y1; y0 += kBandRows) {
+  // Bands start at multiples of kBandRows on the screen, as those of the covers do.
+  for (int y0 = s.area.y0 - ((s.area.y0 % kBandRows) + kBandRows) % kBandRows; y0 < s.area.y1; y0 += kBandRows) {
     const int y1 = std::min(y0 + kBandRows, s.area.y1);
     int x0 = s.area.x1, x1 = s.area.x0;
-    for (int y = y0; y < y1; ++y) {
+    for (int y = std::max(y0, s.area.y0); y < y1; ++y) {
       const TextureLevel::Span seen = s.visible[static_cast<size_t>(y - s.area.y0)];
       if (seen.begin >= seen.end) continue;
       x0 = std::min(x0, seen.begin);
@@ -443,23 +455,38 @@ void FindDamage(const std::vector<Op>& before, const std::vector<Op>& after, std
   for (size_t i = 0; i < before.size(); ++i) {
     if (!keptB[i]) changedB.push_back(i);
   }
-  std::vector<PixelRect> covers;
+  // A quad with kept samples covers, besides its rectangle, what its opaque samples show, in
+  // bands of rows (round or slanted shapes cover much more than their largest rectangle).
+  std::vector<PixelRect> covers, own;
   for (size_t k = 0; k < after.size(); ++k) {
-    if (matchA[k] == kNone || after[k].cover.empty()) continue;
-    PixelRect c = after[k].cover;
-    for (auto j = std::upper_bound(changedA.begin(), changedA.end(), k); j != changedA.end() && !c.empty(); ++j) {
-      c = LargestOutside(c, after[*j].area);
+    if (matchA[k] == kNone) continue;
+    const Op& op = after[k];
+    own.clear();
+    if (!op.cover.empty()) own.push_back(op.cover);
+    if (op.kind == Op::Kind::Quad && op.samples) {
+      SampledCovers(*op.samples, op.quad, op.radial ? &op.radialFill : nullptr, kBandRows, own);
     }
-    for (auto i = std::upper_bound(changedB.begin(), changedB.end(), matchA[k]); i != changedB.end() && !c.empty(); ++i) {
-      c = LargestOutside(c, before[*i].area);
+    for (PixelRect c : own) {
+      for (auto j = std::upper_bound(changedA.begin(), changedA.end(), k); j != changedA.end() && !c.empty(); ++j) {
+        c = LargestOutside(c, after[*j].area);
+      }
+      for (auto i = std::upper_bound(changedB.begin(), changedB.end(), matchA[k]); i != changedB.end() && !c.empty(); ++i) {
+        c = LargestOutside(c, before[*i].area);
+      }
+      if (!c.empty()) covers.push_back(c);
     }
-    if (!c.empty()) covers.push_back(c);
   }
   std::vector<PixelRect> pieces;
+  PixelRect reach{};
+  for (const PixelRect& r : changed) reach = reach.Union(r);
   for (const PixelRect& cover : covers) {
     if (changed.empty() || changed.size() > kMaxDamagePieces) break;
-    pieces.clear();
-    for (const PixelRect& r : changed) SubtractRect(r, cover, pieces);
+    // Only the pieces it cuts are cut again; most covers cut none.
+    if (cover.Intersect(reach).empty()) continue;
+    auto cut = std::find_if(changed.begin(), changed.end(), [&](const PixelRect& r) { return !r.Intersect(cover).empty(); });
+    if (cut == changed.end()) continue;
+    pieces.assign(changed.begin(), cut);
+    for (; cut != changed.end(); ++cut) SubtractRect(*cut, cover, pieces);
     changed.swap(pieces);
   }
   damage.insert(damage.end(), changed.begin(), changed.end());
