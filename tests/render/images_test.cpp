@@ -1,5 +1,7 @@
 // Interface images on a screen canvas: fills, sort order, visibility, aspect, tint and sampling.
 
+#include <atomic>
+#include <memory>
 #include <vector>
 
 #include "platform/ui/scroll.h"
@@ -263,6 +265,35 @@ TEST_F(RenderTest, ChangedTextureShowsAfterApplyOnly) {
   EXPECT_EQ(Draw().At(5, 5), kRed32);
   texture->Apply();
   EXPECT_EQ(Draw().At(5, 5), (Color32{0, 0, 255, 255}));
+}
+
+// Pictures read ahead (while a window opens) are read once, on another thread, and the frame
+// drawn after them is the frame drawn without reading ahead; the texts are laid out by then.
+TEST_F(RenderTest, PicturesReadAheadAreReadOnceAndDrawnAsWithout) {
+  std::atomic<int> decodes{0};
+  auto decoded = std::make_shared<engine::Texture2D>("read", 4, 4, [&decodes] {
+    ++decodes;
+    return std::vector<Color32>(16, Color32{0, 200, 0, 255});
+  });
+  auto* raw = Rect("Raw", 0, 0, 20, 20).AddComponent<engine::RawImage>();
+  raw->texture = decoded;
+  auto* label = Rect("Label", 0, 20, 40, 20).AddComponent<engine::Text>();
+  label->text = "Hi";
+  label->fontSize = 14;
+  renderer_->PrepareAhead();
+  renderer_->FinishPreparing();
+  EXPECT_EQ(decodes.load(), 1);
+  EXPECT_GE(renderer_->text().cachedRuns(), 1u) << "the label laid out ahead";
+  const std::vector<Color32> ahead = Draw().pixels();
+  EXPECT_EQ(decodes.load(), 1) << "the frame uses what was read ahead";
+  EXPECT_EQ(Draw().At(5, 5), (Color32{0, 200, 0, 255}));
+  engine::SoftwareRenderer fresh(*engine_);  // reads the picture again for itself
+  EXPECT_TRUE(fresh.Render().pixels() == ahead);
+  // A picture already prepared is not read ahead again; Render waits for reading ahead.
+  const int before = decodes.load();
+  renderer_->PrepareAhead();
+  Draw();
+  EXPECT_EQ(decodes.load(), before);
 }
 
 }  // namespace

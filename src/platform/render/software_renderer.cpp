@@ -492,7 +492,29 @@ void FindDamage(const std::vector<Op>& before, const std::vector<Op>& after, std
   damage.insert(damage.end(), changed.begin(), changed.end());
 }
 
+void SoftwareRenderer::PrepareAhead() {
+  FinishPreparing();
+  const Display& display = engine_.Service<Display>();
+  own_.Resize(display.width, display.height);
+  LayoutCanvases(engine_);
+  // The pictures' operations are made for the textures they ask for, which are prepared on
+  // other threads while the texts are laid out here (the two share nothing).
+  std::vector<Op> ops;
+  making_ = Making::Pictures;
+  BuildOps(own_, ops);
+  if (!pending_.empty()) preparing_ = std::async(std::launch::async, [this] { PreparePending(); });
+  ops.clear();
+  making_ = Making::Texts;
+  BuildOps(own_, ops);
+  making_ = Making::Everything;
+}
+
+void SoftwareRenderer::FinishPreparing() {
+  if (preparing_.valid()) preparing_.get();
+}
+
 void SoftwareRenderer::Render(Framebuffer& target) {
+  FinishPreparing();
   const Display& display = engine_.Service<Display>();
   const bool resized = target.width() != display.width || target.height() != display.height;
   target.Resize(display.width, display.height);
@@ -597,6 +619,7 @@ void SoftwareRenderer::BuildOps(const Framebuffer& fb, std::vector<Op>& ops) {
 
 void SoftwareRenderer::AddItem(const Framebuffer& fb, const engine::DrawItem& item, std::vector<Op>& ops) {
   using Kind = engine::DrawItem::Kind;
+  if (making_ != Making::Everything && (item.kind == Kind::Text) != (making_ == Making::Texts)) return;
   switch (item.kind) {
     case Kind::Image: AddImage(fb, item, ops); break;
     case Kind::RawImage: AddRawImage(fb, item, ops); break;

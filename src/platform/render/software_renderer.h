@@ -20,6 +20,7 @@
 // rendered text between frames.
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -49,6 +50,11 @@ class SoftwareRenderer {
   void Render(Framebuffer& target);
   // The same, into the renderer's own framebuffer.
   const Framebuffer& Render();
+  // Starts reading and preparing, on other threads, the pictures the current state shows, so
+  // that something else (a window opening) can be done meanwhile; FinishPreparing waits for
+  // them. Nothing may change the engine's textures in between; Render waits too.
+  void PrepareAhead();
+  void FinishPreparing();
   // At most this many threads draw a frame (0: one a core, up to a limit). A loop paced by a
   // frame cap has the whole frame to draw in, and one thread spends the least CPU on it.
   void SetMaxThreads(unsigned threads);
@@ -142,6 +148,11 @@ class SoftwareRenderer {
   uint64_t frame_ = 0;
   std::vector<std::pair<std::shared_ptr<Texture2D>, Prepared*>> pending_;
   std::unique_ptr<WorkerPool> pool_;
+  std::future<void> preparing_;  // PrepareAhead's work
+  // What BuildOps makes operations for: PrepareAhead asks for the pictures' textures first
+  // and lays out the texts while those are read.
+  enum class Making { Everything, Pictures, Texts };
+  Making making_ = Making::Everything;
   unsigned maxThreads_ = 0;
   struct KeptSamples {
     std::shared_ptr<QuadSamples> samples;  // null until the quad is seen again

@@ -5,6 +5,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <future>
 
 #include "platform/engine/log.h"
 #include "platform/ui/graphic.h"
@@ -16,15 +17,12 @@ constexpr uint64_t kKeepFrames = 120;  // a run not drawn for this long is dropp
 constexpr int kMaxPixelSize = 400;
 }  // namespace
 
-std::string FindFontFile(const std::string& pattern) {
-  // A configuration of our own, freed again, rather than fontconfig's process-wide one.
-  FcConfig* config = FcInitLoadConfigAndFonts();
-  if (!config) return {};
-  FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>(pattern.c_str()));
-  if (!wanted) {
-    FcConfigDestroy(config);
-    return {};
-  }
+namespace {
+
+// The file fontconfig picks for `pattern` in `config`; empty when none.
+std::string MatchFontFile(FcConfig* config, const char* pattern) {
+  FcPattern* wanted = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
+  if (!wanted) return {};
   FcConfigSubstitute(config, wanted, FcMatchPattern);
   FcDefaultSubstitute(wanted);
   FcResult result = FcResultNoMatch;
@@ -36,11 +34,34 @@ std::string FindFontFile(const std::string& pattern) {
   }
   if (match) FcPatternDestroy(match);
   FcPatternDestroy(wanted);
-  FcConfigDestroy(config);
   return file;
 }
 
-TextRenderer::TextRenderer(Logger& log) : log_(log) {}
+}  // namespace
+
+FontFiles FindFontFiles() {
+  // A configuration of our own, freed again, rather than fontconfig's process-wide one;
+  // loading it is most of the work, so both faces are looked up in the one.
+  FcConfig* config = FcInitLoadConfigAndFonts();
+  if (!config) return {};
+  FontFiles files{MatchFontFile(config, "DejaVu Sans"), MatchFontFile(config, "DejaVu Sans:bold")};
+  FcConfigDestroy(config);
+  return files;
+}
+
+namespace {
+
+// The faces are looked up once a process, on a thread of their own from the first text
+// renderer on: the lookup reads fontconfig's whole configuration, milliseconds that would
+// otherwise come before the first frame with text.
+const std::shared_future<FontFiles>& FontFilesOfProcess() {
+  static const std::shared_future<FontFiles> files = std::async(std::launch::async, FindFontFiles).share();
+  return files;
+}
+
+}  // namespace
+
+TextRenderer::TextRenderer(Logger& log) : log_(log) { FontFilesOfProcess(); }
 
 TextRenderer::~TextRenderer() {
   for (auto& [key, font] : fonts_) TTF_CloseFont(font);
@@ -57,8 +78,9 @@ TTF_Font* TextRenderer::Font(int pixelSize, bool bold) {
       return nullptr;
     }
     ttfStarted_ = true;
-    regularFile_ = FindFontFile("DejaVu Sans");
-    boldFile_ = FindFontFile("DejaVu Sans:bold");
+    const FontFiles& files = FontFilesOfProcess().get();
+    regularFile_ = files.regular;
+    boldFile_ = files.bold;
     if (regularFile_.empty()) {
       failed_ = true;
       log_.Warning("text is not drawn: fontconfig finds no \"DejaVu Sans\"");

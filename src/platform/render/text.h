@@ -23,8 +23,11 @@ namespace engine {
 
 class Logger;
 
-// The font file that fontconfig picks for a pattern such as "DejaVu Sans:bold"; empty when none.
-std::string FindFontFile(const std::string& pattern);
+// The files fontconfig picks for DejaVu Sans and DejaVu Sans Bold; empty when none.
+struct FontFiles {
+  std::string regular, bold;
+};
+FontFiles FindFontFiles();
 
 inline constexpr int kMaxMaskPixels = 4096;
 

@@ -117,6 +117,14 @@ SdlWindow::SdlWindow(Engine& engine, WindowOptions options) : engine_(engine), o
     setenv("SDL_VIDEO_X11_WMCLASS", options_.appId.c_str(), 0);
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", options_.appId.c_str(), 0);
   }
+  // The first frame's pictures are read and prepared while the window opens (tens of
+  // milliseconds each); nothing else touches them until the window is open.
+  SoftwareRenderer& renderer = engine_.Service<SoftwareRenderer>();
+  renderer.PrepareAhead();
+  struct Finish {
+    SoftwareRenderer& renderer;
+    ~Finish() { renderer.FinishPreparing(); }
+  } finish{renderer};
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) throw std::runtime_error(std::string("no video: ") + SDL_GetError());
   const Display& display = engine_.Service<Display>();
   // As large as the display's picture, pixel for pixel, when that fits the desktop with room
