@@ -55,6 +55,26 @@ TEST(LetterboxMapping, WindowPointsBecomeScreenPixelsFromTheLowerLeft) {
   EXPECT_EQ(engine::DrawableToScreen(half, 540, 960, 135, 120), (engine::Vec2{270, 720}));
 }
 
+TEST(FrameBudget, IsTheCapsUntilThePictureRestsThenTheRestingPace) {
+  struct Case {
+    int cap, resting;
+    double seconds;
+  } const cases[] = {
+      {60, 0, 1.0 / 60},
+      {60, engine::kRestAfterFrames - 1, 1.0 / 60},
+      {60, engine::kRestAfterFrames, 1.0 / engine::kRestFramesPerSecond},
+      {60, 100000, 1.0 / engine::kRestFramesPerSecond},
+      {5, engine::kRestAfterFrames, 1.0 / 5},  // a cap slower than the resting pace stays
+      {0, 0, 0},                               // no cap: no wait, at rest too
+      {0, engine::kRestAfterFrames, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_DOUBLE_EQ(engine::FrameBudget(c.cap, c.resting), c.seconds) << c.cap << " fps, " << c.resting << " resting";
+  }
+  // At rest, a frame stays within the longest frame the engine is given: game time keeps up.
+  EXPECT_LT(engine::FrameBudget(60, engine::kRestAfterFrames), engine::ClampFrameDuration(1.0));
+}
+
 TEST(FrameDuration, IsTheMeasuredOneUpToATenthOfASecond) {
   EXPECT_DOUBLE_EQ(engine::ClampFrameDuration(1.0 / 60), 1.0 / 60);
   EXPECT_DOUBLE_EQ(engine::ClampFrameDuration(0.25), 0.1);

@@ -110,6 +110,12 @@ double ClampFrameDuration(double measuredSeconds) {
   return std::min(measuredSeconds, 0.1);
 }
 
+double FrameBudget(int frameCap, int restingFrames) {
+  if (frameCap <= 0) return 0;
+  const int rate = restingFrames >= kRestAfterFrames ? std::min(frameCap, kRestFramesPerSecond) : frameCap;
+  return 1.0 / rate;
+}
+
 SdlWindow::SdlWindow(Engine& engine, WindowOptions options) : engine_(engine), options_(std::move(options)) {
   if (!options_.appId.empty()) {
     // SDL 2.26 reads these from the environment alone, when its video starts; values already
@@ -516,6 +522,7 @@ void SdlWindow::Run() {
   // Paced frames leave time to spare: drawing on one thread costs the least CPU (bands on
   // other cores each walk the draw list again and have to be woken).
   if (options_.frameCap > 0) engine_.Service<SoftwareRenderer>().SetMaxThreads(1);
+  int resting = 0;  // frames in a row that showed nothing new
   while (!closed_) {
     const Uint64 start = SDL_GetPerformanceCounter();
     if (hidden()) {
@@ -526,12 +533,20 @@ void SdlWindow::Run() {
     }
     if (!PumpEvents(true)) break;
     engine_.RunFrame(dt);
+    const uint64_t shown = framesShown_;
     if (!hidden()) Present();
+    resting = framesShown_ != shown ? 0 : resting + 1;
     if (options_.frameCap > 0) {
-      // Without vsync (or with a display faster than the cap) the cap keeps the pace.
-      const double budget = 1.0 / options_.frameCap;
+      // Without vsync (or with a display faster than the cap) the cap keeps the pace; a
+      // picture at rest waits longer, for an event as much as for the time.
+      const double budget = FrameBudget(options_.frameCap, resting);
       const double spent = static_cast<double>(SDL_GetPerformanceCounter() - start) / frequency;
-      if (spent + 0.001 < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+      if (spent + 0.001 < budget) {
+        const auto wait = static_cast<Uint32>((budget - spent) * 1000.0);
+        SDL_Event e;
+        if (resting < kRestAfterFrames) SDL_Delay(wait);
+        else if (SDL_WaitEventTimeout(&e, static_cast<int>(wait))) HandleEvent(e, true), resting = 0;
+      }
     }
     const Uint64 now = SDL_GetPerformanceCounter();
     dt = ClampFrameDuration(static_cast<double>(now - last) / frequency);
