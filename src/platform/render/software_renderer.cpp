@@ -369,7 +369,7 @@ PixelRect LargestOutside(PixelRect r, PixelRect hole) {
 }
 
 // Beyond this many pieces, the damage is not cut further.
-constexpr size_t kMaxDamagePieces = 256;
+constexpr size_t kMaxDamagePieces = 1024;
 // Rows of a quad with kept samples are taken this many at a time for its changed pixels.
 constexpr int kBandRows = 16;
 
