@@ -7,9 +7,11 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "platform/engine/assets.h"
 #include "platform/render/software_renderer.h"
@@ -210,6 +212,87 @@ TEST_F(ImageFileTest, FilesThatAreNotPngAreRefusedAtOnce) {
   EXPECT_THROW(engine::OpenPngTexture(dir_ / "text.png", "text.png"), std::runtime_error);
   EXPECT_THROW(engine::OpenPngTexture(dir_ / "short.png", "short.png"), std::runtime_error);
   EXPECT_THROW(engine::OpenPngTexture(dir_ / "absent.png", "absent.png"), std::runtime_error);
+}
+
+// A literal's bytes, its zeros too (not its final one).
+template <size_t N>
+std::string Bytes(const char (&literal)[N]) {
+  return std::string(literal, N - 1);
+}
+
+// What SDL2_image, a second reader, makes of a PNG file: straight RGBA, bottom row first.
+std::vector<Color32> ReadBySdlImage(const fs::path& file, int& width, int& height) {
+  SDL_Surface* raw = IMG_Load(file.string().c_str());
+  if (!raw) return {};
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(raw);
+  if (!rgba) return {};
+  width = rgba->w, height = rgba->h;
+  std::vector<Color32> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    std::memcpy(static_cast<void*>(pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width)),
+                static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(height - 1 - y) * static_cast<size_t>(rgba->pitch),
+                static_cast<size_t>(width) * 4);
+  }
+  SDL_FreeSurface(rgba);
+  return pixels;
+}
+
+// Every picture the game ships reads to the bytes the second reader gives.
+TEST_F(ImageFileTest, EveryShippedPictureReadsAsASecondReaderReadsIt) {
+  int files = 0;
+  for (const char* folder : {"sprites", "textures"}) {
+    for (const auto& entry : fs::directory_iterator(fs::path(SHOCKER_COOKED_DIR) / folder)) {
+      if (entry.path().extension() != ".png") continue;
+      SCOPED_TRACE(entry.path().string());
+      int w = 0, h = 0;
+      const std::vector<Color32> expected = ReadBySdlImage(entry.path(), w, h);
+      ASSERT_FALSE(expected.empty());
+      auto texture = engine::LoadTexture(entry.path(), entry.path().filename().string());
+      ASSERT_EQ(texture->width(), w);
+      ASSERT_EQ(texture->height(), h);
+      ASSERT_TRUE(texture->pixels() == expected);
+      ++files;
+    }
+  }
+  EXPECT_GT(files, 100);
+}
+
+// PNG files of the other colour types, made by hand (8-bit, as every picture here is): each reads as the second
+// reader reads it, and a file cut short is refused with an error when its pixels are read.
+TEST_F(ImageFileTest, EveryColourTypeReadsAsASecondReaderReadsIt) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    Color32 firstOfTopRow;
+  };
+  const Case cases[] = {
+      {"grey 3x2", Bytes("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x03\0\0\0\x02\x08\0\0\0\0\xb8\x1f\x39\xc6\0\0\0\x10IDAT\x78\x9c\x63\x60\x68\xf8\xcf\xc0\x25\x22\x07\0\x08\x67\x01\xbc\x9c\x67\x35\xa0\0\0\0\0IEND\xae\x42\x60\x82"),
+       {0, 0, 0, 255}},
+      {"grey and alpha 2x2", Bytes("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x02\0\0\0\x02\x08\x04\0\0\0\xd8\xbf\xc5\xaf\0\0\0\x12IDAT\x78\x9c\x63\x38\xc1\x90\xf2\x9f\xc1\xa8\x81\x81\x0b\0\x12\x1a\x02\xe8\xf5\x73\xe3\xff\0\0\0\0IEND\xae\x42\x60\x82"),
+       {200, 200, 200, 0}},
+      {"palette with transparency 3x1", Bytes("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x03\0\0\0\x01\x08\x03\0\0\0\x2c\x3e\xe4\x86\0\0\0\x09PLTE\xff\0\0\0\xff\0\0\0\xff\x2d\x4a\xcd\x8a\0\0\0\x02tRNS\xff\x80\x08\x0f\xb3\x6a\0\0\0\x0cIDAT\x78\x9c\x63\x60\x60\x64\x02\0\0\x08\0\x04\x36\xe0\xb0\xa6\0\0\0\0IEND\xae\x42\x60\x82"),
+       {255, 0, 0, 255}},
+      {"RGB 2x2", Bytes("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x02\0\0\0\x02\x08\x02\0\0\0\xfd\xd4\x9a\x73\0\0\0\x16IDAT\x78\x9c\x63\x60\x64\x62\x66\x61\x65\x63\x60\xe7\xe0\xfc\xf5\xfb\x0f\0\x07\x2f\x03\x1f\xe5\x44\xe9\x13\0\0\0\0IEND\xae\x42\x60\x82"),
+       {1, 2, 3, 255}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = dir_ / "case.png";
+    std::ofstream(file, std::ios::binary) << c.bytes;
+    int w = 0, h = 0;
+    const std::vector<Color32> expected = ReadBySdlImage(file, w, h);
+    ASSERT_FALSE(expected.empty());
+    auto texture = engine::LoadTexture(file, "case.png");
+    ASSERT_EQ(texture->width(), w);
+    ASSERT_EQ(texture->height(), h);
+    EXPECT_TRUE(texture->pixels() == expected);
+    EXPECT_EQ(texture->GetPixel32(0, h - 1), c.firstOfTopRow);
+    // The same file cut short: its header reads, its pixels do not.
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes.substr(0, c.bytes.size() - 20);
+    auto cut = engine::OpenPngTexture(file, "case.png");
+    EXPECT_THROW(cut->pixels(), std::runtime_error);
+  }
 }
 
 // Once drawn, a sprite read from a file is held once, by the renderer, and drawn the same.

@@ -1,7 +1,6 @@
 #include "platform/render/image_io.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
+#include <png.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -20,35 +19,6 @@
 namespace engine {
 
 namespace {
-
-// An SDL stream that collects what is written to it, so that the encoder's output can be
-// checked and written out as a whole.
-SDL_RWops* OpenCollector(std::string& bytes) {
-  SDL_RWops* rw = SDL_AllocRW();
-  if (!rw) return nullptr;
-  rw->type = SDL_RWOPS_UNKNOWN;
-  rw->hidden.unknown.data1 = &bytes;
-  rw->size = [](SDL_RWops* self) -> Sint64 {
-    return static_cast<Sint64>(static_cast<std::string*>(self->hidden.unknown.data1)->size());
-  };
-  rw->seek = [](SDL_RWops* self, Sint64 offset, int whence) -> Sint64 {
-    // Only asked where it stands; an encoder that goes back is told it cannot.
-    const auto size = static_cast<Sint64>(static_cast<std::string*>(self->hidden.unknown.data1)->size());
-    if ((whence == RW_SEEK_CUR || whence == RW_SEEK_END) && offset == 0) return size;
-    if (whence == RW_SEEK_SET && offset == size) return size;
-    return SDL_SetError("the picture's stream only goes forward");
-  };
-  rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
-  rw->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
-    static_cast<std::string*>(self->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
-    return count;
-  };
-  rw->close = [](SDL_RWops* self) -> int {
-    SDL_FreeRW(self);
-    return 0;
-  };
-  return rw;
-}
 
 // Writes `bytes` to a new file beside `file`, makes it durable and renames it into place, so
 // that `file` is either what it was or the whole new picture. Throws, leaving nothing behind,
@@ -95,15 +65,22 @@ void WriteWhole(const std::filesystem::path& file, const std::string& bytes) {
 
 void SavePng(const Framebuffer& fb, const std::filesystem::path& file) {
   if (fb.width() <= 0 || fb.height() <= 0) throw std::runtime_error("an empty picture cannot be saved");
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(fb.width());
+  image.height = static_cast<png_uint_32>(fb.height());
+  image.format = PNG_FORMAT_RGBA;
   // The framebuffer's rows already run from the top down, as PNG wants them.
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(fb.bytes()), fb.width(), fb.height(),
-                                                            32, fb.width() * 4, SDL_PIXELFORMAT_RGBA32);
-  if (!surface) throw std::runtime_error(std::string("cannot wrap the picture: ") + SDL_GetError());
-  std::string bytes;
-  SDL_RWops* out = OpenCollector(bytes);
-  const int rc = out ? IMG_SavePNG_RW(surface, out, 1) : -1;
-  SDL_FreeSurface(surface);
-  if (rc != 0) throw std::runtime_error("cannot encode " + file.string() + ": " + IMG_GetError());
+  const auto stride = static_cast<png_int_32>(fb.width() * 4);
+  png_alloc_size_t size = 0;
+  if (!png_image_write_get_memory_size(image, size, 0, fb.bytes(), stride, nullptr)) {
+    throw std::runtime_error("cannot encode " + file.string() + ": " + image.message);
+  }
+  std::string bytes(size, '\0');
+  if (!png_image_write_to_memory(&image, bytes.data(), &size, 0, fb.bytes(), stride, nullptr)) {
+    throw std::runtime_error("cannot encode " + file.string() + ": " + image.message);
+  }
+  bytes.resize(size);
   WriteWhole(file, bytes);
 }
 
@@ -112,37 +89,46 @@ namespace {
 // The largest image file read: far above any sprite, below what a 16384 x 16384 picture needs.
 constexpr std::size_t kMaxImageFileBytes = 256u << 20;
 
-// Pixels of a decoded surface (freed here), bottom row first.
-std::vector<Color32> PixelsOf(SDL_Surface* loaded, const std::string& what, int& width, int& height) {
-  if (!loaded) throw std::runtime_error("cannot read the image " + what + ": " + IMG_GetError());
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  if (!rgba) throw std::runtime_error("cannot convert the image " + what + ": " + SDL_GetError());
-  width = rgba->w;
-  height = rgba->h;
-  std::vector<Color32> pixels(static_cast<size_t>(rgba->w) * static_cast<size_t>(rgba->h));
-  SDL_LockSurface(rgba);
-  for (int y = 0; y < rgba->h; ++y) {
-    // File rows run from the top; texture rows from the bottom.
-    const auto* src = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(rgba->h - 1 - y) * static_cast<size_t>(rgba->pitch);
-    std::memcpy(static_cast<void*>(pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(rgba->w)), src,
-                static_cast<size_t>(rgba->w) * 4);
+// Pixels of a PNG file's bytes, bottom row first, straight (not premultiplied) 8-bit RGBA
+// whatever the file holds (grey, palette, 16-bit, with or without alpha).
+std::vector<Color32> DecodePng(const std::string& bytes, const std::string& what, int& width, int& height) {
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+    throw std::runtime_error("cannot read the image " + what + ": " + image.message);
   }
-  SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
+  if (image.width == 0 || image.height == 0 || image.width > 16384 || image.height > 16384) {
+    png_image_free(&image);
+    throw std::runtime_error("the image " + what + " has no usable size");
+  }
+  image.format = PNG_FORMAT_RGBA;
+  width = static_cast<int>(image.width);
+  height = static_cast<int>(image.height);
+  std::vector<Color32> pixels(static_cast<size_t>(width) * static_cast<size_t>(height));
+  // File rows run from the top; texture rows from the bottom: a negative stride stores the
+  // file's first row last.
+  const auto stride = -static_cast<png_int_32>(image.width * 4);
+  if (!png_image_finish_read(&image, nullptr, pixels.data(), stride, nullptr)) {
+    throw std::runtime_error("cannot read the image " + what + ": " + image.message);
+  }
   return pixels;
 }
 
 // Pixels of an image file, bottom row first.
 std::vector<Color32> DecodeImage(const std::filesystem::path& file, int& width, int& height) {
-  return PixelsOf(IMG_Load(file.string().c_str()), file.string(), width, height);
-}
-
-// Pixels of an image file's bytes, bottom row first.
-std::vector<Color32> DecodeImageBytes(const std::string& bytes, const std::string& what, int& width, int& height) {
-  SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-  if (!in) throw std::runtime_error("cannot read the image " + what + ": " + SDL_GetError());
-  return PixelsOf(IMG_Load_RW(in, 1), what, width, height);
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read the image " + file.string() + ": the file cannot be opened");
+  std::string bytes;
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (size < 0 || static_cast<std::size_t>(size) > kMaxImageFileBytes) {
+    throw std::runtime_error("cannot read the image " + file.string() + ": not a file of a usable size");
+  }
+  bytes.resize(static_cast<size_t>(size));
+  in.read(bytes.data(), static_cast<std::streamsize>(size));
+  if (in.gcount() != static_cast<std::streamsize>(size)) throw std::runtime_error("cannot read the image " + file.string());
+  return DecodePng(bytes, file.string(), width, height);
 }
 
 }  // namespace
@@ -171,7 +157,7 @@ std::shared_ptr<Texture2D> OpenPngTexture(const std::filesystem::path& file, con
   return std::make_shared<Texture2D>(name, static_cast<int>(w), static_cast<int>(h), [file, read = std::move(read)] {
     int width = 0, height = 0;
     if (!read) return DecodeImage(file, width, height);
-    return DecodeImageBytes(read(file), file.string(), width, height);
+    return DecodePng(read(file), file.string(), width, height);
   });
 }
 
@@ -185,7 +171,6 @@ std::shared_ptr<Texture2D> LoadTexture(const std::filesystem::path& file, const 
 }
 
 void RegisterImageLoaders(Assets& assets) {
-  IMG_Init(IMG_INIT_PNG);  // once here, before textures are read on several threads
   // The asset folders outlive every texture read from them (the engine holds both).
   FileReader confined = [&assets](const std::filesystem::path& file) {
     try {

@@ -1,6 +1,6 @@
 #pragma once
-// Image files: PNG screenshots of a framebuffer, and sprites and textures loaded from image
-// files through SDL2_image.
+// Image files: PNG screenshots of a framebuffer, and sprites and textures read from PNG files,
+// both through libpng.
 
 #include <filesystem>
 #include <functional>
@@ -17,7 +17,8 @@ class Assets;
 // Writes the framebuffer as a PNG file; throws std::runtime_error when it cannot.
 void SavePng(const Framebuffer& framebuffer, const std::filesystem::path& file);
 
-// Reads an image file (PNG and the other formats SDL2_image knows) into a texture, pixel
+// Reads a PNG file (any colour type; 16-bit samples are taken as linear light, as libpng's
+// reader takes them, and brought to 8-bit sRGB) into a texture, pixel
 // (0, 0) at its lower-left corner, applied. Throws std::runtime_error when it cannot.
 std::shared_ptr<Texture2D> LoadTexture(const std::filesystem::path& file, const std::string& name);
 
