@@ -397,6 +397,36 @@ TEST_F(CoverTest, ARoundOpaqueShapeHidesAGlowWhereItsSamplesAreOpaque) {
   }
 }
 
+// Light that pulses in place (a glow added over what is under it) keeps its samples too, and
+// adds them as a fresh draw does, over the kept backdrop and over changes under it alike.
+TEST_F(CoverTest, PulsingLightKeepsItsSamplesAndAddsAsDrawnFresh) {
+  // In the world, under the screen's canvas: a backdrop, a stripe across it, the light.
+  engine::SpriteRenderer& backdrop = WorldSprite("Backdrop", {0, 0, 0}, Solid(24, 20, {0.2f, 0.4f, 0.6f, 1}));
+  backdrop.sortingOrder = -2;
+  backdrop.transform().SetLocalScale({100, 100, 1});  // the whole screen
+  engine::SpriteRenderer& stripe = WorldSprite("Stripe", {0, 0, 0}, Solid(24, 3, {0.9f, 0.8f, 0.1f, 1}));
+  stripe.sortingOrder = -1;
+  stripe.transform().SetLocalScale({100, 100, 1});
+  engine::SpriteRenderer& light = WorldSprite("Light", {0, 0, 0}, MakeSprite(16, 12, [](int x, int y) {
+    const float dx = (x - 7.5f) / 8, dy = (y - 5.5f) / 6;
+    const float d = dx * dx + dy * dy;
+    return Color{0.7f, 0.9f, 1, d < 1 ? 1 - d : 0.0f};
+  }));
+  light.sortingOrder = 5;
+  light.additive = true;
+  light.transform().SetLocalScale({100, 100, 1});  // 160 x 120 pixels
+  Draw();
+  bool kept = false;
+  for (int frame = 0; frame < 10; ++frame) {
+    light.color = {1, 0.5f + 0.05f * static_cast<float>(frame), 1, 0.3f + 0.07f * static_cast<float>(frame)};
+    if (frame % 3 == 2) stripe.color.r = 0.1f * static_cast<float>(frame);  // a change under it
+    Frame();
+    ASSERT_EQ(DrawBoth(), "") << "frame " << frame;
+    for (const SoftwareRenderer::Op& op : renderer_->operations()) kept |= op.quad.additive && op.samples != nullptr;
+  }
+  EXPECT_TRUE(kept) << "the light's samples were kept";
+}
+
 // A pulsing round glow changes nothing where it is clear: its clear corners stay as they were.
 TEST_F(CoverTest, APulsingGlowIsDrawnAgainOnlyWhereItShows) {
   Box("Backdrop", 0, 0, 240, 200, {0.2f, 0.4f, 0.6f, 1});

@@ -721,9 +721,10 @@ __attribute__((target("avx2"))) int BlendRunAvx2(Color32* row, const Color32* fr
   return x;
 }
 
-// Shades and blends stored samples, as DrawTextured does with fresh ones, over the pixels of
-// `under` (the same framebuffer, or another of the same size to copy from).
-template <bool kTinted, bool kRadial, class UnderRow>
+// Shades and blends stored samples (with kAdd, adds them as light), as DrawTextured does with
+// fresh ones, over the pixels of `under` (the same framebuffer, or another of the same size
+// to copy from).
+template <bool kTinted, bool kRadial, class UnderRow, bool kAdd = false>
 void BlendSamples(Framebuffer& fb, UnderRow underRow, bool copying, const QuadSamples& samples, const TexturedSpan& s) {
   const auto tr = static_cast<uint16_t>(s.tint->r), tg = static_cast<uint16_t>(s.tint->g),
              tb = static_cast<uint16_t>(s.tint->b), ta = static_cast<uint16_t>(s.tint->a);
@@ -748,6 +749,13 @@ void BlendSamples(Framebuffer& fb, UnderRow underRow, bool copying, const QuadSa
     // the byte, and an opaque one replaces it to the byte, as BlendTwo's shortcuts do; the
     // same arithmetic for every pixel keeps the loop free of guesses.
     int x = v0;
+    if constexpr (kAdd) {
+      // Light adds to what is there, whatever its alpha (adding nothing changes nothing).
+      if (copying) std::memcpy(static_cast<void*>(row + v0), from + v0, static_cast<size_t>(std::max(0, v1 - v0)) * sizeof(Color32));
+      for (; x + 1 < v1; x += 2) AddTwo(row + x, Shade<kTinted, kRadial>(WidenTwo(src + (x - all.x0)), s, tint, x, y));
+      if (x < v1) AddOne(row[x], Shade<kTinted, kRadial>(WidenOne(src[x - all.x0]), s, tint, x, y));
+      continue;
+    }
     if constexpr (!kRadial) {
       if (wide && v1 > v0) x += BlendRunAvx2<kTinted>(row + v0, from + v0, src + (v0 - all.x0), v1 - v0, wideTint);
     }
@@ -841,9 +849,18 @@ void BlendSampledQuad(Framebuffer& fb, UnderRow underRow, bool copying, const Qu
   span.tint = &tint;
   span.radial = radial;
   span.area = drawn;
-  if (radial) BlendSamples<true, true>(fb, underRow, copying, samples, span);
-  else if (!tint.opaqueWhite()) BlendSamples<true, false>(fb, underRow, copying, samples, span);
-  else BlendSamples<false, false>(fb, underRow, copying, samples, span);
+  using Under = decltype(underRow);
+  if (q.additive) {
+    if (radial) BlendSamples<true, true, Under, true>(fb, underRow, copying, samples, span);
+    else if (!tint.opaqueWhite()) BlendSamples<true, false, Under, true>(fb, underRow, copying, samples, span);
+    else BlendSamples<false, false, Under, true>(fb, underRow, copying, samples, span);
+  } else if (radial) {
+    BlendSamples<true, true>(fb, underRow, copying, samples, span);
+  } else if (!tint.opaqueWhite()) {
+    BlendSamples<true, false>(fb, underRow, copying, samples, span);
+  } else {
+    BlendSamples<false, false>(fb, underRow, copying, samples, span);
+  }
 }
 }  // namespace
 

@@ -54,7 +54,7 @@ constexpr unsigned kMaxThreads = 8;
 // up to a few screens' worth in all.
 constexpr int64_t kMinSampledPixels = 64 * 64;
 constexpr uint64_t kKeepSamplesFrames = 6;
-constexpr int64_t kSampleScreens = 4;
+constexpr int64_t kSampleScreens = 6;
 
 void PutBytes(std::string& key, const void* data, size_t size) {
   Put(key, size);
@@ -668,7 +668,6 @@ void SoftwareRenderer::UseSamples(std::vector<Op>& ops, const Framebuffer& fb) {
   const int64_t budget = kSampleScreens * fb.bounds().area();
   for (Op& op : ops) {
     if (op.kind != Op::Kind::Quad || !op.texture || op.texture->levels.empty() || op.area.area() < kMinSampledPixels) continue;
-    if (op.quad.additive) continue;  // kept samples are blended; light is added, drawn each time
     // Everything that decides the samples: all of the key but the tint.
     Quad untinted = op.quad;
     untinted.tint = {};
