@@ -49,7 +49,7 @@ void Put(std::string& key, const T& value) {
 constexpr int64_t kParallelPixels = 96 * 1024;
 constexpr int kMinBandRows = 24;
 constexpr int64_t kBandsPerThread = 4;
-constexpr unsigned kMaxThreads = 8;
+constexpr unsigned kMaxThreads = 16;
 // Samples are kept for quads of at least this many pixels seen again within a few frames,
 // up to a few screens' worth in all.
 constexpr int64_t kMinSampledPixels = 64 * 64;
