@@ -62,8 +62,8 @@ TEST(FrameBudget, IsTheCapsUntilThePictureRestsThenTheRestingPace) {
   } const cases[] = {
       {60, 0, 1.0 / 60},
       {60, engine::kRestAfterFrames - 1, 1.0 / 60},
-      {60, engine::kRestAfterFrames, 1.0 / engine::kRestFramesPerSecond},
-      {60, 100000, 1.0 / engine::kRestFramesPerSecond},
+      {60, engine::kRestAfterFrames, engine::kRestFrameSeconds},
+      {60, 100000, engine::kRestFrameSeconds},
       {5, engine::kRestAfterFrames, 1.0 / 5},  // a cap slower than the resting pace stays
       {0, 0, 0},                               // no cap: no wait, at rest too
       {0, engine::kRestAfterFrames, 0},

@@ -112,8 +112,8 @@ double ClampFrameDuration(double measuredSeconds) {
 
 double FrameBudget(int frameCap, int restingFrames) {
   if (frameCap <= 0) return 0;
-  const int rate = restingFrames >= kRestAfterFrames ? std::min(frameCap, kRestFramesPerSecond) : frameCap;
-  return 1.0 / rate;
+  const double capped = 1.0 / frameCap;
+  return restingFrames >= kRestAfterFrames ? std::max(capped, kRestFrameSeconds) : capped;
 }
 
 SdlWindow::SdlWindow(Engine& engine, WindowOptions options) : engine_(engine), options_(std::move(options)) {

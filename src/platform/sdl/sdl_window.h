@@ -46,10 +46,11 @@ Vec2 DrawableToScreen(const Letterbox& box, int pictureWidth, int pictureHeight,
 // The frame duration handed to the engine for a measured one: at most 0.1 s, never negative.
 double ClampFrameDuration(double measuredSeconds);
 // A picture that has shown nothing new for this many frames in a row is at rest: the loop then
-// runs this many frames a second, each waiting for an event (which wakes it at once), until a
-// frame shows something again. Game time keeps its pace (each frame is as long as it took).
+// runs a frame every kRestFrameSeconds (about ten a second), each waiting for an event (which
+// wakes it at once), until a frame shows something again. Game time keeps its pace: a resting
+// frame stays just under the longest frame duration the engine is given.
 inline constexpr int kRestAfterFrames = 30;
-inline constexpr int kRestFramesPerSecond = 12;
+inline constexpr double kRestFrameSeconds = 0.098;
 // The seconds a frame of the window's loop takes at least: 1 / `frameCap` (0: no cap, no
 // wait), or the resting pace after `restingFrames` frames in a row that showed nothing.
 double FrameBudget(int frameCap, int restingFrames);
