@@ -112,6 +112,14 @@ class WindowTest : public RenderTest {
   }
 
   void Send(const SDL_Event& e, bool deliver = true) { window_->HandleEvent(e, deliver); }
+  // The window resized to w x h, as the desktop would tell it.
+  void Resize(int w, int h) {
+    SDL_SetWindowSize(window_->sdlWindow(), w, h);
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    Send(e);
+  }
   static SDL_Event Mouse(Uint32 type, int x, int y) {
     SDL_Event e{};
     e.type = type;
@@ -434,13 +442,7 @@ TEST_F(WindowTest, TheWindowSurfaceShowsThePictureAndAPartShownAloneMatchesTheWh
   };
   int step = 0;
   for (const Case& c : cases) {
-    if (c.width > 0) {
-      SDL_SetWindowSize(window_->sdlWindow(), c.width, c.height);
-      SDL_Event e{};
-      e.type = SDL_WINDOWEVENT;
-      e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
-      Send(e);
-    }
+    if (c.width > 0) Resize(c.width, c.height);
     window_->Present();
     dot.transform().rect().anchoredPosition = {100.0f + 7 * static_cast<float>(++step), 105};
     near.transform().rect().anchoredPosition = {470.0f, 878.0f + static_cast<float>(step % 3)};
@@ -502,11 +504,7 @@ TEST_F(WindowTest, AScaledWindowShowsAMovingOverlayOverTheChangingPicture) {
     bool twice;
   } cases[] = {{1080, 1920, true}, {388, 691, false}};
   for (const Case& c : cases) {
-    SDL_SetWindowSize(window_->sdlWindow(), c.width, c.height);
-    SDL_Event e{};
-    e.type = SDL_WINDOWEVENT;
-    e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
-    Send(e);
+    Resize(c.width, c.height);
     window_->Present();
     const engine::WindowScaler::Path path = window_->scaler().path();
     EXPECT_EQ(path == engine::WindowScaler::Path::TwiceSse2 || path == engine::WindowScaler::Path::TwiceAvx2, c.twice)

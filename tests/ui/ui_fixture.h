@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,9 +48,10 @@ class PointerProbe : public engine::Component,
   }
 };
 
-class UiTest : public ::testing::Test {
- protected:
-  UiTest() {
+// An engine over the test data with a 100 x 200 screen and a screen canvas whose reference
+// resolution equals the screen (canvas units are pixels), and a builder for images on it.
+struct SmallScreen {
+  SmallScreen() {
     engine::EngineOptions o;
     o.assetFolders = {SHOCKER_TEST_DATA_DIR};
     o.seed = 1;
@@ -57,15 +59,11 @@ class UiTest : public ::testing::Test {
     auto& display = engine_->Service<engine::Display>();
     display.width = 100;
     display.height = 200;
-    input_ = &engine_->Service<engine::Input>();
-    PointerProbe::journal = &journal_;
-    // A screen canvas whose reference resolution equals the screen: canvas units are pixels.
     canvasObject_ = &engine_->CreateObject("Canvas");
     canvas_ = canvasObject_->AddComponent<engine::Canvas>();
     canvas_->referenceResolution = {100, 200};
     engine::LayoutCanvases(*engine_);
   }
-  ~UiTest() override { PointerProbe::journal = nullptr; }
 
   // An image at (x, y) with size (w, h) in canvas pixels, lower-left anchored.
   engine::GameObject& Box(const std::string& name, float x, float y, float w, float h, engine::GameObject* parent = nullptr) {
@@ -75,18 +73,29 @@ class UiTest : public ::testing::Test {
     o.AddComponent<engine::Image>();
     return o;
   }
+  void Frame() { engine_->RunFrame(1.0 / 60); }
+
+  std::unique_ptr<engine::Engine> engine_;
+  engine::GameObject* canvasObject_ = nullptr;
+  engine::Canvas* canvas_ = nullptr;
+};
+
+class UiTest : public ::testing::Test, public SmallScreen {
+ protected:
+  UiTest() {
+    input_ = &engine_->Service<engine::Input>();
+    PointerProbe::journal = &journal_;
+  }
+  ~UiTest() override { PointerProbe::journal = nullptr; }
+
   PointerProbe& Probe(engine::GameObject& o) { return *o.AddComponent<PointerProbe>(); }
 
-  void Frame() { engine_->RunFrame(1.0 / 60); }
   void Tap(float x, float y) {
     input_->QueueTouch(engine::TouchPhase::Began, {x, y});
     input_->QueueTouch(engine::TouchPhase::Ended, {x, y});
     Frame();
   }
 
-  std::unique_ptr<engine::Engine> engine_;
   engine::Input* input_ = nullptr;
-  engine::GameObject* canvasObject_ = nullptr;
-  engine::Canvas* canvas_ = nullptr;
   std::vector<std::string> journal_;
 };

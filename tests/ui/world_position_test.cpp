@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/engine/registry.h"
+#include "ui_fixture.h"
 #include "platform/ui/animation/animation_clip.h"
 #include "platform/ui/animation/animation_system.h"
 #include "platform/ui/animation/animator.h"
@@ -52,19 +53,8 @@ void ExpectSame(const WorldValues& a, const WorldValues& b, const std::string& w
 // Canvas / Panel / Inner / Leaf, each with its own anchors and pivot, so that a change of
 // any ancestor's size, pivot, position or scale reaches the leaf; and a second box to move
 // objects under. Canvas units are screen pixels.
-struct Hierarchy {
+struct Hierarchy : SmallScreen {
   Hierarchy() {
-    engine::EngineOptions o;
-    o.assetFolders = {SHOCKER_TEST_DATA_DIR};
-    o.seed = 1;
-    engine_ = std::make_unique<engine::Engine>(o);
-    auto& display = engine_->Service<engine::Display>();
-    display.width = 100;
-    display.height = 200;
-    canvasObject_ = &engine_->CreateObject("Canvas");
-    canvas_ = canvasObject_->AddComponent<engine::Canvas>();
-    canvas_->referenceResolution = {100, 200};
-    engine::LayoutCanvases(*engine_);
     panel_ = &Box("Panel", 10, 20, 60, 80);
     inner_ = &Box("Inner", 5, -4, 20, 30, panel_);
     engine::RectLayout& r = inner_->transform().rect();
@@ -75,17 +65,6 @@ struct Hierarchy {
     leaf_->transform().rect().anchorMin = leaf_->transform().rect().anchorMax = {1, 0.5f};
     other_ = &Box("Other", 40, 100, 30, 30);
   }
-
-  // A lower-left anchored box at (x, y) of size (w, h).
-  GameObject& Box(const std::string& name, float x, float y, float w, float h, GameObject* parent = nullptr) {
-    GameObject& o = engine_->CreateObject(name, parent ? parent : canvasObject_);
-    o.transform().MakeRect();
-    o.transform().rect() = engine::RectLayout::LowerLeft({x, y}, {w, h});
-    o.AddComponent<engine::Image>();
-    return o;
-  }
-
-  void Frame() { engine_->RunFrame(1.0 / 60); }
 
   std::vector<GameObject*> Everyone() const { return {canvasObject_, panel_, inner_, leaf_, other_}; }
 
@@ -122,9 +101,6 @@ struct Hierarchy {
     for (size_t i = 0; i < seen.size(); ++i) ExpectSame(seen[i], Fresh(*Everyone()[i]), when + ": " + Everyone()[i]->Path());
   }
 
-  std::unique_ptr<engine::Engine> engine_;
-  GameObject* canvasObject_ = nullptr;
-  engine::Canvas* canvas_ = nullptr;
   GameObject* panel_ = nullptr;
   GameObject* inner_ = nullptr;
   GameObject* leaf_ = nullptr;

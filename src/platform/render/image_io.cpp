@@ -116,18 +116,12 @@ std::vector<Color32> DecodePng(const std::string& bytes, const std::string& what
 
 // Pixels of an image file, bottom row first.
 std::vector<Color32> DecodeImage(const std::filesystem::path& file, int& width, int& height) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read the image " + file.string() + ": the file cannot be opened");
   std::string bytes;
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (size < 0 || static_cast<std::size_t>(size) > kMaxImageFileBytes) {
-    throw std::runtime_error("cannot read the image " + file.string() + ": not a file of a usable size");
+  try {
+    bytes = ReadInputFile(file, kMaxImageFileBytes);
+  } catch (const InputError& e) {
+    throw std::runtime_error("cannot read the image " + file.string() + ": " + e.what());
   }
-  bytes.resize(static_cast<size_t>(size));
-  in.read(bytes.data(), static_cast<std::streamsize>(size));
-  if (in.gcount() != static_cast<std::streamsize>(size)) throw std::runtime_error("cannot read the image " + file.string());
   return DecodePng(bytes, file.string(), width, height);
 }
 

@@ -787,14 +787,40 @@ bool SampleQuad(const Framebuffer& fb, PixelRect clip, const Quad& q, const Prep
   else DrawTextured<false, false, false, false, true>(none, span, out.pixels.data());
   const int width = area.x1 - area.x0;
   out.visible.assign(static_cast<size_t>(area.y1 - area.y0), {});
-  out.opaque.assign(static_cast<size_t>(area.y1 - area.y0), {});
+  out.visibleBands.clear();
+  out.opaqueBands.clear();
+  PixelRect shows{}, opaque{};  // the band being gathered
+  auto endBand = [&]() {
+    if (!shows.empty()) out.visibleBands.push_back(shows);
+    if (opaque.empty()) return;
+    if (!out.opaqueBands.empty()) {
+      PixelRect& above = out.opaqueBands.back();
+      if (above.x0 == opaque.x0 && above.x1 == opaque.x1 && above.y1 == opaque.y0) {
+        above.y1 = opaque.y1;
+        return;
+      }
+    }
+    out.opaqueBands.push_back(opaque);
+  };
   for (int y = 0; y < area.y1 - area.y0; ++y) {
+    const int sy = area.y0 + y;
+    if (y == 0 || sy % kSampleBandRows == 0) {
+      if (y > 0) endBand();
+      // Visible columns grow from nothing; opaque ones shrink from the whole row.
+      shows = {area.x1, sy, area.x0, sy};
+      opaque = {area.x0, sy, area.x1, sy};
+    }
     const Color32* row = out.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width);
     int begin = 0, end = width;
     while (begin < end && row[begin].a == 0) ++begin;
     while (end > begin && row[end - 1].a == 0) --end;
-    if (begin < end) out.visible[static_cast<size_t>(y)] = {area.x0 + begin, area.x0 + end};
-    TextureLevel::Span& longest = out.opaque[static_cast<size_t>(y)];
+    if (begin < end) {
+      out.visible[static_cast<size_t>(y)] = {area.x0 + begin, area.x0 + end};
+      shows = {std::min(shows.x0, area.x0 + begin), shows.y0, std::max(shows.x1, area.x0 + end), sy + 1};
+    } else {
+      shows.y1 = sy + 1;
+    }
+    TextureLevel::Span longest;
     for (int x = begin; x < end;) {
       if (row[x].a != 255) {
         ++x;
@@ -804,30 +830,15 @@ bool SampleQuad(const Framebuffer& fb, PixelRect clip, const Quad& q, const Prep
       while (x < end && row[x].a == 255) ++x;
       if (x - from > longest.end - longest.begin) longest = {area.x0 + from, area.x0 + x};
     }
+    opaque = {std::max(opaque.x0, longest.begin), opaque.y0, std::min(opaque.x1, longest.end), sy + 1};
   }
+  endBand();
   return true;
 }
 
-void SampledCovers(const QuadSamples& samples, const Quad& q, const RadialFill* radial, int bandRows,
-                   std::vector<PixelRect>& out) {
+bool SamplesCover(const Quad& q, const RadialFill* radial) {
   // An opaque sample under a full tint comes out opaque: it is stored, not blended.
-  if (radial || q.additive || Unit256(q.tint.a) != 256 || bandRows <= 0) return;
-  const PixelRect& area = samples.area;
-  if (samples.opaque.size() != static_cast<size_t>(std::max(0, area.y1 - area.y0))) return;
-  int y0 = area.y0 - ((area.y0 % bandRows) + bandRows) % bandRows;
-  for (; y0 < area.y1; y0 += bandRows) {
-    const int from = std::max(y0, area.y0), to = std::min(y0 + bandRows, area.y1);
-    int x0 = area.x0, x1 = area.x1;
-    for (int y = from; y < to && x0 < x1; ++y) {
-      const TextureLevel::Span run = samples.opaque[static_cast<size_t>(y - area.y0)];
-      x0 = std::max(x0, run.begin);
-      x1 = std::min(x1, run.end);
-    }
-    if (x0 >= x1) continue;
-    // A band as wide as the one above it (the straight sides of a shape) continues it.
-    if (!out.empty() && out.back().x0 == x0 && out.back().x1 == x1 && out.back().y1 == from) out.back().y1 = to;
-    else out.push_back({x0, from, x1, to});
-  }
+  return !radial && !q.additive && Unit256(q.tint.a) == 256;
 }
 
 namespace {

@@ -72,17 +72,19 @@ struct QuadSamples {
   std::vector<Color32> pixels;
   // Per row of the area, the columns (screen x) outside which every sample is transparent.
   std::vector<TextureLevel::Span> visible;
-  // Per row of the area, its longest run of columns (screen x) whose samples are opaque.
-  std::vector<TextureLevel::Span> opaque;
+  // The same in bands of kSampleBandRows screen rows (bands start at its multiples): where
+  // the samples show at all, and where they are opaque in every row of the band (the longest
+  // run of each row; a band as wide as the one above continues it).
+  std::vector<PixelRect> visibleBands, opaqueBands;
 };
+inline constexpr int kSampleBandRows = 16;
 // Samples the whole area of a textured quad (false, and nothing kept, when it has none).
 bool SampleQuad(const Framebuffer& fb, PixelRect clip, const Quad& quad, const PreparedTexture& texture,
                 QuadSamples& out);
-// Where the quad drawn from `samples` with `quad`'s tint sets its pixels whatever is beneath,
-// in bands of `bandRows` screen rows (bands start at multiples of it): per band, the columns
-// opaque in every row of it. Nothing when the tint is see-through, adds, or a fill cuts it.
-void SampledCovers(const QuadSamples& samples, const Quad& quad, const RadialFill* radial, int bandRows,
-                   std::vector<PixelRect>& out);
+// Whether the quad drawn from samples with `quad`'s tint sets its pixels whatever is beneath
+// where they are opaque (their opaqueBands): not when the tint is see-through, adds, or a
+// fill cuts it.
+bool SamplesCover(const Quad& quad, const RadialFill* radial);
 // DrawQuad from the samples, to the byte: `quad` gives the tint (its place and texture
 // coordinates must be those the samples were made with).
 void DrawSampledQuad(Framebuffer& fb, const QuadSamples& samples, const Quad& quad, const RadialFill* radial,

@@ -294,13 +294,8 @@ void MergeRects(std::vector<PixelRect>& rects) {
     return waste <= kMergeSlack && waste <= std::min(a.area(), b.area()) / 8;
   };
   // Sorted by top edge, a rectangle is looked at only against those that start soon enough
-  // below it: two that lie apart by more than an eighth of the smaller one's height (or
-  // width) waste more than an eighth of it when drawn as one, so the sweep stops there.
-  auto tooFar = [](const PixelRect& a, const PixelRect& b) {
-    const int gapX = std::max(a.x0, b.x0) - std::min(a.x1, b.x1), gapY = std::max(a.y0, b.y0) - std::min(a.y1, b.y1);
-    return (gapX > 0 && 8 * int64_t{gapX} > std::min(a.x1 - a.x0, b.x1 - b.x0)) ||
-           (gapY > 0 && 8 * int64_t{gapY} > std::min(a.y1 - a.y0, b.y1 - b.y0));
-  };
+  // below it: two that lie apart by more than an eighth of the smaller one's height waste
+  // more than an eighth of it when drawn as one, so the sweep stops there.
   std::sort(rects.begin(), rects.end(), [](const PixelRect& a, const PixelRect& b) { return a.y0 < b.y0; });
   for (bool merged = true; merged;) {
     merged = false;
@@ -310,7 +305,7 @@ void MergeRects(std::vector<PixelRect>& rects) {
         PixelRect& a = rects[i];
         const PixelRect b = rects[j];
         if (b.y0 > a.y1 + (a.y1 - a.y0) / 8) break;  // nor any after it
-        if (b.empty() || tooFar(a, b)) continue;
+        if (b.empty()) continue;
         const PixelRect u = a.Union(b);
         if (!worth(a, b, u)) continue;
         // The grown one (its top edge is still the smaller) is looked at against the rest again.
@@ -370,8 +365,6 @@ PixelRect LargestOutside(PixelRect r, PixelRect hole) {
 
 // Beyond this many pieces, the damage is not cut further.
 constexpr size_t kMaxDamagePieces = 1024;
-// Rows of a quad with kept samples are taken this many at a time for its changed pixels.
-constexpr int kBandRows = 16;
 
 // Where an operation's pixels may differ from what lies under it: its area, or for a quad
 // with kept samples only the visible runs of its rows, in bands (a glow changes nothing
@@ -381,19 +374,8 @@ void AddChanged(const Op& op, std::vector<PixelRect>& out) {
     out.push_back(op.area);
     return;
   }
-  const QuadSamples& s = *op.samples;
-  // Bands start at multiples of kBandRows on the screen, as those of the covers do.
-  for (int y0 = s.area.y0 - ((s.area.y0 % kBandRows) + kBandRows) % kBandRows; y0 < s.area.y1; y0 += kBandRows) {
-    const int y1 = std::min(y0 + kBandRows, s.area.y1);
-    int x0 = s.area.x1, x1 = s.area.x0;
-    for (int y = std::max(y0, s.area.y0); y < y1; ++y) {
-      const TextureLevel::Span seen = s.visible[static_cast<size_t>(y - s.area.y0)];
-      if (seen.begin >= seen.end) continue;
-      x0 = std::min(x0, seen.begin);
-      x1 = std::max(x1, seen.end);
-    }
-    const PixelRect band = PixelRect{x0, y0, x1, y1}.Intersect(op.area);
-    if (!band.empty()) out.push_back(band);
+  for (const PixelRect& band : op.samples->visibleBands) {
+    if (const PixelRect part = band.Intersect(op.area); !part.empty()) out.push_back(part);
   }
 }
 
@@ -463,8 +445,8 @@ void FindDamage(const std::vector<Op>& before, const std::vector<Op>& after, std
     const Op& op = after[k];
     own.clear();
     if (!op.cover.empty()) own.push_back(op.cover);
-    if (op.kind == Op::Kind::Quad && op.samples) {
-      SampledCovers(*op.samples, op.quad, op.radial ? &op.radialFill : nullptr, kBandRows, own);
+    if (op.kind == Op::Kind::Quad && op.samples && SamplesCover(op.quad, op.radial ? &op.radialFill : nullptr)) {
+      own.insert(own.end(), op.samples->opaqueBands.begin(), op.samples->opaqueBands.end());
     }
     for (PixelRect c : own) {
       for (auto j = std::upper_bound(changedA.begin(), changedA.end(), k); j != changedA.end() && !c.empty(); ++j) {
